@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "addin/addin.h"
@@ -244,6 +245,7 @@ HWND CChildToolBar::ComboHolding(HWND hwnd) const {
 
 LRESULT CChildToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kWmHelpHitTest) return static_cast<LRESULT>(GetDlgCtrlID()) + 0x20000;
+  if (message == WM_NOTIFY && ButtonTip(reinterpret_cast<NMHDR*>(lParam))) return 0;
   LRESULT result = SECToolBar::WindowProc(message, wParam, lParam);
   if (message == WM_SETTINGCHANGE) {
     WPARAM font = static_cast<WPARAM>(static_cast<DWORD>(BarFont()));
@@ -251,6 +253,22 @@ LRESULT CChildToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     for (auto& [index, combo] : m_combos) ::SendMessageA(combo->GetSafeHwnd(), WM_SETFONT, font, 0);
   }
   return result;
+}
+
+bool CChildToolBar::ButtonTip(NMHDR* header) {
+  if (!header || header->code != TTN_NEEDTEXTA) return false;
+  auto* info = reinterpret_cast<NMTTDISPINFOA*>(header);
+  const UINT id = (info->uFlags & TTF_IDISHWND)
+                      ? static_cast<UINT>(::GetDlgCtrlID(HWND(static_cast<DWORD>(header->idFrom))))
+                      : static_cast<UINT>(header->idFrom);
+  // The button's string in the add-in's own resources (not the host's):
+  // "prompt\ntip" or the tip alone.
+  std::string tip = id ? zaddin::LoadAddinString(id) : std::string();
+  if (const std::size_t feed = tip.rfind('\n'); feed != std::string::npos) tip.erase(0, feed + 1);
+  if (tip.empty()) return false;
+  std::snprintf(info->szText, sizeof info->szText, "%s", tip.c_str());
+  info->lpszText = info->szText;
+  return true;
 }
 
 // --- CAddinBar ---
@@ -448,7 +466,33 @@ BOOL CAddinBar::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
   return SECControlBar::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
+namespace {
+
+// Ctrl+A, C, V, X or Z (without Alt) for an edit field of the bar's tool
+// bar (an edit, or a combo box with an edit part): the field's own editing keys, which the host's shortcuts would give
+// to the active view.
+bool IsEditKeyForToolBarField(const MSG& msg, HWND toolBar) {
+  if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP && msg.message != WM_CHAR) return false;
+  if (!toolBar || !::IsChild(toolBar, msg.hwnd)) return false;
+  char name[16] = {};
+  ::GetClassNameA(msg.hwnd, name, sizeof name);
+  const bool edit = _stricmp(name, "Edit") == 0 ||
+                    (_stricmp(name, "ComboBox") == 0 &&
+                     (::GetWindowLongA(msg.hwnd, GWL_STYLE) & 3) != static_cast<LONG>(CBS_DROPDOWNLIST));
+  if (!edit) return false;
+  if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return false;
+  if (msg.message == WM_CHAR) return true;
+  return std::strchr("ACVXZ", static_cast<int>(msg.wParam)) != nullptr && msg.wParam != 0;
+}
+
+}  // namespace
+
 BOOL CAddinBar::PreTranslateMessage(MSG* pMsg) {
+  if (m_pChildToolBar && IsEditKeyForToolBarField(*pMsg, m_pChildToolBar->GetSafeHwnd())) {
+    ::TranslateMessage(pMsg);
+    ::DispatchMessageA(pMsg);
+    return TRUE;
+  }
   // Alt+letter: the child tool bar's label mnemonics.
   if (pMsg->message == WM_SYSKEYDOWN && Shown(m_pChildToolBar)) {
     int key = std::toupper(static_cast<int>(pMsg->wParam));

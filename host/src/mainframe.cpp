@@ -223,6 +223,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   return 0;
 }
 
+CWnd* CMainFrame::GetActiveDockWnd() const {
+  return activeDockWnd_ && ::IsWindow(activeDockWnd_) ? CWnd::FromHandle(activeDockWnd_) : nullptr;
+}
+
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   CServerManager* manager = Manager();
   if (!pHandlerInfo && manager && manager->IsRoutedCommand(static_cast<LONG>(nID))) {
@@ -253,8 +257,8 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
       return TRUE;
     }
   }
-  if (activeDockWnd_ && ::IsWindow(activeDockWnd_->GetSafeHwnd())) {
-    if (activeDockWnd_->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  if (CWnd* dock = GetActiveDockWnd()) {
+    if (dock->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   } else if (CMDIChildWnd* child = MDIGetActive()) {
     if (child->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   }
@@ -377,7 +381,7 @@ void CMainFrame::OnDestroy() {
   // However the frame goes, the workspace's lock files go with it.
   if (CMySECWorkspaceMgrEx* workspace = WorkspaceManager())
     if (workspace->IsWorkspaceOpen()) workspace->DeleteLockFiles();
-  activeDockWnd_ = nullptr;
+  activeDockWnd_ = HWND();
   if (mdiClient_.GetSafeHwnd()) mdiClient_.UnsubclassWindow();
   if (CServerManager* manager = Manager()) manager->RemoveAllServers();
   pendingCopyData_.clear();
@@ -763,14 +767,14 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
   }
-  if (activeDockWnd_ && ::IsWindow(activeDockWnd_->GetSafeHwnd())) {
+  if (CWnd* dock = GetActiveDockWnd()) {
     if (!control) {
       zmfc::TestCmdUI probe;
       probe.m_nID = id;
-      activeDockWnd_->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+      dock->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &probe, nullptr);
       if (!probe.m_bEnabled) return TRUE;
     }
-    if (activeDockWnd_->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) return TRUE;
+    if (dock->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) return TRUE;
   }
   // The find boxes: the box that sent the notification matters.
   if (control && id == 13364 && (code == CBN_SELCHANGE || code == CBN_KILLFOCUS)) {
@@ -843,7 +847,7 @@ void CMainFrame::SelectComboString(UINT id, const char* text) {
 }
 
 HWND CMainFrame::GetEditTarget() const {
-  if (activeDockWnd_ && ::IsWindow(activeDockWnd_->GetSafeHwnd())) return activeDockWnd_->GetSafeHwnd();
+  if (GetActiveDockWnd()) return activeDockWnd_;
   CMDIChildWnd* child = MDIGetActive();
   if (!child) return HWND();
   if (CView* view = child->GetActiveView()) return view->GetSafeHwnd();

@@ -114,7 +114,7 @@ std::string Format(UINT id, const std::string& argument) {
 }
 
 void Refuse(UINT id, const std::string& argument) {
-  MessageBoxA(nullptr, Format(id, argument).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+  MessageBoxA(zui::QuestionOwner(), Format(id, argument).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
 class CHostProjectTemplate : public zc::ComClass<CHostProjectTemplate, IDispatch> {

@@ -228,7 +228,7 @@ BOOL CMySECWorkspaceMgrEx::Initialize(CFrameWnd* pFrame, LPCSTR lpszRegBase, BOO
     if (app)
       app->ShowMessage(text, MB_OK | MB_ICONERROR);
     else
-      MessageBoxA(HWND(), text.c_str(), "Zelt", MB_OK | MB_ICONERROR);
+      MessageBoxA(zui::QuestionOwner(), text.c_str(), "Zelt", MB_OK | MB_ICONERROR);
   });
   HKEY key;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, GetRecentListKey(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
@@ -350,7 +350,7 @@ int CMySECWorkspaceMgrEx::ShowHelpText(const std::string& message, UINT style, c
   g_helpTopic = topic;
   MSGBOXPARAMSA params{};
   params.cbSize = sizeof params;
-  params.hwndOwner = app ? app->MainWindow() : HWND();
+  params.hwndOwner = app ? app->MainWindow() : zui::QuestionOwner();
   params.lpszText = message.c_str();
   params.lpszCaption = "Zelt";
   params.dwStyle = style | 0x4400;

@@ -1,7 +1,9 @@
 // Window layout of a workspace: the toolkit's persistent tree of the
 // frame, its bars and the MDI child frames, kept in a profile file.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "addin/doctemplate.h"
 #include "mfc/app.h"
@@ -197,7 +199,15 @@ BOOL CMySECWorkspaceMgrEx::OpenFrameDocument(CDocTemplate* pTemplate, const std:
   if (!pTemplate) return FALSE;
   std::string full = path;
   if (!full.empty() && !HasDrive(full) && full[0] != '\\') full = zhost::ResolvePath(workspacePath_, full);
-  pDoc = pTemplate->OpenDocumentFile(full.empty() ? nullptr : full.c_str(), FALSE);
+  // A document the template has open already keeps its window: the
+  // layout's placement and activation apply to it (the template opens a
+  // file only once).
+  if (!full.empty())
+    for (POSITION open = pTemplate->GetFirstDocPosition(); open && !pDoc;) {
+      CDocument* doc = pTemplate->GetNextDoc(open);
+      if (doc && ::lstrcmpiA(doc->GetPathName(), full.c_str()) == 0) pDoc = doc;
+    }
+  if (!pDoc) pDoc = pTemplate->OpenDocumentFile(full.empty() ? nullptr : full.c_str(), FALSE);
   if (!pDoc) return FALSE;
   POSITION pos = pDoc->GetFirstViewPosition();
   CView* view = pos ? pDoc->GetNextView(pos) : nullptr;
@@ -215,6 +225,7 @@ BOOL CMySECWorkspaceMgrEx::LoadChildFrame(SECPersistentTreeNode* pNode, CDocumen
   CZeltBaseDocTemplate* docTemplate = FindZeltDocTemplate(static_cast<LPCSTR>(templateName));
   if (!docTemplate) return FALSE;
   pNode->GetStringValue("DocPathName", path);
+  bool openAlready = false;
   if (pDoc) {
     pFrame = CreateFrameForDocument(pDoc);
     if (!pFrame) pFrame = docTemplate->CreateNewFrame(pDoc, nullptr);
@@ -229,10 +240,18 @@ BOOL CMySECWorkspaceMgrEx::LoadChildFrame(SECPersistentTreeNode* pNode, CDocumen
       }
       return TRUE;
     }
+    std::vector<CDocument*> before;
+    for (POSITION open = docTemplate->GetFirstDocPosition(); open;) before.push_back(docTemplate->GetNextDoc(open));
     OpenFrameDocument(docTemplate, static_cast<LPCSTR>(path), pDoc, pFrame);
+    openAlready = pDoc && std::find(before.begin(), before.end(), pDoc) != before.end();
   }
   if (!pFrame) return FALSE;
-  pFrame->InitialUpdateFrame(pDoc, TRUE);
+  // A window open already is brought up in the layout's order; a new one
+  // gets its first update.
+  if (openAlready)
+    pFrame->ActivateFrame();
+  else
+    pFrame->InitialUpdateFrame(pDoc, TRUE);
   TakeFirstView(pFrame, pDoc);
   std::vector<BYTE> data;
   if (pNode->GetBinaryValue("WindowPlacement", data) && data.size() == sizeof(WINDOWPLACEMENT)) {

@@ -126,7 +126,7 @@ int ShowMessageWithText(UINT id, UINT type, const std::string& text) {
   CZeltApp* app = GetZeltApp();
   std::string message = HostString(id);
   if (!text.empty()) message += "\n" + text;
-  return app ? app->ShowMessage(message, type) : MessageBoxA(HWND(), message.c_str(), "Zelt", type);
+  return app ? app->ShowMessage(message, type) : MessageBoxA(zui::QuestionOwner(), message.c_str(), "Zelt", type);
 }
 
 CZeltApp::CZeltApp() : CWinApp("Zelt") { g_zeltApp = this; }
@@ -146,7 +146,7 @@ std::string CZeltApp::LoadString(UINT id) const {
 BOOL CZeltApp::LoadResourceLibrary() {
   resources_ = LoadLibraryA("ZeltRes.dll");
   if (!resources_) {
-    MessageBoxA(HWND(), "Not Found ZeltRes.dll", nullptr, MB_OK);
+    MessageBoxA(zui::QuestionOwner(), "Not Found ZeltRes.dll", nullptr, MB_OK);
     return FALSE;
   }
   AfxSetResourceHandle(resources_);

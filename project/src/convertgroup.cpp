@@ -184,7 +184,7 @@ BOOL CConvertProjectEx::CopyWithMacros(const std::string& source, const std::str
   }
   MessageBeep(MB_ICONWARNING);
   const std::string message = FormatResourceText(5052, read ? destination : source);
-  MessageBoxA(nullptr, message.c_str(), nullptr, MB_OK | MB_ICONWARNING);
+  MessageBoxA(zui::QuestionOwner(), message.c_str(), nullptr, MB_OK | MB_ICONWARNING);
   return FALSE;
 }
 

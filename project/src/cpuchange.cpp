@@ -42,7 +42,7 @@ int AskCpuConflict() {
   std::string text = LoadResourceText(5081);
   if (IMessageHelp* help = GetProjectData().m_pMessageHelp)
     return help->ShowMessageBox(nullptr, text.c_str(), nullptr, 51, 5081);
-  return MessageBoxA(nullptr, text.c_str(), nullptr, 51);
+  return MessageBoxA(zui::QuestionOwner(), text.c_str(), nullptr, 51);
 }
 
 void SetCpuOn(CProjectData& data, COneProjectData& project, const std::string& cpu) {

@@ -208,7 +208,7 @@ BOOL CCreateTemplate::CopyTemplateFile(const std::string& source, const std::str
 BOOL CCreateTemplate::ConfirmOverwrite(const std::string& path, const std::string& name) {
   const std::string text = FormatResourceText(5086, name);
   MessageBeep(MB_ICONWARNING);
-  if (MessageBoxA(nullptr, text.c_str(), nullptr, MB_OKCANCEL | MB_ICONWARNING) != IDOK) return FALSE;
+  if (MessageBoxA(zui::QuestionOwner(), text.c_str(), nullptr, MB_OKCANCEL | MB_ICONWARNING) != IDOK) return FALSE;
   ClearReadOnly(path.c_str());
   DeleteFileA(path.c_str());
   return TRUE;
@@ -274,7 +274,7 @@ void CCreateTemplate::ReportError(DWORD code, UINT messageId, const std::string&
   data.m_lastErrorText = text;
   if (!m_showMessages) return;
   MessageBeep(MB_ICONWARNING);
-  MessageBoxA(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONWARNING);
+  MessageBoxA(zui::QuestionOwner(), text.c_str(), nullptr, MB_OK | MB_ICONWARNING);
 }
 
 BOOL RunCreateProject(tagVARIANT* arguments[6]) {

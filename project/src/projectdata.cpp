@@ -194,7 +194,7 @@ int ShowFileListMessage(UINT messageId, const StringArray& files, const char* ca
   text += message.str();
   if (IMessageHelp* help = GetProjectData().m_pMessageHelp)
     return help->ShowMessageBox(caption, text.c_str(), nullptr, style, messageId);
-  return MessageBoxA(nullptr, text.c_str(), caption, style);
+  return MessageBoxA(zui::QuestionOwner(), text.c_str(), caption, style);
 }
 
 }  // namespace projhub

@@ -27,7 +27,7 @@ void CDlgChgName::OnOK() {
     EndDialog(IDOK);
     return;
   }
-  MessageBoxA(nullptr, LoadResourceText(5076).c_str(), "Zelt", MB_ICONWARNING | MB_OK);
+  MessageBoxA(zui::QuestionOwner(), LoadResourceText(5076).c_str(), "Zelt", MB_ICONWARNING | MB_OK);
 }
 
 }  // namespace projhub

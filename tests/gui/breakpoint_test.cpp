@@ -76,15 +76,7 @@ TEST_F(GuiBreakpoint, ABreakAtALineIsListedDisabledSoGoRunsPastAndDeleted) {
   ASSERT_TRUE(waitWindow(Match().startingWith("CurrentPC")));
 
   // The person runs a script that sets the break at line 6.
-  ASSERT_TRUE(menu("Tools>Run Script File..."));
-  const auto open = waitWindow(Match().withText("Open").topLevel());
-  ASSERT_TRUE(open) << output();
-  const auto name = waitWindow(Match().withId(0x480).inside(*open));
-  ASSERT_TRUE(name);
-  click(*name);
-  type(workspace_.WindowsPath("bp.zis"));
-  key("Return");
-  ASSERT_TRUE(waitGone(Match().withText("Open").topLevel()));
+  ASSERT_TRUE(runScriptFile(workspace_.WindowsPath("bp.zis")));
 
   // The dialog lists the break with its caption, and the blank row.
   auto dialog = OpenDialog();

@@ -1,6 +1,7 @@
 // The coverage window as a person meets it on the simulator in debug
-// mode: debug mode opens it (the debugger profile keeps it open unless
-// told), View > Coverage closes and opens the bar with its filter box; the
+// mode: the first debug mode leaves it closed (nobody asked for it, and the
+// simulator measures none), View > Coverage opens and closes the bar with
+// its filter box; the
 // tree lists the loaded program, its source with its functions and the
 // code-address node.  The simulator measures no coverage (it
 // answers "not supported"): the list says so, and clicking the program or
@@ -74,9 +75,14 @@ TEST_F(GuiCoverage, TheCoverageWindowShowsTheProgramItsFunctionsAndListings) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(waitAnsweringTheBuilder(Pane("STOP"), "the program loaded and stopped")) << output();
 
-  // The debugger profile keeps the window open by default: debug mode opens it.
+  // A new profile names no coverage window, and the simulator measures no
+  // coverage: the first debug mode opens none.
+  settle();
+  EXPECT_EQ(nullptr, tree().find(Match().withText("CoverageWindow"))) << "a coverage window nobody asked for";
+  shot("the first debug mode");
+  // View > Coverage opens it, closes it and opens it again.
+  ASSERT_TRUE(menu("View>Coverage")) << output();
   ASSERT_TRUE(waitWindow(Match().withText("CoverageWindow"))) << output();
-  // View > Coverage closes it and opens it again.
   ASSERT_TRUE(menu("View>Coverage")) << output();
   ASSERT_TRUE(waitGone(Match().withText("CoverageWindow"))) << output();
   ASSERT_TRUE(menu("View>Coverage")) << output();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -231,6 +232,102 @@ class NewProjectDebugTest : public NewProjectTest {
   // Waits for the state, the builder's question answered No meanwhile.
   bool waitAnsweringTheBuilder(const std::function<bool(const Tree&)>& done, const std::string& what) {
     return waitUntil([&](const Tree& t) { return !AnswerNoToTheBuilder(t) && done(t); }, what);
+  }
+
+  // ---- a question on the way: owned by the frame, above it however the frame is clicked ----
+
+  static constexpr const char* kOutOfDate = "These files are out of date. Build them now?";
+  static constexpr long long kQuestionIcon = 10397;
+  // The top-level dialog whose texts hold the question.
+  static const Window* Asking(const Tree& t, const std::string& question) {
+    for (const Window* box : t.findAll(Match().ofClass("#32770").topLevel()))
+      if (BoxText(t, *box).find(question) != std::string::npos) return box;
+    return nullptr;
+  }
+  // The question, waited for.
+  std::optional<Window> question(const std::string& text) {
+    std::optional<Window> box;
+    EXPECT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* w = Asking(t, text);
+          if (w) box = *w;
+          return box.has_value();
+        },
+        "the question \"" + text + "\""))
+        << tree().describe() << output();
+    return box;
+  }
+  // The box of a question: owned by the frame, centred on it, the frame
+  // held meanwhile, transient for it under a manager.
+  void ExpectOwnedByTheFrame(const Window& box) {
+    const Window frame = mainFrame();
+    EXPECT_EQ(frame.hwnd, box.owner) << "the question's owner";
+    const Point c = box.rect.center(), f = frame.rect.center();
+    EXPECT_LE(std::abs(c.x - f.x), 2) << box.rect << " on " << frame.rect;
+    EXPECT_LE(std::abs(c.y - f.y), 2) << box.rect << " on " << frame.rect;
+    EXPECT_FALSE(frame.enabled) << "the frame is held while its question is up";
+    if (managed()) {
+      EXPECT_EQ(frame.hwnd, xView(box).transientFor) << "transient for the frame";
+    }
+  }
+  // A click on the frame beside the question, then on its File menu (and
+  // Escape when it opens), as a person looks elsewhere before answering:
+  // the question stays in front, the frame takes none of it, and the
+  // question is the active window (again after the manager's Alt+Tab).
+  void ClickTheFrameAndItsMenu(const Window& box) {
+    const Window frame = mainFrame();
+    const Tree now = tree();
+    const Window* area = now.find(Class("MDIClient"));
+    ASSERT_TRUE(area);
+    const Point beside{area->rect.left + 60, area->rect.top + 60};
+    ASSERT_FALSE(box.rect.contains(beside));
+    click(beside);
+    settle();
+    std::optional<Item> file;
+    for (const Item& i : tree().items)
+      if (i.kind == "menubar" && Plain(i.text) == "File") file = i;
+    ASSERT_TRUE(file) << tree().describe();
+    click(file->rect.center());
+    settle();
+    shot("the frame and its File menu clicked");
+    const bool menuOpened = tree().item("menu", "New...") != nullptr;
+    EXPECT_FALSE(menuOpened) << "the frame's menu opened under its question";
+    if (menuOpened) key("Escape");
+    if (managed()) {
+      // Above the frame on the X server, and the manager keeps it so.
+      EXPECT_GT(xView(box).stacking, xView(frame).stacking) << "the question went behind the frame";
+      managerSwitch();
+      settle();
+    }
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* active = t.active();
+          return active && active->hwnd == box.hwnd;
+        },
+        "the question active"))
+        << tree().describe();
+    if (managed()) {
+      EXPECT_GT(xView(box).stacking, xView(frame).stacking) << "the question behind the frame";
+    }
+    shot("the question in front again");
+  }
+  // Debug Mode after an edit: the out-of-date question, owned by the frame
+  // with its icon drawn, answered Yes after a click on the frame and its
+  // File menu.
+  void AnswerTheOutOfDateQuestionAfterAClickOnTheFrame() {
+    const auto box = question(kOutOfDate);
+    ASSERT_TRUE(box);
+    shot("the out-of-date question");
+    ExpectOwnedByTheFrame(*box);
+    // Its question icon is drawn (a blue question mark), not a blank square.
+    const auto icon = waitWindow(Match().withId(kQuestionIcon).inside(*box));
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(ShowsColour(pixelsIn(icon->rect))) << "the question's icon is blank";
+    ClickTheFrameAndItsMenu(*box);
+    if (HasFatalFailure()) return;
+    const auto yes = waitWindow(Match().withText("Yes").ofClass("Button").inside(*box));
+    ASSERT_TRUE(yes);
+    click(*yes);
   }
 };
 

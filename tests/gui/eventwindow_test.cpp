@@ -57,17 +57,7 @@ class GuiEventWindow : public gui::GuiTest {
       if (i.kind == "treeitem" && t.isDescendant(dialog->hwnd, i.window)) rows.push_back(i);
     return rows;
   }
-  void RunScript(const std::string& file) {
-    ASSERT_TRUE(menu("Tools>Run Script File..."));
-    const auto open = waitWindow(Match().withText("Open").topLevel());
-    ASSERT_TRUE(open) << output();
-    const auto name = waitWindow(Match().withId(0x480).inside(*open));
-    ASSERT_TRUE(name);
-    click(*name);
-    type(workspace_.WindowsPath(file));
-    key("Return");
-    ASSERT_TRUE(waitGone(Match().withText("Open").topLevel()));
-  }
+  void RunScript(const std::string& file) { ASSERT_TRUE(runScriptFile(workspace_.WindowsPath(file))); }
 
   // The tip a button of the dialog shows when the pointer rests on it;
   // empty when none shows.

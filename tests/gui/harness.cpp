@@ -496,7 +496,9 @@ void GuiTest::SetUp() {
   impl_->socket = impl_->root + "/inspect.sock";
   if (!windowManager) {
     const char* wm = std::getenv("ZELT_GUI_WM");
-    windowManager = wm && std::string(wm) == "openbox";
+    const std::string named = wm ? wm : "";
+    windowManager = named == "openbox" || named == "xfwm4";
+    if (*windowManager) manager = named;
   }
   if (*windowManager) startWindowManager();
   Prepare();
@@ -537,11 +539,20 @@ bool GuiTest::managed() const {
 }
 
 void GuiTest::startWindowManager() {
-  const std::string log = impl_->artifacts + "/openbox.log";
-  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + impl_->root + "/home",
+  const bool xfwm = manager == "xfwm4";
+  const std::string log = impl_->artifacts + "/" + manager + ".log";
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin",
+                                  "HOME=" + impl_->root + "/home",
                                   "XDG_CONFIG_HOME=" + impl_->root + "/home/.config",
+                                  "XDG_CACHE_HOME=" + impl_->root + "/home/.cache",
+                                  "XDG_DATA_HOME=" + impl_->root + "/home/.local/share",
+                                  "NO_AT_BRIDGE=1",
                                   "DISPLAY=" + impl_->server->name()};
-  std::vector<std::string> words = {"/usr/bin/openbox", "--sm-disable"};
+  // xfwm4 keeps its settings in xfconf, which a session bus of its own
+  // starts for it; without compositing, as Xvfb has no GL.
+  std::vector<std::string> words =
+      xfwm ? std::vector<std::string>{"/usr/bin/dbus-run-session", "--", "/usr/bin/xfwm4", "--compositor=off"}
+           : std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"};
   std::vector<char*> wargv, wenv;
   for (auto& w : words) wargv.push_back(w.data());
   wargv.push_back(nullptr);
@@ -552,17 +563,23 @@ void GuiTest::startWindowManager() {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  const int rc = posix_spawn(&impl_->manager, wargv[0], &actions, nullptr, wargv.data(), wenv.data());
+  // A process group of its own: the bus and the services it starts end with it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  const int rc = posix_spawn(&impl_->manager, wargv[0], &actions, &attributes, wargv.data(), wenv.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  ASSERT_EQ(0, rc) << "cannot start openbox: " << std::strerror(rc);
+  ASSERT_EQ(0, rc) << "cannot start " << manager << ": " << std::strerror(rc);
   const auto until = std::chrono::steady_clock::now() + deadline;
   while (!managed()) {
     int status = 0;
-    ASSERT_NE(waitpid(impl_->manager, &status, WNOHANG), impl_->manager) << "openbox ended; see " << log;
-    ASSERT_LT(std::chrono::steady_clock::now(), until) << "openbox did not manage the screen; see " << log;
+    ASSERT_NE(waitpid(impl_->manager, &status, WNOHANG), impl_->manager) << manager << " ended; see " << log;
+    ASSERT_LT(std::chrono::steady_clock::now(), until) << manager << " did not manage the screen; see " << log;
     Breathe();
   }
-  impl_->log("openbox manages the screen");
+  impl_->log(manager + " manages the screen");
 }
 
 int GuiTest::closeAnswering(const std::string& button) {
@@ -697,7 +714,7 @@ void GuiTest::launch() {
 void GuiTest::TearDown() {
   for (const std::string& finding : endAndCheckRuns()) ADD_FAILURE() << finding;
   if (impl_->manager > 0) {
-    kill(impl_->manager, SIGTERM);
+    kill(-impl_->manager, SIGTERM);
     waitpid(impl_->manager, nullptr, 0);
     impl_->manager = -1;
   }
@@ -1309,6 +1326,20 @@ bool GuiTest::clickToFocus(const Window& box, const std::string& what) {
       what + " focused");
 }
 
+bool GuiTest::runScriptFile(const std::string& path) {
+  if (!menu("Tools>Run Script File...")) return false;
+  const auto open = waitWindow(Match().withText("Open").topLevel());
+  const auto name = open ? waitWindow(Match().withId(0x480).inside(*open)) : std::nullopt;
+  if (!name) {
+    ADD_FAILURE() << "the Open dialog's name box\n" << output();
+    return false;
+  }
+  click(*name);
+  type(path);
+  key("Return");
+  return waitGone(Match().withText("Open").topLevel());
+}
+
 bool GuiTest::menu(const std::string& path) {
   std::vector<std::string> parts;
   std::size_t start = 0;
@@ -1560,6 +1591,8 @@ void GuiTest::managerSwitch() {
   XTestFakeKeyEvent(x, tab, False, CurrentTime);
   XSync(x, False);
   // The manager takes the keyboard, then shows its switcher: Alt's release is its.
+  const auto named = Property32(x, DefaultRootWindow(x), XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW);
+  const ::Window checkWindow = named.empty() ? 0 : named[0];
   auto switcherShows = [&] {
     zt::IgnoredXErrors quiet(x);
     ::Window root = 0, parent = 0, *children = nullptr;
@@ -1570,8 +1603,12 @@ void GuiTest::managerSwitch() {
         XClassHint cls{};
         XWindowAttributes a{};
         if (XGetClassHint(x, children[i], &cls)) {
-          shows = cls.res_name && std::string(cls.res_name) == "OPENBOX_FOCUS_CYCLE_POPUP" &&
-                  XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable;
+          // openbox's popup; xfwm4's list of windows (its own class, not the
+          // window that names the manager).
+          const std::string name = cls.res_name ? cls.res_name : "";
+          const bool popup = name == "OPENBOX_FOCUS_CYCLE_POPUP" || (name == "xfwm4" && children[i] != checkWindow) ||
+                             name == "xfwm4-tabwin";
+          shows = popup && XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable;
           if (cls.res_name) XFree(cls.res_name);
           if (cls.res_class) XFree(cls.res_class);
         }

@@ -221,11 +221,19 @@ class GuiTest : public ::testing::Test {
   // before it has one (a file it refuses at its start) waits for what it
   // expects itself.
   bool waitForFrame = true;
-  // Whether a window manager (openbox) starts on the X server before the
-  // program (the start waits until it manages the screen: its
+  // Whether a window manager starts on the X server before the program
+  // (the start waits until it manages the screen: its
   // _NET_SUPPORTING_WM_CHECK). Unset: as ZELT_GUI_WM in the test's
-  // environment says ("openbox": with one), else without.
+  // environment says ("openbox" or "xfwm4": with that one), else without.
   std::optional<bool> windowManager;
+  // Which manager that is: "openbox", or "xfwm4" (Xfce's, in a D-Bus
+  // session of its own as dbus-run-session gives it, without compositing).
+  std::string manager = "openbox";
+  // Sets both from a desktop's name (DesktopNames): empty for a bare one.
+  void onDesktop(const std::string& name) {
+    windowManager = !name.empty();
+    if (!name.empty()) manager = name;
+  }
   // Runs before the first start, once the sandbox (root()) exists: the files
   // the program is started on.
   virtual void Prepare() {}
@@ -290,6 +298,10 @@ class GuiTest : public ::testing::Test {
   // Opens menu-bar item then the items of the path by clicks: "File>New...".
   // False (with a failure) when a part is missing.
   bool menu(const std::string& path);
+  // Tools > Run Script File... on a file (its path as the program sees it),
+  // typed into the Open dialog's name box; false (with a failure) when the
+  // dialog did not come or stayed.
+  bool runScriptFile(const std::string& path);
   // The X server's pointer position.
   Point pointer();
 
@@ -308,7 +320,7 @@ class GuiTest : public ::testing::Test {
   // leaves it out.
   void managerPanel(int height);
   // Alt+Tab as a person gives it to a window manager: Alt held until the
-  // manager's switcher shows, then let go (openbox).
+  // manager's switcher shows, then let go (openbox, xfwm4).
   void managerSwitch();
   // The work area a window manager reports (_NET_WORKAREA), else the screen.
   Rect workArea();
@@ -397,6 +409,19 @@ class GuiTest : public ::testing::Test {
 // that sets windowManager): "Bare" or "WithOpenbox".
 inline std::string DesktopName(const ::testing::TestParamInfo<bool>& info) {
   return info.param ? "WithOpenbox" : "Bare";
+}
+
+// The three desktops a case about a manager's ways runs on (a GuiTest with
+// a string parameter given to onDesktop): bare, openbox and xfwm4.
+inline const std::vector<std::string>& DesktopNames() {
+  static const std::vector<std::string> names = {"", "openbox", "xfwm4"};
+  return names;
+}
+inline std::string DesktopOf(const ::testing::TestParamInfo<std::string>& info) {
+  if (info.param.empty()) return "Bare";
+  std::string name = info.param;
+  name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return "With" + name;
 }
 
 }  // namespace gui

@@ -2,7 +2,7 @@
 // Home Page and the help key open the installed help's start page through
 // the desktop's opener; with nothing that can open a page a message names
 // the page and what to set; the Help button of the "Build anyway?"
-// question opens the help while the question stays.
+// question opens the help's page on building while the question stays.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,6 +44,7 @@ int Count(const std::string& text, const std::string& part) {
 }
 
 const char kStartPage[] = "/Help/Zelt/index.htm";
+const char kBuildPage[] = "/Help/Zelt/html/Guide_Build_Build.htm";
 
 // A message box of the IDE whose text holds all the parts.
 std::optional<Window> MessageSaying(const Tree& t, std::initializer_list<const char*> parts) {
@@ -140,12 +141,19 @@ TEST_F(GuiHelpBuildAnyway, TheQuestionsHelpButtonOpensTheHelpAndTheQuestionStays
   const auto help = waitWindow(Match().withText("Help").ofClass("Button").inside(box));
   ASSERT_TRUE(help) << tree().describe();
   click(*help);
-  ASSERT_TRUE(waitUntil([&](const Tree&) { return Count(ReadAll(browser().string() + ".log"), kStartPage) == 1; },
-                        "the help in the browser"))
+  // The help's page on building, which tells what the question means; the
+  // help's contents do not come over it.
+  ASSERT_TRUE(waitUntil([&](const Tree&) { return Count(ReadAll(browser().string() + ".log"), kBuildPage) == 1; },
+                        "the help on building in the browser"))
       << ReadAll(browser().string() + ".log") << output();
   EXPECT_TRUE(tree().byHandle(box.hwnd)) << "the question stays";
   click(*waitWindow(Match().withText("Yes").ofClass("Button").inside(box)));
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return !t.byHandle(box.hwnd); }, "the question answered"));
+  EXPECT_EQ(0, Count(ReadAll(browser().string() + ".log"), kStartPage)) << ReadAll(browser().string() + ".log");
+  EXPECT_NE(
+      std::string::npos,
+      ReadAll(fs::path(ZELT_BIN) / ".." / "Help" / "Zelt" / "html" / "Guide_Build_Build.htm").find("Build anyway?"))
+      << "the page explains the question";
   shot("after the question");
 }
 

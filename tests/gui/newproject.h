@@ -232,25 +232,37 @@ class NewProjectTest : public GuiTest {
     ASSERT_TRUE(source) << tree().describe();
     doubleClick(source->rect.center());
   }
+  // File > New's Projects page with the blank project chosen and "Hello"
+  // typed as its name: the New dialog (none, with a failure, when a step
+  // did not come).
+  std::optional<Window> NameTheBlankProject() {
+    if (!menu("File>New...")) {
+      ADD_FAILURE() << "File > New...";
+      return std::nullopt;
+    }
+    const auto sheet = dialog("New");
+    const auto kind = sheet ? waitItem("row", "Blank Project") : std::nullopt;
+    const auto name =
+        kind ? (click(*kind), waitWindow(Match().withId(13315).ofClass("Edit").inside(*sheet))) : std::nullopt;
+    if (!name || !clickToFocus(*name, "the name box")) {
+      ADD_FAILURE() << "the New dialog's blank project and name box\n" << tree().describe() << output();
+      return std::nullopt;
+    }
+    type("Hello");
+    if (!waitUntil(
+            [&](const Tree& t) {
+              const Window* now = t.byHandle(name->hwnd);
+              return now && now->text == "Hello";
+            },
+            "the name typed"))
+      return std::nullopt;
+    return sheet;
+  }
   // Makes the project through File > New: the New dialog's blank project
   // and its wizard, which opens the workspace, main.c and the read-me.
   void MakeBlankProject() {
-    ASSERT_TRUE(menu("File>New..."));
-    const auto sheet = dialog("New");
-    ASSERT_TRUE(sheet) << output();
-    const auto kind = waitItem("row", "Blank Project");
-    ASSERT_TRUE(kind) << tree().describe();
-    click(*kind);
-    const auto name = waitWindow(Match().withId(13315).ofClass("Edit").inside(*sheet));
-    ASSERT_TRUE(name);
-    ASSERT_TRUE(clickToFocus(*name, "the name box"));
-    type("Hello");
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          const Window* now = t.byHandle(name->hwnd);
-          return now && now->text == "Hello";
-        },
-        "the name typed"));
+    const auto sheet = NameTheBlankProject();
+    ASSERT_TRUE(sheet);
     ASSERT_TRUE(waitUntil(
         [&](const Tree& t) {
           const Window* folder = t.find(Match().withId(13316).inside(*sheet));

@@ -360,8 +360,9 @@ TEST_F(GuiSimulatorWindows, ALoopsRunShowsInTheTraceTheTimerAndTheAutomaticVaria
       },
       "the other records back"))
       << tree().describe();
-  // The coverage window (shown by the new profile's layout) says in its
-  // list that the simulator does not measure coverage.
+  // The coverage window, opened from the View menu, says in its list that
+  // the simulator does not measure coverage.
+  ASSERT_TRUE(menu("View>Coverage")) << output();
   const auto says = [&](const std::string& kind, const std::string& text) {
     return [=](const Tree& t) {
       for (const Item& i : t.items)

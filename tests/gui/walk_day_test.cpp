@@ -3,14 +3,18 @@
 // Build menu's compile and options, Find, Debug Mode through the settings
 // wizard on the simulator, breakpoints, steps and a step out, the watch,
 // auto-variable and memory windows, the document area arranged, a trace
-// uploaded and its filter, Build Mode and a second session whose windows
-// follow its first stop, then Exit and a new start on the same workspace.
+// uploaded and its filter, Build Mode with an edit (add declared before
+// its definition, a local taking its result) and a second session whose
+// out-of-date question is answered after a click on the frame and whose
+// windows follow its first stop, add's arguments at its stops and the step
+// out that shows the local, then Exit and a new start on the same workspace.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,13 +43,18 @@ namespace fs = std::filesystem;
 
 constexpr int kMainLine = 11;        // int main(void)
 constexpr int kReturnZeroLine = 14;  // return 0;
+// The lines the edit in Build Mode puts after the call of add.
+constexpr int kAddAgainLine = 14;  // r = r + 4;
+constexpr int kUseLine = 15;       // if (r == 9) ...
 constexpr unsigned kGrayed = 0x1;
 constexpr long long kCompileButton = 36704, kStopBuildButton = 36717;
 constexpr unsigned kButtonDisabled = 0x0400;  // TBBS_DISABLED
 constexpr long long kGoToLine = 13357;
 constexpr long long kUpload = 39393;
 
-const char kStartPage[] = "/Help/Zelt/index.htm";
+// The installed help's pages, its start page or a topic.
+const char kHelpPages[] = "/Help/Zelt/";
+const char kBuildPage[] = "/Help/Zelt/html/Guide_Build_Build.htm";
 const char kLeaveDebugMode[] = "Debugging is in progress. Leave debug mode?";
 const char kSaveWorkspace[] = "The workspace has changed. Save the changes?";
 
@@ -90,7 +99,7 @@ class GuiWalkDay : public gui::Walk<gui::SimulatorSessionTest> {
     fs::permissions(opener(), fs::perms::owner_all);
     extraEnv.push_back("PATH=" + opener().parent_path().string() + ":/usr/bin:/bin");
   }
-  int pagesOpened() const { return Count(Read(opener().string() + ".log"), kStartPage); }
+  int pagesOpened() const { return Count(Read(opener().string() + ".log"), kHelpPages); }
   bool pageOpens(int n, const std::string& what) {
     return waitUntil([&](const Tree&) { return pagesOpened() == n; }, what);
   }
@@ -122,6 +131,7 @@ class GuiWalkDay : public gui::Walk<gui::SimulatorSessionTest> {
               const int pages = pagesOpened();
               click(*help);
               EXPECT_TRUE(pageOpens(pages + 1, "the question's help")) << output();
+              EXPECT_EQ(1, Count(Read(opener().string() + ".log"), kBuildPage)) << "the help's page on building";
               EXPECT_TRUE(tree().byHandle(box->hwnd)) << "the question stays";
             }
             click(*yes);
@@ -187,6 +197,30 @@ class GuiWalkDay : public gui::Walk<gui::SimulatorSessionTest> {
         where = at.str();
       }
     observe(window + " shows the PC line at " + stop, shown, where);
+  }
+
+  // A debugger window of View shown: opened from the menu unless its
+  // mode's layout shows it already (the item shows or hides it).
+  void ViewShown(const std::string& caption) {
+    const auto shown = [&](const Tree& t) {
+      for (const Window& w : t.windows)
+        if (w.visible && w.rect.width() > 40 && gui::Plain(w.text).rfind(caption, 0) == 0) return true;
+      return false;
+    };
+    if (!shown(tree())) {
+      ASSERT_TRUE(menu("View>" + caption));
+    }
+    ASSERT_TRUE(waitUntil(shown, caption + " shown")) << tree().describe();
+  }
+
+  // The text of a line of main.c as saved.
+  std::string LineOf(int line) const {
+    std::istringstream source(Read(Folder() / "main.c"));
+    std::string text;
+    for (int i = 0; i < line && std::getline(source, text); ++i) {
+    }
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    return text;
   }
 
   bool helpFromQuestion_ = false;
@@ -484,9 +518,33 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
   settle();
   observe("Build Mode takes the trace window away", gui::TraceWindow(tree()) == nullptr);
   shot("build mode");
+  // ---- an edit in Build Mode: add declared before its definition, and a
+  // local r that takes its result ----
+  front("main.c");
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string callLine = LineOf(kAddCallLine);
+  endOfLine(2);
+  typeOnLine(2, "int add(int a, int b);", "int add(int a, int b);");
+  endOfLine(12);
+  typeOnLine(12, " int r;", "{ int total = 1; int r;");
+  endOfLine(kAddCallLine);
+  typeOnLine(kAddCallLine, " r = add(2, 3);", callLine + " r = add(2, 3);");
+  key("Return");
+  typeOnLine(kAddAgainLine, "r = r + 4;", "\tr = r + 4;");
+  key("Return");
+  typeOnLine(kUseLine, "if (r == 9) print(\"9\\n\");", "\tif (r == 9) print(\"9\\n\");");
+  save();
+  ASSERT_TRUE(waitUntil([&](const Tree&) { return Read(Folder() / "main.c").find("r = r + 4;") != std::string::npos; },
+                        "main.c saved"));
+  shot("main.c edited");
+  // ---- the second session: the out-of-date question, answered after a
+  // click on the frame ----
   ASSERT_TRUE(menu("Debug>Debug Mode"));
+  AnswerTheOutOfDateQuestionAfterAClickOnTheFrame();
+  ASSERT_FALSE(HasFatalFailure());
   WaitStoppedAtTheStart();
   ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(running()) << "the IDE ended in the second session's start";
   // Every window follows the new session's first stop: the start-up code,
   // with no frame of the program and no source.
   std::vector<std::string> rows;
@@ -527,6 +585,7 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
       "main's local gone from the Auto Variable window"))
       << oldTotal;
   shot("second session at its start");
+
   ASSERT_TRUE(menu("Window"));
   ASSERT_TRUE(waitItem("menu", "Close All"));
   settle();
@@ -548,6 +607,94 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
     traces += gui::Plain(e).size() > 5 && gui::Plain(e).substr(gui::Plain(e).size() - 5) == "Trace";
   observe("the Window menu lists one trace window", traces <= 1, ::testing::PrintToString(windows));
   key("Escape");
+
+  // ---- add's arguments at its stops, the step out that shows r ----
+  front("main.c");
+  ASSERT_FALSE(HasFatalFailure());
+  if (MarkedLines(tree(), Child(tree(), "main.c"), kBreakMark) != std::vector<int>{kAddLine}) {
+    CaretTo(kAddLine);
+    key("F9");
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kAddLine}; },
+        "the breakpoint in add"));
+  }
+  ViewShown("Call Stack");
+  ASSERT_FALSE(HasFatalFailure());
+  // The arguments in decimal or in hexadecimal, as the window's radix is.
+  for (const char* arguments : {R"(add\(int (0x)?0*1, int (0x)?0*2\))", R"(add\(int (0x)?0*2, int (0x)?0*3\))"}) {
+    key("F5");
+    StoppedOn(kAddLine);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::regex expected(arguments);
+    EXPECT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          rows = gui::CallStack(t);
+          return !rows.empty() && std::regex_search(rows[0], expected);
+        },
+        std::string(arguments) + " on top of the call stack"))
+        << ::testing::PrintToString(rows);
+  }
+  shot("add declared before its definition, with its arguments");
+  key("shift+F11");
+  StoppedOn(kAddCallLine);
+  ASSERT_FALSE(HasFatalFailure());
+  ViewShown("Auto Variable");
+  ASSERT_FALSE(HasFatalFailure());
+  const auto localR = [&](const char* value) {
+    std::string r;
+    EXPECT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const auto& [name, shown] : gui::AutoRows(t))
+            if (name == "r" || name.rfind("r ", 0) == 0) r = shown;
+          return r.rfind(value, 0) == 0;
+        },
+        std::string("r ") + value + " in the Auto Variable window"))
+        << "r \"" << r << "\"";
+  };
+  localR("5");
+  // r in the watch beside total.
+  ViewShown("Watch");
+  ASSERT_FALSE(HasFatalFailure());
+  {
+    const Tree now = tree();
+    const Window* page = gui::WatchBarPage(now);
+    ASSERT_TRUE(page) << now.describe();
+    const Window watch = *page;
+    const auto blank = gui::BlankWatchRow(now, watch.hwnd);
+    ASSERT_TRUE(blank) << tree().describe();
+    click(Point{blank->rect.left + 120, blank->rect.center().y});
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const auto row = gui::BlankWatchRow(t, watch.hwnd);
+          return row && row->hot;
+        },
+        "the blank watch row selected"));
+    TypeOnTheSelectedRow(watch, "r");
+    ASSERT_FALSE(HasFatalFailure());
+    key("Return");
+  }
+  const auto watchedR = [&](const char* value) {
+    std::string shown;
+    EXPECT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const auto row = gui::WatchBarRow(t, "r");
+          shown = row ? row->accel : std::string();
+          return shown.rfind(value, 0) == 0;
+        },
+        std::string("r ") + value + " in the watch"))
+        << "r \"" << shown << "\"";
+  };
+  watchedR("5");
+  shot("r after the step out of add");
+  key("F10");
+  StoppedOn(kAddAgainLine);
+  ASSERT_FALSE(HasFatalFailure());
+  key("F10");
+  StoppedOn(kUseLine);
+  ASSERT_FALSE(HasFatalFailure());
+  localR("9");
+  watchedR("9");
+  shot("r a step later");
 
   // ---- Exit, and the next start on the same workspace ----
   // Yes to leaving debug mode and to saving the workspace, No to anything else.

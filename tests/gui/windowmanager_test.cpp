@@ -387,31 +387,30 @@ TEST_P(GuiWindowManagerDebug, ADebuggerWindowFloatsWhereLetGoAboveTheFrameAndDoc
   const gui::XView v = xView(floating);
   ExpectManagedAsPlaced(v, floating, "utility", GetParam());
   EXPECT_EQ(frame.hwnd, v.transientFor) << "it stays above the frame";
+  // It belongs to the frame: no entry of its own in a taskbar or the
+  // manager's window list, nor in a pager.
+  EXPECT_TRUE(HasAtom(v.state, "_NET_WM_STATE_SKIP_TASKBAR")) << ::testing::PrintToString(v.state);
+  EXPECT_TRUE(HasAtom(v.state, "_NET_WM_STATE_SKIP_PAGER")) << ::testing::PrintToString(v.state);
   // Above the frame on the X server: later among the root's children.
   const gui::XView f = xView(frame);
   EXPECT_LT(f.stacking, v.stacking) << "the floating window lies above the frame";
   shot("call stack floating");
 
   if (GetParam()) {
-    // Alt+Tab, the manager's, goes to the frame and back.
-    const std::uint32_t first = tree().active() ? tree().active()->hwnd : 0;
+    // Alt+Tab, the manager's, lists the frame and not the floating window
+    // on its own: it comes to the frame, and the floating window stays
+    // above it.
     managerSwitch();
     ASSERT_TRUE(waitUntil(
         [&](const Tree& now) {
           const Window* a = now.active();
-          return a && a->hwnd != first && (a->hwnd == frame.hwnd || a->hwnd == floating.hwnd);
+          return a && a->hwnd == frame.hwnd;
         },
-        "the other window active"))
+        "the frame active"))
         << tree().describe();
+    settle();
+    EXPECT_LT(xView(frame).stacking, xView(floating).stacking) << "the floating window stays above the frame";
     shot("alt+tab");
-    managerSwitch();
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& now) {
-          const Window* a = now.active();
-          return a && a->hwnd == first;
-        },
-        "the first window active again"))
-        << tree().describe();
   }
 
   // A double click on its caption docks it again.

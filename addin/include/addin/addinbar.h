@@ -42,6 +42,10 @@ class CChildToolBar : public SECToolBar {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // The bar's combo box that is the window or holds it (null: none).
   HWND ComboHolding(HWND hwnd) const;
+  // A button's tool tip asked for (TTN_NEEDTEXT): the text from the
+  // add-in's string of the button's command; false when it has none (the
+  // bar's owner is asked then).
+  bool ButtonTip(NMHDR* header);
 
  protected:
   HFONT BarFont() const;

@@ -213,7 +213,7 @@ int ShowArchiveError(DWORD code, UINT style) {
     return static_cast<int>(result);
   }
   // Without the message-help service the system's box serves.
-  return ::MessageBoxA(HWND(), text.c_str(), nullptr, style);
+  return ::MessageBoxA(zui::QuestionOwner(), text.c_str(), nullptr, style);
 }
 
 // ---- runs

@@ -378,7 +378,7 @@ bool CDebuggerObject::FillFromFunction(const std::string& module, const std::str
 // ---- IDebuggerObject ----
 
 HRESULT CDebuggerObject::Test() {
-  ::MessageBoxA(HWND(), "This is CDebuggerObject::Test()", nullptr, MB_OK);
+  ::MessageBoxA(zui::QuestionOwner(), "This is CDebuggerObject::Test()", nullptr, MB_OK);
   return S_OK;
 }
 

@@ -258,7 +258,7 @@ void CManager::CheckTargetEndian(long endian) {
   const std::string format = ResourceText(17737);
   const std::string text =
       zw::Format(format.empty() ? "%s != %s" : format.c_str(), name(actual).c_str(), name(endian).c_str());
-  MessageBoxA(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+  MessageBoxA(zui::QuestionOwner(), text.c_str(), nullptr, MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
   // The line itself, as an error: composing it would add the text of the
   // code ("The operation failed.").
   ShowComposed(ComposedMessage{2, 0x41020000u, text.substr(0, text.find_first_of("\r\n"))});
@@ -629,7 +629,7 @@ HRESULT CManager::ConnectUnderLock(BSTR targetType, SHORT connectType, BSTR text
   if (!target) {
     if (record.errorCode == -12) {
       const std::string box = ResourceText(17779);
-      MessageBoxA(nullptr, box.c_str(), nullptr, MB_OK | MB_ICONERROR);
+      MessageBoxA(zui::QuestionOwner(), box.c_str(), nullptr, MB_OK | MB_ICONERROR);
     }
     return static_cast<HRESULT>(static_cast<ULONG>(kConnectFailed) | static_cast<ULONG>(-record.errorCode));
   }
@@ -737,7 +737,7 @@ HRESULT CManager::CheckVersion(bool firmware) {
   if (static_cast<USHORT>(state) & 0x8000u) {
     if (!pcVersion.empty()) {
       const std::string box = ResourceText(firmware ? 17512 : 11119);
-      MessageBoxA(nullptr, box.c_str(), nullptr, MB_OK | MB_ICONINFORMATION);
+      MessageBoxA(zui::QuestionOwner(), box.c_str(), nullptr, MB_OK | MB_ICONINFORMATION);
       update = true;
     } else {
       const std::string emulatorName = nameOf(0);
@@ -749,7 +749,7 @@ HRESULT CManager::CheckVersion(bool firmware) {
     if (pcVersion.empty()) {
       inOrder = false;
     } else {
-      const int answer = MessageBoxA(nullptr, question.c_str(), nullptr, MB_YESNOCANCEL | MB_ICONQUESTION);
+      const int answer = MessageBoxA(zui::QuestionOwner(), question.c_str(), nullptr, MB_YESNOCANCEL | MB_ICONQUESTION);
       if (answer == IDCANCEL) return E_ABORT;
       update = answer == IDYES;
     }
@@ -765,7 +765,7 @@ HRESULT CManager::CheckVersion(bool firmware) {
   if (!firmware) return hr;
   if (SUCCEEDED(hr) || Facility4Low12(hr)) {
     const std::string box = ResourceText(17497);
-    MessageBoxA(nullptr, box.c_str(), nullptr, MB_OK | MB_ICONINFORMATION);
+    MessageBoxA(zui::QuestionOwner(), box.c_str(), nullptr, MB_OK | MB_ICONINFORMATION);
     return kFirmwareUpdated;
   }
   return hr;
@@ -931,7 +931,7 @@ HRESULT CManager::ConnectWithProfile() {
     if (hr == kVersionsDiffer || hr == E_ABORT) return hr;
     if (Facility4Low12(hr)) {
       const std::string box = ResourceText(17779);
-      MessageBoxA(nullptr, box.c_str(), nullptr, MB_OK | MB_ICONERROR);
+      MessageBoxA(zui::QuestionOwner(), box.c_str(), nullptr, MB_OK | MB_ICONERROR);
     } else {
       show(0xE1020000u | Low16(hr), "");
     }

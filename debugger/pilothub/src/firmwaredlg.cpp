@@ -164,7 +164,7 @@ HRESULT CManager::CopyFirmwareFile(const std::string& source) {
   char* text = nullptr;
   FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                  error, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-  MessageBoxA(nullptr, text ? text : "", nullptr, MB_OK | MB_ICONERROR);
+  MessageBoxA(zui::QuestionOwner(), text ? text : "", nullptr, MB_OK | MB_ICONERROR);
   if (text) LocalFree(text);
   return S_FALSE;
 }

@@ -51,13 +51,13 @@ void ReportModuleFailure(DWORD error, const std::string& file) {
   char* system = nullptr;
   FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                  error, 0, reinterpret_cast<LPSTR>(&system), 0, nullptr);
-  MessageBoxA(nullptr, system ? system : "", nullptr, MB_OK);
+  MessageBoxA(zui::QuestionOwner(), system ? system : "", nullptr, MB_OK);
   if (system) LocalFree(system);
   std::string text = ResourceText(17504);
   if (text.empty()) text = "The debug-function module %s cannot be loaded.";
   const std::size_t at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, file);
-  MessageBoxA(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONERROR);
+  MessageBoxA(zui::QuestionOwner(), text.c_str(), nullptr, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace

@@ -220,7 +220,7 @@ void HostPartners::ShowSystemErrorMessage(HRESULT hr) {
   if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(hr), 0,
                       text, sizeof text, nullptr))
     std::snprintf(text, sizeof text, "Error 0x%08X", static_cast<unsigned>(hr));
-  MessageBoxA(HWND(), text, nullptr, MB_OK | MB_ICONERROR);
+  MessageBoxA(zui::QuestionOwner(), text, nullptr, MB_OK | MB_ICONERROR);
 }
 
 // ---- the service's side: debugger manager
@@ -741,27 +741,32 @@ std::string HostPartners::Text(UINT id) {
 }
 
 int HostPartners::Ask(UINT text, bool yesNo) {
-  return MessageBoxA(HWND(), Text(text).c_str(), nullptr, (yesNo ? MB_YESNO : MB_YESNOCANCEL) | MB_ICONQUESTION);
+  return MessageBoxA(zui::QuestionOwner(), Text(text).c_str(), nullptr,
+                     (yesNo ? MB_YESNO : MB_YESNOCANCEL) | MB_ICONQUESTION);
 }
 
 void HostPartners::ShowMessage(UINT text, UINT caption) {
-  MessageBoxA(HWND(), Text(text).c_str(), Text(caption).c_str(), MB_OK | MB_ICONERROR);
+  MessageBoxA(zui::QuestionOwner(), Text(text).c_str(), Text(caption).c_str(), MB_OK | MB_ICONERROR);
 }
 
 int HostPartners::ShowLoadConfirm(bool& dontAsk) {
-  return RunLoadConfirmDialog(zaddin::AddinResourceHandle(), HWND(), dontAsk);
+  return RunLoadConfirmDialog(zaddin::AddinResourceHandle(), zui::QuestionOwner(), dontAsk);
 }
 
 int HostPartners::ShowBuildConfirm(const std::string& files, bool& remember) {
-  return RunBuildConfirmDialog(zaddin::AddinResourceHandle(), HWND(), files, remember);
+  return RunBuildConfirmDialog(zaddin::AddinResourceHandle(), zui::QuestionOwner(), files, remember);
 }
 
-bool HostPartners::ShowDebugMonitorWarning() { return RunDebugMonitorDialog(zaddin::AddinResourceHandle(), HWND()); }
+bool HostPartners::ShowDebugMonitorWarning() {
+  return RunDebugMonitorDialog(zaddin::AddinResourceHandle(), zui::QuestionOwner());
+}
 
-int HostPartners::ShowPasswordConfirm() { return RunPasswordConfirmDialog(zaddin::AddinResourceHandle(), HWND()); }
+int HostPartners::ShowPasswordConfirm() {
+  return RunPasswordConfirmDialog(zaddin::AddinResourceHandle(), zui::QuestionOwner());
+}
 
 bool HostPartners::ShowSecurityRelease(bool askOnce) {
-  return RunSecurityReleaseDialog(zaddin::AddinResourceHandle(), HWND(), askOnce,
+  return RunSecurityReleaseDialog(zaddin::AddinResourceHandle(), zui::QuestionOwner(), askOnce,
                                   [this] { return service_ && service_->CheckBrixID(); });
 }
 
@@ -869,7 +874,7 @@ bool HostPartners::SetRunPanes(const std::string& cpuText, const std::string& cp
 void HostPartners::ShowConnectFailure(LONG low, LONG high) {
   char text[512] = {};
   std::snprintf(text, sizeof text, Text(17620).c_str(), static_cast<int>(low), static_cast<int>(high));
-  MessageBoxA(HWND(), text, nullptr, MB_OK | MB_ICONERROR);
+  MessageBoxA(zui::QuestionOwner(), text, nullptr, MB_OK | MB_ICONERROR);
   IDispatch* log = nullptr;
   {
     CComBSTR name("LogPane.Service");

@@ -220,6 +220,11 @@ CMixDocument::CMixDocument() {
 
 CMixDocument::~CMixDocument() = default;
 
+BOOL CMixDocument::AreDebuggerCommandsDisabled() {
+  if (IsAddressMode() || m_strFilePath.IsEmpty()) return FALSE;
+  return CSourceDocument::AreDebuggerCommandsDisabled();
+}
+
 BOOL CMixDocument::OnNewDocument() {
   if (!CSourceDocument::OnNewDocument()) return FALSE;
   m_edit.SetReadOnly(TRUE);

@@ -149,7 +149,7 @@ HRESULT CSourceService::InterfaceSupportsErrorInfo(REFIID riid) { return riid ==
 
 HRESULT CSourceService::Test() {
   CWnd* main = AfxGetMainWnd();
-  ::MessageBoxA(main ? main->GetSafeHwnd() : HWND(), "This is CSourceService::Test()", nullptr, MB_OK);
+  ::MessageBoxA(main ? main->GetSafeHwnd() : zui::QuestionOwner(), "This is CSourceService::Test()", nullptr, MB_OK);
   return S_OK;
 }
 

@@ -48,7 +48,7 @@ CString PropertyText(IDispatch* object, const char* name) {
 
 int ShowMessage(const CString& text, unsigned type) {
   CWnd* main = AfxGetMainWnd();
-  return ::MessageBoxA(main ? main->GetSafeHwnd() : HWND(), text, nullptr, type);
+  return ::MessageBoxA(main ? main->GetSafeHwnd() : zui::QuestionOwner(), text, nullptr, type);
 }
 
 // The view makes its font again from the buffer's font settings.

@@ -51,7 +51,7 @@ void ShowPathReadFailure(std::uint32_t code) {
     ThePartners().ShowErrorMessage(code, nullptr);
     return;
   }
-  MessageBoxA(nullptr, fxc::SystemErrorText(code).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+  MessageBoxA(zui::QuestionOwner(), fxc::SystemErrorText(code).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
 int MapTraceKind(int kind) { return kind == 1 ? 2 : kind == 2 ? 1 : 0; }

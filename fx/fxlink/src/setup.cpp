@@ -27,7 +27,7 @@ constexpr UINT kMasterClockText = 100;
 
 void ShowMasterClockFailure() {
   const std::string text = fxc::ResourceText("FxLinkRES.DLL", kMasterClockText, "Couldn't set master clock");
-  MessageBoxA(HWND{}, text.c_str(), nullptr, MB_OK);
+  MessageBoxA(zui::QuestionOwner(), text.c_str(), nullptr, MB_OK);
 }
 
 std::string NibbleVersion(int value) {

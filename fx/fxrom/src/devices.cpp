@@ -104,7 +104,7 @@ bool CMemoryFunctionFlash::ReadExternalFlashList(const std::string& path, Device
   const bool read = ParseDeviceList(content, entries, [this]() {
     if (!m_Warn8Bit) return;
     m_Warn8Bit = FALSE;
-    MessageBoxA(HWND{}, "8bit bus access is not supported.", nullptr, MB_OK);
+    MessageBoxA(zui::QuestionOwner(), "8bit bus access is not supported.", nullptr, MB_OK);
   });
   for (const DeviceEntry& entry : entries) {
     auto device = NewDevice();
@@ -136,7 +136,7 @@ bool CMemoryFunctionFlash::PrepareExternalChipInfo(FlashChipInfo& record, const 
     bool missing = false;
     DeviceList list;
     if (!ReadExternalFlashList(std::string(), list, &missing) && !missing) {
-      MessageBoxA(HWND{}, "Illegal Format ExternalFlashROMInf.ini", nullptr, MB_OK);
+      MessageBoxA(zui::QuestionOwner(), "Illegal Format ExternalFlashROMInf.ini", nullptr, MB_OK);
       return false;
     }
     m_ExternalFlashList = std::move(list);

@@ -34,7 +34,8 @@ BOOL CEventFunctionCommon::ConfirmBreakInPicSection(pilothub::IEventInfo* event)
   const LONG address = Prop(event, &pilothub::IEventInfo::get_AddressSValue, LONG{0});
   if (zo::Invoke(typed.Get(), "IsPicSectionAddress", DISPATCH_METHOD, {CComVariant(address)}) != S_OK) return TRUE;
   const std::string question = ResourceString(kPicSectionQuestion);
-  return MessageBoxA(nullptr, question.c_str(), nullptr, MB_YESNO | MB_ICONEXCLAMATION) == IDNO ? FALSE : TRUE;
+  return MessageBoxA(zui::QuestionOwner(), question.c_str(), nullptr, MB_YESNO | MB_ICONEXCLAMATION) == IDNO ? FALSE
+                                                                                                             : TRUE;
 }
 
 HRESULT CEventFunctionCommon::RegisterNewEvent(IUnknown* object, BOOL resolve) {

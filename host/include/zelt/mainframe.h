@@ -61,8 +61,11 @@ class CMainFrame : public SECMDIFrameWnd {
   // The tool-tip text of a command or window id: false when none.
   bool ToolTipText(UINT id, std::string& text) const;
 
-  CWnd* GetActiveDockWnd() const { return activeDockWnd_; }
-  void SetActiveDockWnd(CWnd* wnd) { activeDockWnd_ = wnd; }
+  // The docking window the person works in, while its window is there (a
+  // window kept by its handle: its object is looked up at each use, so a
+  // window that has gone, or a temporary object freed since, is never used).
+  CWnd* GetActiveDockWnd() const;
+  void SetActiveDockWnd(CWnd* wnd) { activeDockWnd_ = wnd ? wnd->GetSafeHwnd() : HWND(); }
   BOOL ContextmenuAccelKey() const { return contextmenuAccelKey_; }
   void SetContextmenuAccelKey(BOOL on) { contextmenuAccelKey_ = on; }
   // The key text of a command in the user's shortcut table ("" when none).
@@ -204,7 +207,7 @@ class CMainFrame : public SECMDIFrameWnd {
   std::unique_ptr<CMySECToolBarManager> toolBarManager_;
   std::vector<SECBtnMapEntry> buttonMap_;  // without the end marker
   std::vector<CSystemToolBarItem> pendingBars_;
-  CWnd* activeDockWnd_ = nullptr;
+  HWND activeDockWnd_;
   CObArray userTools_;
   BOOL contextmenuAccelKey_ = FALSE;
   BOOL searchDialog_ = TRUE;

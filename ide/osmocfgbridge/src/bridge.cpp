@@ -206,7 +206,7 @@ bool OpenConfigFile(const std::string& path, LONG line, bool fromJump) {
       return GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES;
     });
     if (!StartConfigEditor(ConfigEditorCommandLine(editor, line, path))) {
-      MessageBoxA(HWND(), zaddin::LoadAddinString(7971).c_str(), zaddin::LoadAddinString(7946).c_str(),
+      MessageBoxA(zui::QuestionOwner(), zaddin::LoadAddinString(7971).c_str(), zaddin::LoadAddinString(7946).c_str(),
                   MB_ICONEXCLAMATION);
       return false;
     }

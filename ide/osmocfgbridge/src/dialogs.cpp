@@ -23,7 +23,8 @@ constexpr DWORD kRowEditStyle = 0x50000180;
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 void Warn(UINT text) {
-  MessageBoxA(HWND(), zaddin::LoadAddinString(text).c_str(), zaddin::LoadAddinString(7946).c_str(), MB_ICONEXCLAMATION);
+  MessageBoxA(zui::QuestionOwner(), zaddin::LoadAddinString(text).c_str(), zaddin::LoadAddinString(7946).c_str(),
+              MB_ICONEXCLAMATION);
 }
 
 bool Modifiers() {

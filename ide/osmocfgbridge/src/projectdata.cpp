@@ -170,7 +170,7 @@ bool SyncProjectFiles(const CZBPProfile& project, const std::vector<std::string>
     if (Contains(inProject, path)) continue;
     if (!project.AddFile(path)) {
       const std::string text = path + "\n" + project.LastErrorText();
-      MessageBoxA(HWND(), text.c_str(), zaddin::LoadAddinString(7946).c_str(), MB_ICONQUESTION);
+      MessageBoxA(zui::QuestionOwner(), text.c_str(), zaddin::LoadAddinString(7946).c_str(), MB_ICONQUESTION);
       return false;
     }
     inProject.push_back(path);

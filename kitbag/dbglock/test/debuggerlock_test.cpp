@@ -5,8 +5,13 @@
 #include <atomic>
 #include <future>
 
+#include "ui/dialog.h"
+#include "ui/controls.h"
+#include "ui/messages.h"
+#include "ui/modal.h"
 #include "ui/queue.h"
 #include "ui/window.h"
+#include "win/kernel.h"
 
 namespace {
 
@@ -51,3 +56,78 @@ TEST(DebuggerLock, WaiterHandlesMessagesSentToIt) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kAnswer = 100;
+constexpr UINT kNeedTheLock = WM_APP + 1;
+
+struct BoxRun {
+  std::future<void> holder;
+  std::atomic<bool> holding{false}, answered{false};
+  bool answeredInTime = false;
+};
+BoxRun* g_run = nullptr;
+
+INT_PTR BoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      // Another thread takes the lock and keeps it until the box is answered.
+      g_run->holder = std::async(std::launch::async, [] {
+        zdbg::DebuggerLockHeld held;
+        g_run->holding = true;
+        for (int i = 0; i < 60000 && !g_run->answered; ++i) Sleep(1);  // a bound for the failure only
+        g_run->answeredInTime = g_run->answered;
+      });
+      while (!g_run->holding) {
+      }
+      PostMessageA(box, kNeedTheLock, 0, 0);
+      PostMessageA(GetDlgItem(box, kAnswer), BM_CLICK, 0, 0);
+      return TRUE;
+    case kNeedTheLock: {
+      // The box's thread waits for the lock with the answer queued behind.
+      zdbg::DebuggerLockHeld held;
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == kAnswer) {
+        g_run->answered = true;
+        EndDialog(box, kAnswer);
+      }
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+TEST(DebuggerLock, AModalBoxIsAnsweredWhileItsThreadWaitsForTheLock) {
+  zui::DLGDEF t;
+  t.style = WS_POPUP | WS_CAPTION;
+  t.cx = 100;
+  t.cy = 40;
+  t.caption = "Question";
+  t.items.push_back(zui::DLGITEMDEF{WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 10, 10, 50, 14, kAnswer, "Button", "Yes"});
+  BoxRun run;
+  g_run = &run;
+  EXPECT_EQ(kAnswer, DialogBoxIndirectParamA(HINSTANCE(), &t, HWND(), &BoxProc, 0));
+  run.holder.get();
+  g_run = nullptr;
+  EXPECT_TRUE(run.answeredInTime) << "the box took no answer while its thread waited";
+}
+
+TEST(DebuggerLock, AQuestionWaitsWithoutTheLock) {
+  zdbg::DebuggerLockHeld outer;
+  zdbg::DebuggerLockHeld inner;
+  {
+    const zui::QuestionWaitScope waiting;
+    EXPECT_EQ(0, zdbg::DebuggerLockLevels());
+    auto other = std::async(std::launch::async, [] {
+      zdbg::DebuggerLockHeld held;
+      return zdbg::DebuggerLockLevels();
+    });
+    EXPECT_EQ(1, other.get());
+  }
+  EXPECT_EQ(2, zdbg::DebuggerLockLevels());
+}

@@ -437,7 +437,26 @@ void CToolBar::RelayToToolTip(UINT message, WPARAM wParam, LPARAM lParam) {
   ::SendMessageA(m_hWndToolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
 }
 
+LRESULT CToolBar::AskButtonTip(WPARAM wParam, LPARAM lParam) {
+  auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+  info->szText[0] = '\0';
+  info->lpszText = info->szText;
+  auto answered = [info] { return info->lpszText && (info->lpszText != info->szText || info->szText[0]); };
+  LRESULT result = CControlBar::WindowProc(WM_NOTIFY, wParam, lParam);
+  if (answered()) return result;
+  CFrameWnd* top = GetTopLevelFrame();
+  if (!top || !top->GetSafeHwnd() || top == GetOwner()) return result;
+  info->szText[0] = '\0';
+  info->lpszText = info->szText;
+  return top->SendMessage(WM_NOTIFY, wParam, lParam);
+}
+
 LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY && m_hWndToolTip) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header && header->hwndFrom == m_hWndToolTip && header->code == static_cast<UINT>(TTN_NEEDTEXTA))
+      return AskButtonTip(wParam, lParam);
+  }
   if (message == WM_MOUSEMOVE && (m_dwStyle & CBRS_TOOLTIPS)) {
     // Told when the mouse leaves, so that a pending tip does not show.
     TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hWnd, 0};

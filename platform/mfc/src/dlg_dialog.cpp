@@ -44,17 +44,10 @@ const zui::DLGDEF* CDialog::FindTemplate() const {
 }
 
 HWND CDialog::PreModal() {
-  CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-  HWND h = parent ? parent->GetSafeHwnd() : HWND();
-  if (h) h = GetAncestor(h, GA_ROOT);
   // Without a parent of its own the dialog is owned by the window the main
   // window's user last worked in (a dialog open over it), which it then
   // keeps from input until it ends.
-  if (h && !m_pParentWnd) {
-    HWND popup = ::GetLastActivePopup(h);
-    if (popup && ::IsWindowVisible(popup)) h = popup;
-  }
-  return h;
+  return CWnd::GetSafeOwner_(m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : HWND(), nullptr);
 }
 
 BOOL CDialog::InitModalIndirect(const zui::DLGDEF* lpDialogTemplate, CWnd* pParentWnd) {
@@ -243,9 +236,7 @@ INT_PTR AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM) {
 namespace {
 
 int ShowBox(LPCSTR text, UINT nType, UINT nIDHelp) {
-  CWnd* main = AfxGetMainWnd();
-  HWND owner = main ? main->GetSafeHwnd() : HWND();
-  if (owner) owner = GetLastActivePopup(GetAncestor(owner, GA_ROOT));
+  const HWND owner = CWnd::GetSafeOwner_(HWND(), nullptr);
   LPCSTR caption = AfxGetAppName();
   MSGBOXPARAMSA p{};
   p.cbSize = sizeof p;

@@ -266,10 +266,55 @@ void CPropertySheet::SetWizardButtons(DWORD dwFlags) {
   };
   bool finish = (dwFlags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0 || !m_strFinishText.IsEmpty();
   bool always = (m_psh.dwFlags & PSH_WIZARDHASFINISH) != 0;
+  const bool nextShown = !finish || always, nextEnabled = (dwFlags & PSWIZB_NEXT) != 0;
+  const bool finishShown = finish || always,
+             finishEnabled = (dwFlags & PSWIZB_FINISH) != 0 || (always && !(dwFlags & PSWIZB_DISABLEDFINISH));
   show(ID_WIZBACK, true, (dwFlags & PSWIZB_BACK) != 0);
-  show(ID_WIZNEXT, !finish || always, (dwFlags & PSWIZB_NEXT) != 0);
-  show(ID_WIZFINISH, finish || always,
-       (dwFlags & PSWIZB_FINISH) != 0 || (always && !(dwFlags & PSWIZB_DISABLEDFINISH)));
+  show(ID_WIZNEXT, nextShown, nextEnabled);
+  show(ID_WIZFINISH, finishShown, finishEnabled);
+  // Finish, else Next, is the default button that Return presses.
+  const int def = finishShown && finishEnabled ? ID_WIZFINISH : nextShown && nextEnabled ? ID_WIZNEXT : 0;
+  for (int id : {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH})
+    if (HWND b = ::GetDlgItem(m_hWnd, id))
+      ::SendMessageA(b, BM_SETSTYLE, id == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+  if (def) ::SendMessageA(m_hWnd, DM_SETDEFID, static_cast<WPARAM>(def), 0);
+  // A button that has the focus and goes disabled or hidden gives it to the page.
+  const HWND focus = ::GetFocus();
+  if (focus &&
+      (focus == ::GetDlgItem(m_hWnd, ID_WIZBACK) || focus == ::GetDlgItem(m_hWnd, ID_WIZNEXT) ||
+       focus == ::GetDlgItem(m_hWnd, ID_WIZFINISH)) &&
+      (!::IsWindowEnabled(focus) || !::IsWindowVisible(focus)))
+    FocusFirstPageControl();
+}
+
+namespace {
+
+// Whether the focus is on a control of the page that is shown and enabled
+// (by its style: the sheet may not show yet); a control the page's set-up
+// disabled after it took the focus does not count.
+bool HoldsUsableFocus(HWND page, HWND focus) {
+  if (!page || !focus || !::IsChild(page, focus)) return false;
+  const auto style = static_cast<DWORD>(::GetWindowLongA(focus, GWL_STYLE));
+  return (style & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE;
+}
+
+}  // namespace
+
+void CPropertySheet::FocusFirstPageControl() {
+  CPropertyPage* page = GetActivePage();
+  const HWND pageWnd = page ? page->GetSafeHwnd() : HWND();
+  if (!pageWnd) return;
+  // The page's first tab stop that is shown and enabled (by its style: the
+  // sheet may not show yet).
+  HWND target;
+  for (HWND c = ::GetWindow(pageWnd, GW_CHILD); c && !target; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    const auto style = static_cast<DWORD>(::GetWindowLongA(c, GWL_STYLE));
+    if ((style & (WS_TABSTOP | WS_VISIBLE | WS_DISABLED)) == (WS_TABSTOP | WS_VISIBLE)) target = c;
+  }
+  if (!target) target = ::GetDlgItem(m_hWnd, LOWORD(::SendMessageA(m_hWnd, DM_GETDEFID, 0, 0)));
+  if (!target) return;
+  const WPARAM control = static_cast<WPARAM>(static_cast<std::uint32_t>(target));
+  ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, control, TRUE);
 }
 
 void CPropertySheet::SetFinishText(LPCSTR lpszText) {
@@ -360,6 +405,14 @@ BOOL CPropertySheet::OnInitDialog() {
     ::EndDialog(m_hWnd, -1);
     return FALSE;
   }
+  // A wizard's focus starts on its page's first control (set by the page's
+  // activation), not on the sheet's first button, which may be a disabled Back.
+  if (IsWizard()) {
+    CPropertyPage* page = GetActivePage();
+    const HWND focus = ::GetFocus();
+    if (!page || !HoldsUsableFocus(page->GetSafeHwnd(), focus)) FocusFirstPageControl();
+    return FALSE;
+  }
   return TRUE;
 }
 
@@ -415,6 +468,9 @@ BOOL CPropertySheet::Activate(int nPage, bool kill) {
   if (IsWizard()) {
     const CString page = next->GetCaption();
     SetWindowText((page.IsEmpty() ? m_strCaption : page).GetString());
+    // The focus starts on the page's first control, unless the page took it.
+    const HWND focus = ::GetFocus();
+    if (!HoldsUsableFocus(next->GetSafeHwnd(), focus)) FocusFirstPageControl();
   }
   return TRUE;
 }
@@ -613,8 +669,7 @@ INT_PTR CPropertySheet::DoModal() {
   if (m_hWnd || m_pages.empty()) return -1;
   m_bModeless = FALSE;
   BuildTemplate(m_def);
-  CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-  HWND hParent = parent ? ::GetAncestor(parent->GetSafeHwnd(), GA_ROOT) : HWND();
+  const HWND hParent = CWnd::GetSafeOwner_(m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : HWND(), nullptr);
   zmfc::HookWindowCreate(this);
   INT_PTR result = zmfc::RunModalDialog(&m_def, hParent, &SheetDlgProc);
   zmfc::UnhookWindowCreate();

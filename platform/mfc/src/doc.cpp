@@ -40,9 +40,8 @@ using zmfc::NamePart;
 namespace zmfc {
 int AskSaveChanges(const CString& title) {
   const CString text = "Save changes to " + title + "?";
-  CWnd* main = AfxGetMainWnd();
   const char* caption = AfxGetAppName();
-  return MessageBoxA(main ? main->GetSafeHwnd() : HWND(), text, caption && *caption ? caption : nullptr,
+  return MessageBoxA(CWnd::GetSafeOwner_(HWND(), nullptr), text, caption && *caption ? caption : nullptr,
                      MB_YESNOCANCEL | MB_ICONEXCLAMATION);
 }
 

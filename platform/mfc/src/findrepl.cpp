@@ -85,7 +85,7 @@ BOOL CFindReplaceDialog::Create(BOOL bFindDialogOnly, LPCSTR lpszFindWhat, LPCST
   m_fr.Flags |= dwFlags | FR_ENABLEHOOK;
   m_fr.lpfnHook = &FindReplaceHook;
   CWnd* owner = pParentWnd != nullptr ? pParentWnd : AfxGetMainWnd();
-  m_fr.hwndOwner = owner != nullptr ? owner->GetSafeHwnd() : HWND();
+  m_fr.hwndOwner = owner != nullptr ? owner->GetSafeHwnd() : zui::QuestionOwner();
   if (lpszFindWhat != nullptr) {
     std::strncpy(m_szFindWhat, lpszFindWhat, sizeof m_szFindWhat - 1);
     m_szFindWhat[sizeof m_szFindWhat - 1] = '\0';

@@ -182,8 +182,8 @@ void CFrameWnd::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
-  if (m_pViewActive && ::IsWindow(m_pViewActive->m_hWnd)) {
-    m_pViewActive->SetFocus();
+  if (CView* view = GetActiveView()) {
+    view->SetFocus();
   } else {
     CWnd::OnSetFocus(pOldWnd);
   }
@@ -199,8 +199,16 @@ void CFrameWnd::RecalcLayout(BOOL) {
 
 void CFrameWnd::DelayRecalcLayout(BOOL bNotify) { RecalcLayout(bNotify); }
 
+CView* CFrameWnd::GetActiveView() const {
+  // A view leaves its frame when it is destroyed, but one that moved to
+  // another frame (a docking bar floated or docked again) or a frame that
+  // was not its parent keeps the pointer: it is taken only while the view
+  // has its window, so no command or update reaches a destroyed view.
+  return m_pViewActive && zmfc::IsLiveWindowObject(m_pViewActive) ? m_pViewActive : nullptr;
+}
+
 void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify) {
-  CView* pViewOld = m_pViewActive;
+  CView* pViewOld = GetActiveView();
   if (pViewNew == pViewOld) return;
   m_pViewActive = nullptr;
   if (pViewOld) pViewOld->OnActivateView(FALSE, pViewNew, pViewOld);

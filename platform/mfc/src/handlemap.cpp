@@ -11,12 +11,17 @@ struct HandleMap::Impl {
   std::function<void(void*)> freeTemp;
   mutable std::mutex mutex;
   std::unordered_map<std::uint32_t, void*> permanent;
+  std::unordered_map<const void*, int> held;  // how many permanent entries name each object
+  void Release(void* obj) {
+    auto it = held.find(obj);
+    if (it != held.end() && --it->second <= 0) held.erase(it);
+  }
   // Temporaries by thread.
   std::unordered_map<std::thread::id, std::unordered_map<std::uint32_t, void*>> temps;
 };
 
 HandleMap::HandleMap(std::function<void*(std::uint32_t)> newTemp, std::function<void(void*)> freeTemp)
-    : impl_(new Impl{std::move(newTemp), std::move(freeTemp), {}, {}, {}}) {}
+    : impl_(new Impl{std::move(newTemp), std::move(freeTemp), {}, {}, {}, {}}) {}
 
 HandleMap::~HandleMap() = default;
 
@@ -44,12 +49,26 @@ void* HandleMap::LookupPermanent(std::uint32_t h) const {
 
 void HandleMap::SetPermanent(std::uint32_t h, void* obj) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->permanent[h] = obj;
+  auto [it, added] = impl_->permanent.emplace(h, obj);
+  if (!added) {
+    impl_->Release(it->second);
+    it->second = obj;
+  }
+  ++impl_->held[obj];
 }
 
 void HandleMap::RemoveHandle(std::uint32_t h) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->permanent.erase(h);
+  auto it = impl_->permanent.find(h);
+  if (it == impl_->permanent.end()) return;
+  impl_->Release(it->second);
+  impl_->permanent.erase(it);
+}
+
+bool HandleMap::HoldsPermanent(const void* obj) const {
+  if (!obj) return false;
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->held.count(obj) != 0;
 }
 
 void HandleMap::DeleteTemp() {

@@ -67,7 +67,7 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
     pd.hDevNames = defaults.hDevNames;
   } else {
     pd.Flags |= PD_RETURNDC;
-    pd.hwndOwner = GetSafeHwnd() ? ::GetAncestor(GetSafeHwnd(), GA_ROOT) : HWND();
+    pd.hwndOwner = GetSafeHwnd() ? ::GetAncestor(GetSafeHwnd(), GA_ROOT) : zui::QuestionOwner();
     CWinApp* app = AfxGetApp();
     if ((app ? app->DoPrintDialog(pInfo->m_pPD) : pInfo->m_pPD->DoModal()) != IDOK) return FALSE;
   }

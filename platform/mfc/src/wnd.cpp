@@ -15,6 +15,7 @@
 #include "mfc/globals.h"
 #include "mfc/handlemap.h"
 #include "mfc_internal.h"
+#include "ui/msgbox.h"
 #include "win/kernel.h"
 #include "win/text.h"
 
@@ -237,6 +238,8 @@ const AFX_MSGMAP* CWnd::GetThisMessageMap() {
 CWnd* CWnd::FromHandle(HWND hWnd) { return static_cast<CWnd*>(Map().FromHandle(hWnd.v)); }
 CWnd* CWnd::FromHandlePermanent(HWND hWnd) { return static_cast<CWnd*>(Map().LookupPermanent(hWnd.v)); }
 void CWnd::DeleteTempMap() { Map().DeleteTemp(); }
+
+bool zmfc::IsLiveWindowObject(const CWnd* pWnd) { return Map().HoldsPermanent(pWnd); }
 
 BOOL CWnd::Attach(HWND hWndNew) {
   if (!hWndNew || m_hWnd) return FALSE;
@@ -660,6 +663,27 @@ CWnd* CWnd::GetWindow(UINT nCmd) const { return FromHandle(::GetWindow(m_hWnd, n
 CWnd* CWnd::GetNextWindow(UINT nFlag) const { return FromHandle(::GetWindow(m_hWnd, nFlag)); }
 CWnd* CWnd::GetTopWindow() const { return FromHandle(::GetTopWindow(m_hWnd)); }
 CWnd* CWnd::GetLastActivePopup() const { return FromHandle(::GetLastActivePopup(m_hWnd)); }
+
+HWND CWnd::GetSafeOwner_(HWND hParent, HWND* pWndTop) {
+  HWND h = hParent;
+  if (!h) {
+    CWnd* main = AfxGetMainWnd();
+    h = main ? main->GetSafeHwnd() : HWND();
+  }
+  if (!h) h = zui::QuestionOwner();
+  if (h) h = ::GetAncestor(h, GA_ROOT);
+  if (pWndTop) *pWndTop = h;
+  if (h && !hParent) {
+    const HWND popup = ::GetLastActivePopup(h);
+    if (popup && ::IsWindowVisible(popup)) h = popup;
+  }
+  return h;
+}
+
+CWnd* CWnd::GetSafeOwner(CWnd* pParent, HWND* pWndTop) {
+  const HWND h = GetSafeOwner_(pParent ? pParent->GetSafeHwnd() : HWND(), pWndTop);
+  return h ? FromHandle(h) : nullptr;
+}
 BOOL CWnd::IsChild(const CWnd* pWnd) const { return pWnd && ::IsChild(m_hWnd, pWnd->m_hWnd); }
 CWnd* CWnd::GetDesktopWindow() { return FromHandle(::GetDesktopWindow()); }
 CWnd* CWnd::FindWindow(LPCSTR lpszClassName, LPCSTR lpszWindowName) {

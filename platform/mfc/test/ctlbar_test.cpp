@@ -32,6 +32,33 @@ bool TestStrings(HINSTANCE, UINT id, std::string& text) {
   return true;
 }
 
+// The text of the thread's shown tool tip for the bar's button of that id
+// (empty while none shows).
+std::string ShownTip(HWND bar, UINT id) {
+  std::vector<HWND> tops;
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND h, LPARAM p) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&tops));
+  for (HWND h : tops) {
+    char cls[64] = {};
+    ::GetClassNameA(h, cls, sizeof cls);
+    if (std::string(cls) != TOOLTIPS_CLASSA || !::IsWindowVisible(h)) continue;
+    TOOLINFOA ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = bar;
+    ti.uId = id;
+    char text[80] = {};
+    ti.lpszText = text;
+    ::SendMessageA(h, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
+    return text;
+  }
+  return std::string();
+}
+
 class CBarFrame : public CFrameWnd {
  public:
   afx_msg void OnHandled() {}
@@ -409,30 +436,7 @@ TEST_F(MfcCtlBar, ToolBarButtonsTakeTheMouse) {
 
   // Resting on a button shows its tip (from the frame) when the tip's
   // timer fires on the layer's clock; leaving the bar hides it.
-  auto tipShown = [&]() -> std::string {
-    std::vector<HWND> tops;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND h, LPARAM p) -> BOOL {
-          reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&tops));
-    for (HWND h : tops) {
-      char cls[64] = {};
-      ::GetClassNameA(h, cls, sizeof cls);
-      if (std::string(cls) != TOOLTIPS_CLASSA || !::IsWindowVisible(h)) continue;
-      TOOLINFOA ti{};
-      ti.cbSize = sizeof ti;
-      ti.hwnd = tools.m_hWnd;
-      ti.uId = ID_CMD_HANDLED;
-      char text[80] = {};
-      ti.lpszText = text;
-      ::SendMessageA(h, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
-      return text;
-    }
-    return std::string();
-  };
+  auto tipShown = [&] { return ShownTip(tools.m_hWnd, ID_CMD_HANDLED); };
   pointer(centre(0), WM_MOUSEMOVE, 0);
   EXPECT_EQ(tipShown(), "");
   sandbox().clock().advance(600);
@@ -446,6 +450,35 @@ TEST_F(MfcCtlBar, ToolBarButtonsTakeTheMouse) {
   sandbox().clock().advance(600);
   zt::PumpUntilIdle();
   EXPECT_EQ(tipShown(), "");
+}
+
+// A tool bar in a child frame that keeps no tips of its own shows the tips
+// the application's frame gives.
+TEST_F(MfcCtlBar, AToolBarInAChildFrameShowsTheApplicationsTips) {
+  auto* child = new CFrameWnd;
+  ASSERT_TRUE(child->Create(nullptr, "Child", WS_CHILD | WS_VISIBLE, CRect(20, 20, 420, 320), frame));
+  CToolBar tools;
+  ASSERT_TRUE(tools.Create(child, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS));
+  const UINT buttons[] = {ID_CMD_HANDLED, ID_CMD_CHECKED};
+  tools.SetButtons(buttons, 2);
+  child->RecalcLayout();
+  frame->ShowWindow(SW_SHOW);
+  ASSERT_EQ(tools.GetOwner(), child);
+  for (int i = 0; i < 2; ++i) {
+    CRect rc;
+    tools.GetItemRect(i, &rc);
+    CPoint at = rc.CenterPoint();
+    tools.ClientToScreen(&at);
+    zui::SimulatePointer(hwnd, POINT{at.x, at.y + 300}, WM_MOUSEMOVE, 0);
+    zt::PumpUntilIdle();
+    zui::SimulatePointer(hwnd, POINT{at.x, at.y}, WM_MOUSEMOVE, 0);
+    zt::PumpUntilIdle();
+    sandbox().clock().advance(600);
+    zt::PumpUntilIdle();
+    EXPECT_EQ(ShownTip(tools.m_hWnd, buttons[i]), "Tip " + std::to_string(buttons[i]));
+  }
+  tools.DestroyWindow();
+  child->DestroyWindow();
 }
 
 bool TestToolBars(HINSTANCE, LPCSTR name, std::vector<UINT>& ids, SIZE& image) {

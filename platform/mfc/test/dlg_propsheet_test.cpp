@@ -138,6 +138,42 @@ TEST_F(DlgPropSheet, AWizardActivatesPagesInOrderBackReturnsFinishCallsOnWizardF
                                       "B:KillActive", "C:SetActive", "C:KillActive", "C:WizardFinish"}));
 }
 
+// A wizard by keys: Next, else Finish, is the default button, the focus
+// starts on the page's first control (not on a disabled Back), and Return
+// presses the default button.
+TEST_F(DlgPropSheet, AWizardsReturnPressesNextOrFinishFromThePagesFirstControl) {
+  CPropertySheet sheet("Wizard");
+  sheet.AddPage(&a);
+  sheet.AddPage(&b);
+  sheet.SetWizardMode();
+  std::vector<int> active;
+  const auto defaultId = [](HWND h) { return LOWORD(SendMessageA(h, DM_GETDEFID, 0, 0)); };
+  const auto returnKey = [](HWND h) {
+    MSG m{};
+    m.hwnd = GetFocus();
+    m.message = WM_KEYDOWN;
+    m.wParam = VK_RETURN;
+    EXPECT_TRUE(IsDialogMessageA(h, &m));
+  };
+  zui::SetModalHook([&](HWND h) {
+    sheet.SetWizardButtons(PSWIZB_NEXT);
+    EXPECT_EQ(ID_WIZNEXT, defaultId(h));
+    EXPECT_EQ(GetDlgItem(Page(h), kValue), GetFocus())
+        << "the focus on the first page's first control " << GetDlgCtrlID(GetFocus());
+    returnKey(h);
+    active.push_back(sheet.GetActiveIndex());
+    EXPECT_EQ(GetDlgItem(Page(h), kValue), GetFocus()) << "the focus on the second page's first control";
+    sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
+    EXPECT_EQ(ID_WIZFINISH, defaultId(h));
+    EXPECT_TRUE(GetWindowLongA(GetDlgItem(h, ID_WIZFINISH), GWL_STYLE) & BS_DEFPUSHBUTTON);
+    EXPECT_FALSE(GetWindowLongA(GetDlgItem(h, ID_WIZNEXT), GWL_STYLE) & BS_DEFPUSHBUTTON);
+    returnKey(h);
+  });
+  EXPECT_EQ(ID_WIZFINISH, sheet.DoModal());
+  EXPECT_EQ((std::vector<int>{1}), active);
+  EXPECT_EQ("B:WizardFinish", calls.empty() ? "" : calls.back());
+}
+
 TEST_F(DlgPropSheet, AWizardNamesThePageShown) {
   AddTemplate(104, "");
   CLogPage untitled{104, "D"};

@@ -288,6 +288,48 @@ class CPaneView : public CView {
 };
 IMPLEMENT_DYNCREATE(CPaneView, CView)
 
+// A view that updates the paste command and counts the updates it takes.
+int g_pasteUpdates = 0;
+class CPasteView : public CView {
+ public:
+  afx_msg void OnUpdatePaste(CCmdUI* cmd) {
+    ++g_pasteUpdates;
+    cmd->Enable(TRUE);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CPasteView, CView)
+ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdatePaste)
+END_MESSAGE_MAP()
+
+// A frame's active view that went to another frame (as a docking bar's
+// pane goes between its floating frame and the main frame) and was
+// destroyed there is no longer the frame's: the command updates the frame
+// routes reach no destroyed view, and nothing is left of it to route to.
+TEST_F(MfcWnd, ACommandUpdateReachesNoDestroyedView) {
+  auto* first = new CFrameWnd;
+  ASSERT_TRUE(first->Create(nullptr, "First"));
+  auto* second = new CFrameWnd;
+  ASSERT_TRUE(second->Create(nullptr, "Second"));
+  auto* view = new CPasteView;  // deletes itself with its window
+  ASSERT_TRUE(view->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 10, 10), first, AFX_IDW_PANE_FIRST));
+  first->SetActiveView(view);
+  g_pasteUpdates = 0;
+  zmfc::TestCmdUI probe;
+  probe.m_nID = ID_EDIT_PASTE;
+  EXPECT_TRUE(first->OnCmdMsg(ID_EDIT_PASTE, CN_UPDATE_COMMAND_UI, &probe, nullptr));
+  EXPECT_EQ(1, g_pasteUpdates);
+  // Moved, then destroyed in the other frame.
+  view->SetParent(second);
+  view->DestroyWindow();
+  EXPECT_EQ(nullptr, first->GetActiveView());
+  EXPECT_FALSE(first->OnCmdMsg(ID_EDIT_PASTE, CN_UPDATE_COMMAND_UI, &probe, nullptr));
+  EXPECT_EQ(1, g_pasteUpdates);
+  first->SetFocus();  // the frame's focus goes to no destroyed view either
+  first->DestroyWindow();
+  second->DestroyWindow();
+}
+
 class CSplitFrame : public CFrameWnd {
  public:
   CSplitterWnd splitter;

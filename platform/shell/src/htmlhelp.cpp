@@ -14,7 +14,8 @@ namespace {
 
 std::mutex g_helpMu;
 zw::CallLog<zsh::HtmlHelpCall> g_helpLog;
-std::string g_lastShown;  // the page the last call showed or failed to show ("" none)
+std::string g_lastShown;      // the page the last call showed or failed to show ("" none)
+std::string g_lastTopicFile;  // the help file of the last call when it showed a topic ("" otherwise)
 
 bool IsFile(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -53,7 +54,17 @@ std::string HelpPage(std::string file, std::string topic, bool contents) {
   if (folder.empty()) return std::string();
   if (!contents && !topic.empty() && IsFile(folder + "\\" + topic)) return folder + "\\" + topic;
   const std::string page = ContentsPage(file);
-  return page.empty() && file != asked ? ContentsPage(asked) : page;
+  if (!page.empty() || file == asked) return page;
+  // A family's help that is not installed: the topic from the help file
+  // asked for when it has one, else its contents.
+  const std::size_t askedDot = asked.rfind('.');
+  const std::string askedFolder =
+      askedDot != std::string::npos && (askedSlash == std::string::npos || askedDot > askedSlash)
+          ? asked.substr(0, askedDot)
+          : asked;
+  if (!contents && !topic.empty() && !askedFolder.empty() && IsFile(askedFolder + "\\" + topic))
+    return askedFolder + "\\" + topic;
+  return ContentsPage(asked);
 }
 
 // Tells the person that help cannot be shown, and why.
@@ -72,12 +83,17 @@ HWND HtmlHelpA(HWND owner, LPCSTR file, UINT command, DWORD_PTR data) {
   if (textData) page = HelpPage(call.file, call.topic, command != HH_DISPLAY_TOPIC);
   g_helpLog.Add(call);
   // A call right after the one that showed (or failed to show) the same
-  // page, as the pane of the help file after its first topic, does nothing.
+  // page, as the pane of the help file after its first topic, does nothing;
+  // so does the contents call right after a topic of the same help file
+  // (the viewer shows its contents beside the topic).
   bool again = false;
   {
     std::lock_guard<std::mutex> lk(g_helpMu);
-    again = command != HH_DISPLAY_TOPIC && !page.empty() && page == g_lastShown;
+    const std::string asked = call.file;
+    again = command != HH_DISPLAY_TOPIC && !page.empty() &&
+            (page == g_lastShown || (command == HH_DISPLAY_TOC && !g_lastShown.empty() && asked == g_lastTopicFile));
     g_lastShown = page;
+    g_lastTopicFile = command == HH_DISPLAY_TOPIC ? asked : std::string();
   }
   if (textData && !again) {
     if (!page.empty() && !zsh::OpenInBrowser(page))

@@ -492,6 +492,18 @@ TEST_F(ShellExecuteTest, PagesWithoutAnAssociationOpenInTheDesktopsBrowser) {
   EXPECT_EQ(started[4], (V{tool, "--url=" + url("Help/Zelt/index.htm")}));
   EXPECT_EQ(started[5], (V{tool, "--url=" + url("Help/Zelt/html/topic.htm")}));
   EXPECT_EQ(started[6], (V{tool, "--url=" + url("Help/Zelt/index.htm")})) << "a topic it lacks: the contents";
+  // The contents right after a topic of the same help file leave the topic
+  // the page shown; a family's help that is not installed gives its topic
+  // from the host's help when that has it.
+  HtmlHelpA(HWND(), "C:\\Help\\Zelt.chm", HH_DISPLAY_TOPIC, reinterpret_cast<DWORD_PTR>("html\\topic.htm"));
+  HtmlHelpA(HWND(), "C:\\Help\\Zelt.chm", HH_DISPLAY_TOC, 0);
+  HtmlHelpA(HWND(), "C:\\Help\\Zelt.chm", HH_DISPLAY_TOPIC,
+            reinterpret_cast<DWORD_PTR>("ZeltQuor.chm::\\html\\topic.htm"));
+  HtmlHelpA(HWND(), "C:\\Help\\Zelt.chm", HH_DISPLAY_TOC, 0);
+  const auto more = Started();
+  ASSERT_EQ(more.size(), 9u);
+  EXPECT_EQ(more[7], (V{tool, "--url=" + url("Help/Zelt/html/topic.htm")}));
+  EXPECT_EQ(more[8], (V{tool, "--url=" + url("Help/Zelt/html/topic.htm")})) << "the family's topic from the host's";
   zsh::ClearHtmlHelpLog();
 }
 

@@ -341,7 +341,7 @@ int SelectInitialFolder(HWND dialog, UINT message, LPARAM, LPARAM folder) {
 INT_PTR SECDirSelectDlg::DoModal() {
   char name[MAX_PATH] = {};
   BROWSEINFOA bi = {};
-  bi.hwndOwner = m_pParent ? m_pParent->GetSafeHwnd() : HWND();
+  bi.hwndOwner = m_pParent ? m_pParent->GetSafeHwnd() : zui::QuestionOwner();
   bi.pszDisplayName = name;
   bi.lpszTitle = m_strTitle.IsEmpty() ? nullptr : static_cast<LPCSTR>(m_strTitle);
   bi.ulFlags = BIF_RETURNONLYFSDIRS;
@@ -515,7 +515,7 @@ BOOL SECBrowseFileEdit::OnBrowse() {
   std::strncpy(file, current, sizeof file - 1);
   OPENFILENAMEA ofn = {};
   ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = GetParent() ? GetParent()->GetSafeHwnd() : HWND();
+  ofn.hwndOwner = GetParent() ? GetParent()->GetSafeHwnd() : zui::QuestionOwner();
   ofn.lpstrFilter = m_strFilter.IsEmpty() ? nullptr : filter.c_str();
   ofn.nFilterIndex = 1;
   ofn.lpstrFile = file;

@@ -158,7 +158,10 @@ BOOL SEC2DTabWnd::GetActiveTab(int& nIndex) const {
 }
 
 CWnd* SEC2DTabWnd::GetActiveView() const {
-  return m_nActive < 0 ? nullptr : m_tabs[static_cast<size_t>(m_nActive)].pane;
+  if (m_nActive < 0 || m_nActive >= static_cast<int>(m_tabs.size())) return nullptr;
+  // A pane whose window has gone takes no command.
+  CWnd* pane = m_tabs[static_cast<size_t>(m_nActive)].pane;
+  return zmfc::IsLiveWindowObject(pane) ? pane : nullptr;
 }
 
 BOOL SEC2DTabWnd::ActivateTab(int nIndex) {

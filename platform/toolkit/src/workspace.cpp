@@ -136,7 +136,7 @@ BOOL SECWorkspaceManagerEx::PromptWorkspaceFile(BOOL bSave, CString& strPath) {
   filter.push_back('\0');
   OPENFILENAMEA ofn = {};
   ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = m_pFrame ? m_pFrame->GetSafeHwnd() : HWND();
+  ofn.hwndOwner = m_pFrame ? m_pFrame->GetSafeHwnd() : zui::QuestionOwner();
   ofn.lpstrFilter = filter.c_str();
   ofn.nFilterIndex = 1;
   ofn.lpstrFile = file;
@@ -448,7 +448,9 @@ BOOL SECWorkspaceManagerEx::LoadChildFrames(SECPersistentTreeNode* pRoot) {
   m_pActiveRestored = nullptr;
   SECPersistentTreeNode* frames = pRoot ? pRoot->FindChild("Frames") : nullptr;
   if (!frames) return TRUE;
-  for (int i = 0; i < frames->GetChildCount(); ++i) {
+  // The frames were written from the front one back: restored from the
+  // back one forward, each above those before it, they keep their order.
+  for (int i = frames->GetChildCount() - 1; i >= 0; --i) {
     CDocument* doc = nullptr;
     CFrameWnd* frame = nullptr;
     CFrameWnd* active = nullptr;

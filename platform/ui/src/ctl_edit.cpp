@@ -60,11 +60,6 @@ int LineOfChar(const std::string& t, int ch) {
   return line;
 }
 
-zui::EditClipboard& Clipboard() {
-  static auto* c = new zui::EditClipboard;
-  return *c;
-}
-
 void SetTextRaw(HWND h, const std::string& text) {
   DefWindowProcA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
@@ -259,6 +254,11 @@ POINT PosOfChar(HWND h, const EditState* s, int at) {
 }
 
 }  // namespace
+
+zui::EditClipboard& Clipboard() {
+  static auto* c = new zui::EditClipboard;
+  return *c;
+}
 
 void UserTypeEdit(HWND h, const std::string& text) {
   EditState* s = Get<EditState>(h);
@@ -516,7 +516,13 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR: {
       if (!s) return 0;
       char c = static_cast<char>(wParam);
-      // Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z.
+      // Ctrl+A selects the whole text; Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z.
+      if (c == 0x01) {
+        SendMessageA(h, EM_SETSEL, 0, -1);
+        ScrollCaretIntoView(h, s);
+        InvalidateRect(h, nullptr, TRUE);
+        return 0;
+      }
       if (c == 0x03 || c == 0x16 || c == 0x18 || c == 0x1A) {
         if (c == 0x03 || !(StyleOf(h) & ES_READONLY))
           SendMessageA(h, c == 0x03 ? WM_COPY : c == 0x16 ? WM_PASTE : c == 0x18 ? WM_CUT : EM_UNDO, 0, 0);

@@ -113,6 +113,10 @@ struct ListModel {
   int find(int start, const std::string& text, bool exact) const;
 };
 
+// The clipboard hooks the edit fields copy to and paste from (edits and
+// the edit part of combo boxes).
+zui::EditClipboard& Clipboard();
+
 // Window procedures of the classes.
 LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT EditProc(HWND, UINT, WPARAM, LPARAM);

@@ -632,6 +632,24 @@ void TypeIntoCombo(HWND h, ComboState* s, const std::string& with) {
   NotifyCommand(h, CBN_EDITCHANGE);
 }
 
+// Copy, cut, clear and paste on the edit part's selection; a paste takes
+// the text up to its first line break.
+void ComboClipboard(HWND h, ComboState* s, UINT msg) {
+  if (msg == WM_PASTE) {
+    std::string text;
+    if (!Clipboard().getText || !Clipboard().getText(&text)) return;
+    TypeIntoCombo(h, s, text.substr(0, text.find_first_of("\r\n")));
+    return;
+  }
+  const std::string t = WindowText(h);
+  const int a = std::clamp(std::min(s->selStart, s->selEnd), 0, static_cast<int>(t.size()));
+  const int b = std::clamp(std::max(s->selStart, s->selEnd), 0, static_cast<int>(t.size()));
+  if (a == b) return;
+  if (msg != WM_CLEAR && Clipboard().setText)
+    Clipboard().setText(t.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a)));
+  if (msg != WM_COPY) TypeIntoCombo(h, s, std::string());
+}
+
 // The arrows, Home and End move the caret (Shift: the selection stretches);
 // Delete takes the selection or the next character.  False for other keys.
 bool EditPartKey(HWND h, ComboState* s, WPARAM key) {
@@ -949,6 +967,10 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         TypeIntoCombo(h, s, std::string());
         return 0;
       }
+      // Ctrl+A selects the text, Ctrl+C, V and X go through the clipboard.
+      if (wParam == 0x01) SetComboSelection(h, s, 0, GetWindowTextLengthA(h));
+      if (wParam == 0x03 || wParam == 0x16 || wParam == 0x18)
+        ComboClipboard(h, s, wParam == 0x03 ? WM_COPY : wParam == 0x16 ? WM_PASTE : WM_CUT);
       if (wParam >= 0x20 && wParam != 0x7F) TypeIntoCombo(h, s, std::string(1, static_cast<char>(wParam)));
       return 0;
     case WM_DESTROY:
@@ -958,6 +980,7 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CUT:
     case WM_COPY:
     case WM_PASTE:
+      if (HasEditPart(h)) ComboClipboard(h, s, msg);
       return 0;
     case WM_PAINT:
       if (Painting()) {

@@ -729,6 +729,10 @@ LRESULT HotKeyProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETDLGCODE:
       return DLGC_WANTCHARS | DLGC_WANTARROWS;
+    case WM_LBUTTONDOWN:
+      // A click gives the control the keys, for the combination to press.
+      if (IsWindowEnabled(h)) SetFocus(h);
+      return 0;
     case WM_PAINT:
       if (Painting()) {
         PaintHotKey(h, HotKeyText(s->vk, s->mods));

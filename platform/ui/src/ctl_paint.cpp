@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ctl_internal.h"
+#include "msgbox_window.h"
 #include "gdi/raster.h"
 #include "nonclient.h"
 #include "ui/display.h"
@@ -437,8 +438,16 @@ void PaintStatic(HWND h) {
       DeleteDC(memory);
       return;
     }
-    case 0x03:
-      return;  // icons have no pixels here
+    case 0x03: {  // SS_ICON: the face, then its icon at the top left
+      FillSys(dc, rc, COLOR_3DFACE);
+      const HICON icon(static_cast<std::uint32_t>(SendMessageA(h, STM_GETICON, 0, 0)));
+      if (!icon) return;
+      if (const UINT kind = detail::BoxIconKindOf(icon))
+        detail::DrawBoxIcon(dc, rc, kind);
+      else
+        DrawIconEx(dc, rc.left, rc.top, icon, 0, 0, 0, HBRUSH(), DI_NORMAL);
+      return;
+    }
     default:
       break;
   }

@@ -87,6 +87,7 @@ struct DisplayState {
   Atom netWmName = 0;
   // What a window manager reads and says (EWMH, ICCCM, Motif).
   Atom netWmState = 0, netMaxVert = 0, netMaxHorz = 0, netHidden = 0, netAbove = 0;
+  Atom netSkipTaskbar = 0, netSkipPager = 0;
   Atom netWmType = 0, netTypeNormal = 0, netTypeDialog = 0, netTypeUtility = 0;
   Atom netWmPid = 0, netWmIcon = 0, netWorkArea = 0, netWmCheck = 0, netActive = 0, motifHints = 0;
   bool managed = false;                  // a window manager runs on the screen
@@ -324,6 +325,12 @@ void SetManagerHints(DisplayState& s, const Shown& w, const Frame& f) {
   std::vector<Atom> states;
   if (f.state == kMaximized) states = {s.netMaxVert, s.netMaxHorz};
   if (w.above) states.push_back(s.netAbove);
+  // A tool window (a floating bar) belongs to its frame: no entry of its
+  // own in a taskbar's or the manager's window list, nor in a pager.
+  if (f.exStyle & WS_EX_TOOLWINDOW) {
+    states.push_back(s.netSkipTaskbar);
+    states.push_back(s.netSkipPager);
+  }
   if (!states.empty())
     XChangeProperty(s.dpy, w.xwin, s.netWmState, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
@@ -1329,6 +1336,8 @@ bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
   s->netMaxHorz = XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
   s->netHidden = XInternAtom(dpy, "_NET_WM_STATE_HIDDEN", False);
   s->netAbove = XInternAtom(dpy, "_NET_WM_STATE_ABOVE", False);
+  s->netSkipTaskbar = XInternAtom(dpy, "_NET_WM_STATE_SKIP_TASKBAR", False);
+  s->netSkipPager = XInternAtom(dpy, "_NET_WM_STATE_SKIP_PAGER", False);
   s->netWmType = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False);
   s->netTypeNormal = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_NORMAL", False);
   s->netTypeDialog = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);

@@ -472,7 +472,14 @@ INT_PTR DialogBoxFiltered(HINSTANCE instance, const DLGDEF* tmpl, HWND parent, D
     DlgInfo* info = InfoOf(dlg);
     return !info || info->ended;
   };
-  const ModalEnd end = RunModalLoop(loop);
+  ModalEnd end;
+  if (loop.wait) {
+    // The person answers: no lock the user-interface thread needs is held meanwhile.
+    const QuestionWaitScope waiting;
+    end = RunModalLoop(loop);
+  } else {
+    end = RunModalLoop(loop);
+  }
   DlgInfo* info = InfoOf(dlg);
   if (info && !info->ended && (end == ModalEnd::kAbandoned || !loop.wait)) {
     // Nobody is left to end it: fail loudly instead of waiting for ever.

@@ -1,11 +1,70 @@
 // The one modal loop of dialog boxes, message boxes and menus.
 #include "ui/modal.h"
 
+#include <mutex>
+#include <vector>
+
 #include "ui/winuser.h"
 
 namespace zui {
 
+namespace {
+
+thread_local std::vector<HWND> t_modal;
+
+// The windows of the thread's dialog loops, innermost last.
+class ModalScope {
+ public:
+  explicit ModalScope(const ModalLoop& loop) : kept_(loop.kind != MSGF_MENU && loop.window) {
+    if (kept_) t_modal.push_back(loop.window);
+  }
+  ~ModalScope() {
+    if (kept_) t_modal.pop_back();
+  }
+  ModalScope(const ModalScope&) = delete;
+  ModalScope& operator=(const ModalScope&) = delete;
+
+ private:
+  bool kept_;
+};
+
+std::mutex& WaitHookMutex() {
+  static std::mutex m;
+  return m;
+}
+QuestionWait& WaitHook() {
+  static auto* hook = new QuestionWait;
+  return *hook;
+}
+
+}  // namespace
+
+HWND CurrentModalWindow() {
+  for (auto it = t_modal.rbegin(); it != t_modal.rend(); ++it)
+    if (IsWindow(*it)) return *it;
+  return HWND();
+}
+
+void SetQuestionWait(QuestionWait wait) {
+  std::lock_guard<std::mutex> lk(WaitHookMutex());
+  WaitHook() = std::move(wait);
+}
+
+QuestionWaitScope::QuestionWaitScope() {
+  QuestionWait hook;
+  {
+    std::lock_guard<std::mutex> lk(WaitHookMutex());
+    hook = WaitHook();
+  }
+  if (hook) after_ = hook();
+}
+
+QuestionWaitScope::~QuestionWaitScope() {
+  if (after_) after_();
+}
+
 ModalEnd RunModalLoop(const ModalLoop& loop) {
+  const ModalScope scope(loop);
   bool idleTold = false;
   for (;;) {
     if (loop.done && loop.done()) return ModalEnd::kDone;

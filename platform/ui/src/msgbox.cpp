@@ -13,6 +13,7 @@
 #include "ui/apartment.h"
 #include "ui/dialog.h"
 #include "ui/display.h"
+#include "ui/modal.h"
 #include "win/module.h"
 
 namespace {
@@ -130,6 +131,7 @@ int Show(const MSGBOXPARAMSA& p) {
   bool person = false;
   if (!answered && zui::PersonAnswers()) {
     person = true;
+    const zui::QuestionWaitScope waiting;
     answer = RunPersonBox(p, rec.text, rec.caption);
     answered = answer != 0;
   }
@@ -152,9 +154,36 @@ int Show(const MSGBOXPARAMSA& p) {
   return answer;
 }
 
+// A frame a question can belong to: shown, owned by nobody, with a
+// caption, not a tool window.
+bool IsFrame(HWND h) {
+  if (!h || !IsWindow(h) || !IsWindowVisible(h) || GetWindow(h, GW_OWNER)) return false;
+  const auto style = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(GetWindowLongA(h, GWL_EXSTYLE));
+  return (style & WS_CAPTION) == WS_CAPTION && !(style & WS_CHILD) && !(exStyle & WS_EX_TOOLWINDOW);
+}
+
+BOOL TakeFirstFrame(HWND h, LPARAM found) {
+  if (!IsFrame(h)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = h;
+  return FALSE;
+}
+
 }  // namespace
 
 namespace zui {
+
+HWND QuestionOwner() {
+  HWND top = GetForegroundWindow();
+  if (top) top = GetAncestor(top, GA_ROOTOWNER);
+  if (!IsFrame(top)) {
+    top = HWND();
+    if (const DWORD ui = UiThreadId()) EnumThreadWindows(ui, &TakeFirstFrame, reinterpret_cast<LPARAM>(&top));
+  }
+  if (!top) return HWND();
+  const HWND popup = GetLastActivePopup(top);
+  return popup && IsWindowVisible(popup) ? popup : top;
+}
 
 void SetProgramName(const std::string& name) {
   BoxState& s = State();

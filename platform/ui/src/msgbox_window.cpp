@@ -2,6 +2,7 @@
 // here), the text wrapped to the screen and the style's buttons, run by the
 // dialog manager's modal loop.
 #include "msgbox_window.h"
+#include "ui/display.h"
 
 #include <algorithm>
 #include <vector>
@@ -116,7 +117,7 @@ void Glyph(HDC dc, const RECT& r, const char* text, COLORREF color, int height) 
 
 // The classic icons: a red disc with a white cross (stop), a white bubble
 // with a blue question mark or "i", a yellow triangle with "!".
-void DrawBoxIcon(HDC dc, const RECT& r, UINT kind) {
+void DrawClassicIcon(HDC dc, const RECT& r, UINT kind) {
   const int x = r.left, y = r.top;
   switch (kind) {
     case MB_ICONHAND: {
@@ -263,7 +264,7 @@ INT_PTR BoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
           DrawIconEx(dc, box->iconRect.left, box->iconRect.top, box->userIcon, kIconSize, kIconSize, 0, HBRUSH(),
                      DI_NORMAL);
       } else {
-        DrawBoxIcon(dc, box->iconRect, box->icon);
+        DrawClassicIcon(dc, box->iconRect, box->icon);
       }
       EndPaint(dlg, &ps);
       return TRUE;
@@ -274,6 +275,23 @@ INT_PTR BoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+void DrawBoxIcon(HDC dc, const RECT& r, UINT kind) { DrawClassicIcon(dc, r, kind); }
+
+UINT BoxIconKindOf(HICON icon) {
+  switch (StandardIconId(icon)) {
+    case 32513:  // IDI_HAND
+      return MB_ICONHAND;
+    case 32514:  // IDI_QUESTION
+      return MB_ICONQUESTION;
+    case 32515:  // IDI_EXCLAMATION
+      return MB_ICONEXCLAMATION;
+    case 32516:  // IDI_ASTERISK
+      return MB_ICONASTERISK;
+    default:
+      return 0;
+  }
+}
 
 int RunMessageBoxWindow(const MSGBOXPARAMSA& p, const std::string& text, const std::string& caption) {
   Box box;

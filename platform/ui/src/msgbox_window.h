@@ -13,4 +13,11 @@ void MessageBoxHelp(const MSGBOXPARAMSA& p);
 // button's id); 0 when the box could not be shown or the loop ended first.
 int RunMessageBoxWindow(const MSGBOXPARAMSA& p, const std::string& text, const std::string& caption);
 
+// The classic picture of a box's icon (MB_ICONHAND, MB_ICONQUESTION,
+// MB_ICONEXCLAMATION, MB_ICONASTERISK), 32 pixels square at the rectangle's
+// top left; the standard icons (IDI_*) show it too.
+void DrawBoxIcon(HDC dc, const RECT& r, UINT kind);
+// The box kind a standard icon shows (0: none).
+UINT BoxIconKindOf(HICON icon);
+
 }  // namespace zui::detail

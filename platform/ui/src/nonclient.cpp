@@ -218,7 +218,7 @@ void PaintCaption(HDC dc, HWND hwnd, const Wnd& w, const RECT& bar) {
   ctl::FillSys(dc, below, COLOR_3DFACE);
   const CaptionButtons buttons = CaptionButtonsOf(w.style, bar);
   if (!IsRectEmpty(&buttons.close)) CaptionButton(dc, buttons.close, 'x');
-  if (!IsRectEmpty(&buttons.max)) CaptionButton(dc, buttons.max, 'o');
+  if (!IsRectEmpty(&buttons.max)) CaptionButton(dc, buttons.max, (w.style & WS_MAXIMIZE) ? 'r' : 'o');
   if (!IsRectEmpty(&buttons.min)) CaptionButton(dc, buttons.min, '_');
   HGDIOBJ oldFont = SelectObject(dc, CaptionFont());
   SetBkMode(dc, TRANSPARENT);

@@ -641,6 +641,32 @@ void OpenMenuBarByKey(HWND hwnd, char key) {
   TrackMenuBar(hwnd, index);
 }
 
+// The window menu (the system menu) at a screen point on the window's
+// title bar, its items enabled as the window's state allows; the chosen
+// one is the window's system command.  False when the point is not on a
+// title bar of a window that has one.
+bool ShowWindowMenuAt(HWND hwnd, LPARAM point) {
+  if (point == static_cast<LPARAM>(-1) || !InteractiveMenus()) return false;
+  const LRESULT hit = SendMessageA(hwnd, WM_NCHITTEST, 0, point);
+  const auto style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+  if ((hit != HTCAPTION && hit != HTSYSMENU) || !(style & WS_SYSMENU)) return false;
+  HMENU menu = GetSystemMenu(hwnd, FALSE);
+  if (!menu) return false;
+  const bool zoomed = (style & WS_MAXIMIZE) != 0, iconic = (style & WS_MINIMIZE) != 0;
+  const auto enable = [&](UINT command, bool on) {
+    EnableMenuItem(menu, command, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+  };
+  enable(SC_RESTORE, zoomed || iconic);
+  enable(SC_MOVE, !zoomed);
+  enable(SC_SIZE, !zoomed && !iconic && (style & WS_THICKFRAME));
+  enable(SC_MINIMIZE, !iconic && (style & WS_MINIMIZEBOX));
+  enable(SC_MAXIMIZE, !zoomed && (style & WS_MAXIMIZEBOX));
+  const int x = static_cast<short>(LOWORD(point)), y = static_cast<short>(HIWORD(point));
+  const UINT command = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, hwnd, nullptr));
+  if (command && IsWindow(hwnd)) SendMessageA(hwnd, WM_SYSCOMMAND, command, point);
+  return true;
+}
+
 // Shift+F10 (a system key or not) and the release of the menu key ask for
 // the context menu from the keyboard.
 bool ContextMenuKey(UINT msg, WPARAM key) {
@@ -787,14 +813,26 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CONTEXTMENU:
     case WM_HELP: {
       HWND parent;
+      bool top = false;
       {
         std::lock_guard<std::recursive_mutex> lk(UiMutex());
         auto w = GetWnd(hwnd);
-        if (!w || !(w->style & WS_CHILD) || IsTopLevel(*w)) return msg == WM_HELP ? TRUE : 0;
+        if (!w) return msg == WM_HELP ? TRUE : 0;
+        top = !(w->style & WS_CHILD) || IsTopLevel(*w);
         parent = w->parent;
       }
+      if (top) {
+        // A click on a title bar (its own, or an MDI child's) asks for the window menu.
+        if (msg == WM_CONTEXTMENU) ShowWindowMenuAt(hwnd, lParam);
+        return msg == WM_HELP ? TRUE : 0;
+      }
+      if (msg == WM_CONTEXTMENU && ShowWindowMenuAt(hwnd, lParam)) return 0;
       return SendMessageA(parent, msg, wParam, lParam);
     }
+    case WM_NCRBUTTONUP:
+      // The context menu of the non-client area: the window menu on the title bar.
+      SendMessageA(hwnd, WM_CONTEXTMENU, static_cast<WPARAM>(static_cast<std::uint32_t>(hwnd)), lParam);
+      return 0;
     case WM_RBUTTONUP: {
       POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       ClientToScreen(hwnd, &at);
@@ -830,12 +868,19 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCHITTEST:
       if (!zgdi::RasterEnabled()) return HTCLIENT;
       return NonClientHit(hwnd, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
-    case WM_NCLBUTTONDBLCLK:
+    case WM_NCLBUTTONDBLCLK: {
       // A quick second click on a scroll bar scrolls again.
       if (wParam == HTVSCROLL || wParam == HTHSCROLL)
         NonClientClick(hwnd, static_cast<int>(wParam),
                        POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      // A double click on the title bar maximises the window, or restores it.
+      const auto style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+      if (wParam == HTCAPTION && (style & WS_MAXIMIZEBOX))
+        SendMessageA(hwnd, WM_SYSCOMMAND, (style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+      else if (wParam == HTCAPTION && (style & WS_MINIMIZE))
+        SendMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, lParam);
       return 0;
+    }
     case WM_NCLBUTTONDOWN: {
       const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       // A child window's title bar clicked: it comes in front of its

@@ -192,6 +192,21 @@ TEST_F(CtlEdit, SelectionAndReplacement) {
   EXPECT_EQ(SendMessageA(e, EM_CANUNDO, 0, 0), TRUE);
   SendMessageA(e, EM_UNDO, 0, 0);
   EXPECT_EQ(Text(e), "hello world");
+  // Ctrl+A selects the whole text, in a read-only edit too; what is typed
+  // next replaces it.
+  for (DWORD style : {DWORD(0), DWORD(ES_READONLY), DWORD(ES_MULTILINE)}) {
+    HWND f = make("Edit", style, 15, "one\r\ntwo");
+    SendMessageA(f, EM_SETSEL, 2, 2);
+    SendMessageA(f, WM_CHAR, 0x01, 0);
+    DWORD s = 0, t = 0;
+    SendMessageA(f, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&t));
+    EXPECT_EQ(0u, s) << style;
+    EXPECT_EQ(static_cast<DWORD>(GetWindowTextLengthA(f)), t) << style;
+    DestroyWindow(f);
+  }
+  SendMessageA(e, WM_CHAR, 0x01, 0);
+  SendMessageA(e, WM_CHAR, 'x', 0);
+  EXPECT_EQ(Text(e), "x");
 }
 
 TEST_F(CtlEdit, CutCopyAndPasteGoThroughTheShellsClipboard) {
@@ -710,6 +725,33 @@ TEST_F(CtlComboBox, ADropDownsEditPartTakesClicksAndKeys) {
   SendMessageA(cb, WM_KEYDOWN, VK_END, 0);
   zui::SetKeyState(VK_SHIFT, false);
   EXPECT_EQ(sel(), (std::pair<int, int>{0, 2}));
+  SendMessageA(cb, WM_CHAR, 'X', 0);
+  EXPECT_EQ(Text(cb), "X");
+  // Ctrl+A selects the text; Ctrl+X, Ctrl+V and Ctrl+C go through the
+  // clipboard, a paste up to its first line break.
+  static std::string s_clip;
+  zui::SetEditClipboard({[](std::string* t) {
+                           *t = s_clip;
+                           return true;
+                         },
+                         [](const std::string& t) {
+                           s_clip = t;
+                           return true;
+                         }});
+  SendMessageA(cb, WM_CHAR, 0x01, 0);
+  EXPECT_EQ(sel(), (std::pair<int, int>{0, 1}));
+  SendMessageA(cb, WM_CHAR, 0x18, 0);
+  EXPECT_EQ(s_clip, "X");
+  EXPECT_EQ(Text(cb), "");
+  s_clip = "0x1000\r\nmore";
+  SendMessageA(cb, WM_CHAR, 0x16, 0);
+  EXPECT_EQ(Text(cb), "0x1000");
+  SendMessageA(cb, CB_SETEDITSEL, 0, MAKELPARAM(2, 4));
+  SendMessageA(cb, WM_CHAR, 0x03, 0);
+  EXPECT_EQ(s_clip, "10");
+  EXPECT_EQ(Text(cb), "0x1000");
+  zui::SetEditClipboard({});
+  SendMessageA(cb, WM_CHAR, 0x01, 0);
   SendMessageA(cb, WM_CHAR, 'X', 0);
   EXPECT_EQ(Text(cb), "X");
   // Clicked past the text: the caret at its end; Shift+click back to its start selects it.

@@ -318,6 +318,10 @@ TEST_F(CtlCommon, HotKeyRulesReplaceRefusedModifiers) {
   zui::ResetKeyState();
   SendMessageA(hk, WM_KEYDOWN, VK_BACK, 0);  // clears
   EXPECT_EQ(SendMessageA(hk, HKM_GETHOTKEY, 0, 0), 0);
+  // A click gives it the keys.
+  SetFocus(parent.hwnd);
+  SendMessageA(hk, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  EXPECT_EQ(GetFocus(), hk);
 }
 
 TEST_F(CtlCommon, ToolTipToolsAndTexts) {

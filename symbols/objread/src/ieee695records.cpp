@@ -68,7 +68,7 @@ void OmfIEEE695::ReadAD() {
 int OmfIEEE695::ShowByteOrderBox(const char* expected, const char* found) {
   CString text;
   text.Format("The byte order of the module does not match the target.\nExpected: %s\nFound: %s", expected, found);
-  return MessageBoxA(nullptr, text, "Object file", MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+  return MessageBoxA(zui::QuestionOwner(), text, "Object file", MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
 }
 
 void OmfIEEE695::ReadAS() {

@@ -133,6 +133,23 @@ void OmfIEEE695::ReadTY() {
     delete type;
     throw;
   }
+  // A function declared apart from its definition: its type is recorded at
+  // the declaration without its arguments (an open list, or none) and again,
+  // under the same index, at the definition with them.  One record of the
+  // index stays, the one that lists the arguments, so every lookup finds them.
+  if (OITypx* x = kind == 'x' ? type->Procedure() : nullptr) {
+    auto [it, added] = m_module->m_procedures.emplace(index, type);
+    if (!added) {
+      OITyp* kept = it->second;
+      OITypx* before = kept->Procedure();
+      if (before && x->GetArgumentCount() > 0 && (before->m_open || before->GetArgumentCount() <= 0)) {
+        type->m_record = nullptr;
+        kept->SetRecord(x);
+      }
+      delete type;
+      return;
+    }
+  }
   m_module->AddType(type);
 }
 

@@ -178,6 +178,7 @@ void OIMod::Relocate(DWORD from, DWORD length, std::int32_t delta) {
 }
 
 void OIMod::Finish(int) {
+  m_procedures.clear();
   if (m_sections) m_sections->Finish(kSortByAddress);
   if (m_types) m_types->Finish(kSortByIndex);
   if (m_functions) m_functions->Finish(0);

@@ -87,14 +87,14 @@ void ErrorInfo::OnReport(WPARAM ask, LPARAM lParam) {
   bool output = true;
   if ((flags & kAskUser) && !(flags & kMessageBox)) {
     if (kind == 1) {
-      if (ask && MessageBoxA(nullptr, LoadResourceText(13437), "SymStore",
+      if (ask && MessageBoxA(zui::QuestionOwner(), LoadResourceText(13437), "SymStore",
                              MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) == IDNO) {
         if (Omf* reader = CurrentReader()) reader->m_abort = 1;
       }
     } else if (kind == 2 || kind == 3 || kind == 7) {
       // A fatal or undefined report (out of memory among them) is shown
       // like an error and always logged.
-      MessageBoxA(nullptr, LoadResourceText(13438), nullptr, MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+      MessageBoxA(zui::QuestionOwner(), LoadResourceText(13438), nullptr, MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
       if (kind != 2) flags |= kMessageLog;
     } else {
       output = false;

@@ -185,7 +185,7 @@ int OutputMessage(DWORD identifier, const char* text, int flags) {
     // from it meanwhile.
     std::optional<zdbg::DebuggerLockReleased> released;
     if (zui::UiThreadId() != 0 && zui::UiThreadId() != GetCurrentThreadId()) released.emplace();
-    MessageBoxA(nullptr, text, nullptr, MB_OK | MB_SYSTEMMODAL | icon);
+    MessageBoxA(zui::QuestionOwner(), text, nullptr, MB_OK | MB_SYSTEMMODAL | icon);
   }
   if ((flags & kMessageLog) && !script && !logged) WriteLogLine(identifier, text);
   return 1;

@@ -370,7 +370,9 @@ int COmf::RunReader() {
         ReportMessage(0x2400, 0, nullptr, nullptr, kOutputWindow);
         return 1;
       }
-      return MessageBoxA(nullptr, LoadResourceText(13489), nullptr, MB_YESNO | MB_ICONWARNING) == IDYES ? 1 : 0;
+      return MessageBoxA(zui::QuestionOwner(), LoadResourceText(13489), nullptr, MB_YESNO | MB_ICONWARNING) == IDYES
+                 ? 1
+                 : 0;
     }
     return 1;
   }

@@ -142,7 +142,7 @@ int LoadReaderLibrary(const char* objectPath) {
   if (!CheckReaderVersion(path, 0x10001, 1)) {
     CString text;
     text.Format("Non-supported version. file is \"%s\".", static_cast<const char*>(name));
-    MessageBoxA(nullptr, text, nullptr, MB_OK | MB_ICONERROR);
+    MessageBoxA(zui::QuestionOwner(), text, nullptr, MB_OK | MB_ICONERROR);
     return 0;
   }
   HMODULE library = LoadLibraryA(path);

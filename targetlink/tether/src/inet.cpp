@@ -25,7 +25,7 @@ void SetSocketInit(SocketInit init) { g_socketInit = init ? init : &PlatformSock
 
 bool SocketLayerReady() {
   if (g_socketInit()) return true;
-  MessageBoxA(HWND(), "Failed to initialize Windows Socket", nullptr, MB_OK | MB_ICONSTOP);
+  MessageBoxA(zui::QuestionOwner(), "Failed to initialize Windows Socket", nullptr, MB_OK | MB_ICONSTOP);
   return false;
 }
 

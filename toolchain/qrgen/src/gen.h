@@ -128,6 +128,7 @@ struct Gen {
   Sym* regVars[56] = {};
   std::uint16_t regVarHeld[56] = {};  // the variable number each register holds while written
   bool regVarEnding[56] = {};         // its live range ended; it still holds the value
+  bool regVarFromCall[56] = {};       // it takes the result of the call being written
   // The register variables of the function being written.
   struct RegVarEntry {
     std::uint16_t number;
@@ -273,6 +274,10 @@ void SetScopeMarks(Gen& g);
 void PutPosition(Gen& g, const AsmCode* a);
 // The register locations an instruction's chain starts after it.
 void PutPositionAfter(Gen& g, const AsmCode* a);
+// Before a call: the locations of the variables that take its result (the
+// entries on the call and on its argument clean-up) start at the call,
+// which writes their registers, so that they hold from the return on.
+void PutCallResults(Gen& g, const AsmCode* a);
 // Switches the current source file through the include stack.
 void SetSrcFile(Gen& g, const FileRec* entry, const char* name);
 // A file directive for every stacked file; the stack empties.

@@ -262,16 +262,35 @@ bool AdjustsStackOnly(const AsmCode* a) {
   return (xsp(a->op1) && number(a->op2)) || (number(a->op1) && xsp(a->op2));
 }
 
-void AssociateEntriesOf(Gen& g, const AsmCode* a) {
+// The variable entries of an instruction's chain, in program order; each
+// associated with its register (marked as a call's result when asked).
+void AssociateEntriesOf(Gen& g, const AsmCode* a, bool fromCall = false) {
   std::vector<std::uint16_t> vars;
-  for (const Pos* p = a->pos; p && p->kind != kPosSource; p = p->link)
-    if (p->kind == kPosRegVar) vars.push_back(static_cast<std::uint16_t>(p->value));
+  if (a->pos)
+    for (const Pos* p = a->pos; p && p->kind != kPosSource; p = p->link)
+      if (p->kind == kPosRegVar) vars.push_back(static_cast<std::uint16_t>(p->value));
   for (auto it = vars.rbegin(); it != vars.rend(); ++it)
     for (const Gen::RegVarEntry& e : g.regVarTable)
-      if (e.number == *it) AssociateRegVar(g, e.number, e.reg);
+      if (e.number == *it) {
+        AssociateRegVar(g, e.number, e.reg);
+        if (fromCall && e.reg < 56 && g.regVarHeld[e.reg] == e.number) g.regVarFromCall[e.reg] = true;
+      }
 }
 
+bool IsCallCode(const AsmCode* a) { return a->code == kCdCal || a->code == kCdCall; }
+
 }  // namespace
+
+void PutCallResults(Gen& g, const AsmCode* a) {
+  if (!g.symbolsOrLines() || !IsCallCode(a)) return;
+  // A call's result taken as a variable without a load: its entry hangs on
+  // the call or on the argument clean-up after it.  A location starts after
+  // the instruction at its address, so it starts at the call: the register
+  // holds the variable from the return on (where a step out stops).
+  AssociateEntriesOf(g, a, true);
+  for (const AsmCode* next = a->next; next && AdjustsStackOnly(next); next = next->next)
+    AssociateEntriesOf(g, next, true);
+}
 
 void PutPositionAfter(Gen& g, const AsmCode* a) {
   if (!g.symbolsOrLines()) return;
@@ -279,11 +298,6 @@ void PutPositionAfter(Gen& g, const AsmCode* a) {
   // for a load that was left out hangs on the instruction before it, and
   // its location starts once that instruction is done.
   AssociateEntriesOf(g, a);
-  // A call's result taken as a variable without a load: the entry hangs on
-  // the argument clean-up after the call, but the register holds the
-  // variable from the return on (where a step out of the callee stops).
-  if (a->code == kCdCal || a->code == kCdCall)
-    for (const AsmCode* next = a->next; next && AdjustsStackOnly(next); next = next->next) AssociateEntriesOf(g, next);
 }
 
 }  // namespace qrgen

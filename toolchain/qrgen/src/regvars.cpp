@@ -76,6 +76,7 @@ void TrackRegVars(Gen& g, const AsmCode* a) {
   if (a->code == kCdBegin) {
     for (std::uint16_t& v : g.regVarHeld) v = kNoVar;
     for (bool& e : g.regVarEnding) e = false;
+    for (bool& c : g.regVarFromCall) c = false;
   }
   for (const AsmOperand* o : {&a->op1, &a->op2})
     if (o->kind == kOkReg && o->var != kNoVar) AssociateRegVar(g, o->var, o->value);
@@ -97,8 +98,13 @@ void TrackRegVars(Gen& g, const AsmCode* a) {
 
 void TrackRegVarsAfter(Gen& g, const AsmCode* a) {
   if (!g.symbolsOrLines() || !IsCall(a)) return;
-  for (int r = 0; r < 56; ++r)
-    if (r < 24 || (r >= 32 && r < 44) || (r >= 48 && r < 54)) Free(g, r);
+  // The call changes every register it does not save, but those that took
+  // its result hold it.
+  for (int r = 0; r < 56; ++r) {
+    const bool result = g.regVarFromCall[r];
+    g.regVarFromCall[r] = false;
+    if (!result && (r < 24 || (r >= 32 && r < 44) || (r >= 48 && r < 54))) Free(g, r);
+  }
 }
 
 }  // namespace qrgen

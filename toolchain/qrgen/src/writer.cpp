@@ -419,6 +419,7 @@ void WriteFunction(Gen& g) {
       o->value = 0;
     }
     if (positions && a->pos) PutPosition(g, a);
+    if (positions) PutCallResults(g, a);
     TrackRegVars(g, a);
     std::string text = InstrText(g, shown);
     if (!text.empty()) {

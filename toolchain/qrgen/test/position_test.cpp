@@ -302,3 +302,72 @@ TEST_F(QrgenPositions, BlockStartsKeepOnlyLiveRegisterVariables) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// The front end's text for
+//   int add(int a, int b);
+//   int g;
+//   int main(void)
+//   {
+//       int r;
+//       r = add(2, 3);
+//       r = r + 4;
+//       g = r;
+//       return 0;
+//   }
+const char kCallResultText[] = R"(FILE,C:\src\call.c
+LINE,1
+	64,x,"",c,6,-1
+	@_add,"add",64,6,0,3,0
+	@_g,"g",6,4,0,3,2
+LINE,4,1
+{,1
+BEGIN,main
+	65,x,"main",c,6,0
+	@_main,"main",65,4,1,3,0
+	I1,"r",6,1,1
+	40000,p,64,1
+LINE,6,18
+	T1,6
+	T2,6
+CARG,#3
+CARG,#2
+CCALL,@_add,#4,T2
+=,I1,T2,T1
+LINE,7,14
+	T3,6
+	T4,6
++,I1,#4,T4
+=,I1,T4,T3
+LINE,8,10
+	T5,6
+=,@_g,I1,T5
+LINE,9,13
+	T6,6
+=,A,#0,T6
+END,main
+LINE,10,1
+END,main
+},1
+)";
+
+// A call's result that becomes a register variable without a load: the
+// variable's record starts at the call, which writes the register (a
+// location starts after the instruction at its address), so the variable
+// holds at the return, where a step out of the callee stops; the call does
+// not end it, and it lasts over the argument clean-up and the next line.
+TEST_F(QrgenPositions, ACallsResultVariableStartsAtTheCall) {
+  Result r = run({"-g"}, kCallResultText);
+  ASSERT_EQ(r.status, 0) << r.err;
+  L lines = Lines(r.out);
+  auto call = std::find(lines.begin(), lines.end(), "\tcal\t_add");
+  ASSERT_NE(call, lines.end()) << r.out;
+  EXPECT_EQ(*(call - 1), "\tsymbol_a \"\",9,1,38") << r.out;
+  EXPECT_EQ(Count(r.out, "\tsymbol_a \"\",9,1,38"), 1) << r.out;
+  auto next = std::find(call, lines.end(), "\tline \"\",8,10,0");
+  ASSERT_NE(next, lines.end()) << r.out;
+  EXPECT_EQ(std::count(call, next, "\tsymbol_a \"\",9,0,38"), 0) << "r's record ends before its next line\n" << r.out;
+}
+
+}  // namespace qrgen_test

@@ -84,7 +84,7 @@ void OpenResultFile(const std::string& path, CReachView* view) {
   SysFreeString(current);
   CComBSTR file(path.c_str());
   if (named) {
-    const int answer = ::MessageBoxA(view ? view->m_hWnd : HWND(), AddinText(kTextOpenQuestion).c_str(),
+    const int answer = ::MessageBoxA(view ? view->m_hWnd : zui::QuestionOwner(), AddinText(kTextOpenQuestion).c_str(),
                                      AddinText(kBarId).c_str(), MB_YESNO | MB_ICONEXCLAMATION);
     if (answer == IDYES) {
       coverage->AddCoverageData(file);
@@ -99,7 +99,8 @@ void OpenResultFile(const std::string& path, CReachView* view) {
     // Not a coverage result file: the module has cleared the coverage.
     char text[1024];
     std::snprintf(text, sizeof text, AddinText(kTextNotCoverageFile).c_str(), path.c_str());
-    ::MessageBoxA(view ? view->m_hWnd : HWND(), text, AddinText(kBarId).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    ::MessageBoxA(view ? view->m_hWnd : zui::QuestionOwner(), text, AddinText(kBarId).c_str(),
+                  MB_OK | MB_ICONEXCLAMATION);
   }
   if (view) view->RefreshView(false);
 }
@@ -107,13 +108,19 @@ void OpenResultFile(const std::string& path, CReachView* view) {
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   AddinState& state = Addin();
   switch (id) {
-    case 0x200D:
+    case 0x200D: {
+      // A profile that names no coverage window opens one, but only on a
+      // target that measures coverage: nobody asked for a window that can
+      // only say the target does not.
+      pilothub::ICoverageCommand* coverage = SharedModel().Coverage();
+      const LONG absent = coverage && !FAILED(coverage->HasCoverageData()) ? 1 : 0;
       Window::KeepOpen(SharedModel().Manager(),
-                       {.key = "Coverage", .absent = 1, .whenStatesKept = true, .markModified = true},
+                       {.key = "Coverage", .absent = absent, .whenStatesKept = true, .markModified = true},
                        dbgwin::NotifyFlag(v1), nullptr, [&] {
                          if (state.service) state.service->OpenWindow();
                        });
       return S_OK;
+    }
     case 0x2700:
       dbgwin::AnswerPresenceQuery(v1);
       return S_OK;

@@ -58,7 +58,7 @@ std::string ProfileBaseName(pilothub::IManager* manager) {
 }
 
 int MessageBoxOf(CWnd* owner, unsigned text, UINT type) {
-  return ::MessageBoxA(owner && owner->m_hWnd ? owner->m_hWnd : HWND(), AddinText(text).c_str(),
+  return ::MessageBoxA(owner && owner->m_hWnd ? owner->m_hWnd : zui::QuestionOwner(), AddinText(text).c_str(),
                        AddinText(kBarId).c_str(), type);
 }
 

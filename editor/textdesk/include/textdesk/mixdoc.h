@@ -110,6 +110,9 @@ class CMixDocument : public CSourceDocument {
   virtual BOOL IsAddressMode() const { return m_nAddressMode != 0; }
   virtual void SetAddressMode(int flag) { m_nAddressMode = flag; }
   virtual BOOL ShowsSource() { return IsMixedMode(); }
+  // Disassembly has no file whose extension or program source could switch
+  // the debugger commands off: its lines are addresses, which they take.
+  BOOL AreDebuggerCommandsDisabled() override;
   virtual void SetMixedMode(int) { m_nAddressMode = 0; }
   virtual UINT GetTitleFormatId() const { return 11118; }
   virtual BOOL IsIsaModeSelectable() const;

@@ -163,7 +163,7 @@ void CExecutionFunctionVorn::ShowLoadFailure(HRESULT code) {
     partners_.ShowErrorMessage((c & 0xFFFFu) | 0xE10B0000u, nullptr);
     return;
   }
-  MessageBoxA(nullptr, fxc::SystemErrorText(c).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+  MessageBoxA(zui::QuestionOwner(), fxc::SystemErrorText(c).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
 HRESULT CExecutionFunctionVorn::PlaceStartAddress() {

@@ -70,7 +70,7 @@ void CExecutionFunctionVorn::PrepareTrace() {
     if (SUCCEEDED(partners_.Call("LoadResourceString", {CComVariant(kTextTraceRecordingOff), zo::ByRef(&raw)})))
       question = fxc::TextOf(raw);
     SysFreeString(raw);
-    if (MessageBoxA(nullptr, question.c_str(), nullptr, MB_YESNO | MB_ICONQUESTION) == IDYES)
+    if (MessageBoxA(zui::QuestionOwner(), question.c_str(), nullptr, MB_YESNO | MB_ICONQUESTION) == IDYES)
       Command(pilothub::IID_ITraceCommand, "SetTraceRecording", {CComVariant(LONG(1))});
   }
 }

@@ -79,7 +79,7 @@ std::string VariantFor(int familyIndex, int selection) {
 // ---- a kind
 
 int CTemplateData::MessageBox(const std::string& text, UINT style) const {
-  return MessageBoxA(HWND(), text.c_str(), wizardkit::LoadWizardString(kCaption).c_str(), style);
+  return MessageBoxA(zui::QuestionOwner(), text.c_str(), wizardkit::LoadWizardString(kCaption).c_str(), style);
 }
 
 int CTemplateData::MessageBox(UINT textId, UINT style) const {

@@ -40,7 +40,7 @@ zc::ComPtr<IDispatch> BindDispatch(const char* name, const IID& iid) {
 pilothub::IManager* Manager() { return static_cast<pilothub::IManager*>(TheBindings().manager.Get()); }
 
 int Ask(UINT text, UINT style) {
-  return MessageBoxA(HWND(), wizardkit::LoadWizardString(text).c_str(), nullptr, style);
+  return MessageBoxA(zui::QuestionOwner(), wizardkit::LoadWizardString(text).c_str(), nullptr, style);
 }
 
 }  // namespace

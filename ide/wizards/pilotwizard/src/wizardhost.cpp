@@ -128,7 +128,7 @@ void WizardHost::ShowSystemError(HRESULT code) {
   if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(code), 0,
                       text, sizeof text, nullptr))
     std::snprintf(text, sizeof text, "Error 0x%08X", static_cast<unsigned>(code));
-  MessageBoxA(HWND(), text, nullptr, MB_OK | MB_ICONERROR);
+  MessageBoxA(zui::QuestionOwner(), text, nullptr, MB_OK | MB_ICONERROR);
 }
 
 std::string WizardHost::TargetTypeText() {

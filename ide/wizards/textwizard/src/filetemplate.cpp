@@ -137,7 +137,7 @@ HRESULT CFileTemplate::CreateFile(LONG kind, VARIANT_BOOL* result) {
 void CFileTemplate::Message(UINT text, const std::string& argument, UINT style) const {
   const UINT caption = flavor_ == Flavor::Text ? kTextCaption : kOsmoCaption;
   const std::string body = Formatted(wizardkit::LoadWizardString(text), argument);
-  MessageBoxA(HWND(), body.c_str(), wizardkit::LoadWizardString(caption).c_str(), style);
+  MessageBoxA(zui::QuestionOwner(), body.c_str(), wizardkit::LoadWizardString(caption).c_str(), style);
 }
 
 void CFileTemplate::AddFailed(const std::string& path, LONG code) const {
@@ -150,11 +150,13 @@ void CFileTemplate::AddFailed(const std::string& path, LONG code) const {
   else
     body = wizardkit::LoadWizardString(text ? kTextAddFailed : kOsmoAddFailed);
   if (!text) {
-    MessageBoxA(HWND(), body.c_str(), wizardkit::LoadWizardString(kOsmoCaption).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxA(zui::QuestionOwner(), body.c_str(), wizardkit::LoadWizardString(kOsmoCaption).c_str(),
+                MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   if (!faultHelp_) {
-    MessageBoxA(HWND(), body.c_str(), wizardkit::LoadWizardString(kTextCaption).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxA(zui::QuestionOwner(), body.c_str(), wizardkit::LoadWizardString(kTextCaption).c_str(),
+                MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   LONG answer = 0;

@@ -2,9 +2,10 @@
 // every thread that calls the debugger server, SymStore or a target object
 // (the user-interface thread, script threads, step workers).  A thread
 // holding it never waits for another thread: it lets the lock go around
-// such a wait (DebuggerLockReleased).  While a thread waits for the lock it
-// handles the messages other threads send to it, so a sender holding the
-// lock is answered.
+// such a wait (DebuggerLockReleased), and a question it asks waits for the
+// person without the lock.  While a thread waits for the lock it handles
+// the messages other threads send to it, so a sender holding the lock is
+// answered, and those of a modal box it shows, so the box can be answered.
 #pragma once
 
 namespace zdbg {

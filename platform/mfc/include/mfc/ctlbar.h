@@ -344,6 +344,10 @@ class CToolBar : public CControlBar {
   void PressButton(int nIndex, BOOL bDown);
   void ClickButton(int nIndex);
   void RelayToToolTip(UINT message, WPARAM wParam, LPARAM lParam);
+  // A button's tip asked for by the bar's tool-tip control: the owner's
+  // answer, else the top-level frame's (a bar in a child frame that keeps
+  // no tips of its own shows the application's).
+  LRESULT AskButtonTip(WPARAM wParam, LPARAM lParam);
   int m_iPressed = -1;                         // the button held down by the mouse
   HWND m_hWndToolTip;                          // the tool-tip control, made for the first tip
   std::vector<std::pair<UINT, CRect>> m_tips;  // its tools: button ids and rectangles

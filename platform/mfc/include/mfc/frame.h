@@ -33,7 +33,8 @@ class CFrameWnd : public CWnd {
                          CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
   BOOL LoadAccelTable(LPCSTR lpszResourceName);
 
-  CView* GetActiveView() const { return m_pViewActive; }
+  // Null once the view's window has gone, wherever it went.
+  CView* GetActiveView() const;
   void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
   virtual CDocument* GetActiveDocument();
   virtual CFrameWnd* GetActiveFrame();

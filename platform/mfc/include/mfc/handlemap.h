@@ -25,6 +25,9 @@ class HandleMap {
   void RemoveHandle(std::uint32_t h);  // the permanent entry
   void DeleteTemp();                   // this thread's temporaries
   bool IsTemp(std::uint32_t h, const void* obj) const;
+  // Whether the object is the permanent one of a handle now: asked without
+  // touching it, so a pointer kept past its object's end answers false.
+  bool HoldsPermanent(const void* obj) const;
 
  private:
   struct Impl;

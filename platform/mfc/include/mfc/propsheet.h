@@ -231,6 +231,8 @@ class CPropertySheet : public CWnd {
   LRESULT SendToPage(CPropertyPage* pPage, UINT code);
   BOOL CreatePageWindow(CPropertyPage* pPage);
   BOOL Activate(int nPage, bool kill);
+  // The focus to the active page's first control (the default button when it has none).
+  void FocusFirstPageControl();
   void PageChanged();
   BOOL DoApply(bool endAfter);
   void DoCancel();

@@ -175,6 +175,12 @@ class CWnd : public CCmdTarget {
   CWnd* GetNextWindow(UINT nFlag = GW_HWNDNEXT) const;
   CWnd* GetTopWindow() const;
   CWnd* GetLastActivePopup() const;
+  // The owner of a box or dialog asked for by pParent (null: the main
+  // window; on a thread without one, the frame the person works in,
+  // zui::QuestionOwner): its top-level window, or without a parent the
+  // pop-up last active over it.  pWndTop gets the top-level window.
+  static CWnd* GetSafeOwner(CWnd* pParent = nullptr, HWND* pWndTop = nullptr);
+  static HWND GetSafeOwner_(HWND hParent, HWND* pWndTop);
   BOOL IsChild(const CWnd* pWnd) const;
   static CWnd* GetDesktopWindow();
   static CWnd* FindWindow(LPCSTR lpszClassName, LPCSTR lpszWindowName);
@@ -352,4 +358,9 @@ namespace zmfc {
 // first message.
 void HookWindowCreate(CWnd* pWnd);
 bool UnhookWindowCreate();
+// Whether the object is attached to a window now (the permanent object of
+// a window handle), asked without touching it: a window object that a
+// route keeps a pointer to (the active view, the active docking bar) takes
+// commands only while this holds, never after its window has gone.
+bool IsLiveWindowObject(const CWnd* pWnd);
 }  // namespace zmfc

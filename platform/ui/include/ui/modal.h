@@ -39,6 +39,29 @@ enum class ModalEnd {
 
 ModalEnd RunModalLoop(const ModalLoop& loop);
 
+// The window of the innermost dialog box or message box whose modal loop
+// runs on the calling thread (null: none; a menu's loop does not count).
+HWND CurrentModalWindow();
+
+// Runs when a question is about to wait for the person (a message box or a
+// modal dialog, on the thread that asks): what it answers, when set, runs
+// once the question is answered.  A lock that the user-interface thread may
+// need is let go here, so that the person can answer (the debugger lock
+// installs one).  Null: none.
+using QuestionWait = std::function<std::function<void()>()>;
+void SetQuestionWait(QuestionWait wait);
+// The hook's two halves for the scope of one question.
+class QuestionWaitScope {
+ public:
+  QuestionWaitScope();
+  ~QuestionWaitScope();
+  QuestionWaitScope(const QuestionWaitScope&) = delete;
+  QuestionWaitScope& operator=(const QuestionWaitScope&) = delete;
+
+ private:
+  std::function<void()> after_;
+};
+
 // A dialog box whose modal loop takes messages through filter first (null:
 // IsDialogMessage, as DialogBoxIndirectParam does): the framework's dialogs
 // route them through their PreTranslateMessage.

@@ -116,6 +116,14 @@ struct MessageBoxRecord {
   bool answered = false;  // false: nobody answered (no queued answer, no person)
 };
 
+// The owner of a question whose asker has no window at hand (a service,
+// a worker thread): the program's frame the person works in (the root
+// owner of the foreground window, else the user-interface thread's first
+// shown top-level window with a caption that nobody owns), or the pop-up
+// they last worked in over it (a dialog open there).  Null while the
+// program shows no such window.
+HWND QuestionOwner();
+
 // The answers of the next boxes, in order (for the calling process).
 void QueueMessageBoxAnswer(int answer);
 std::size_t PendingMessageBoxAnswers();

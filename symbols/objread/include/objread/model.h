@@ -355,6 +355,9 @@ class OIMod : public OMod, public MemoryAllocator<OIMod> {
   OIMSym* m_untyped = nullptr;
   OIMSym* m_constants = nullptr;
   OISrc* m_mainSource = nullptr;
+  // While the module loads: its procedure types by index (a function
+  // declared before or after its definition is recorded twice).
+  std::unordered_map<int, OITyp*> m_procedures;
 };
 
 class OISrc : public OSrc, public MemoryAllocator<OISrc> {

@@ -80,6 +80,42 @@ TEST_F(TypeRecords, KindsAndTheirBodies) {
   EXPECT_EQ(3, m->GetType(306)->AsTypeg()->GetWidth());
 }
 
+// A function declared apart from its definition: its procedure type comes
+// twice under one index, at the declaration without its arguments (none
+// listed, as our assembler writes a declaration, or an open list) and at
+// the definition with them.  In either order the arguments hold, for the
+// type and for the function's argument list.
+TEST_F(TypeRecords, AProcedureTypeRecordedAgainKeepsItsArguments) {
+  const std::string declared = TY(300, 'x', N(0) + N(0) + N(0) + N(16) + N(0) + N(0));
+  const std::string open = TY(300, 'x', N(0) + N(0) + N(0) + N(16) + N(0xFFFFFFFF) + N(0));
+  const std::string defined = TY(300, 'x', N(0) + N(0) + N(0) + N(16) + N(2) + N(16) + N(16) + N(0));
+  const struct {
+    const char* what;
+    std::string first, second;
+  } cases[] = {{"declared, then defined", declared, defined},
+               {"declared open, then defined", open, defined},
+               {"defined, then declared", defined, declared},
+               {"defined, then declared open", defined, open}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    reader.reports.clear();
+    ASSERT_EQ(1, LoadDebug(BB(1, S("m")) + NN(1, "") + c.first + NN(2, "add") + c.second + BE() + BB(3, S("m")) +
+                           BB(4, S("_add") + N(0) + N(300) + N(0x1000)) + BEat(0x100F) + BE()))
+        << reader.reports;
+    OMod* m = reader.FindModuleByName("m");
+    ASSERT_NE(nullptr, m);
+    OTyp* proc = m->GetType(300);
+    ASSERT_NE(nullptr, proc);
+    ASSERT_NE(nullptr, proc->AsTypex());
+    EXPECT_EQ(2, proc->AsTypex()->GetArgumentCount());
+    OFun* f = reader.FindGlobalFunction("_add");
+    ASSERT_NE(nullptr, f);
+    CString text;
+    EXPECT_EQ(1, f->GetArgumentList(0, 0, 1, 0, 0, text));
+    EXPECT_STREQ("int, int", text);
+  }
+}
+
 TEST_F(TypeRecords, ClassContents) {
   const std::string cls = NN(1, "C") + TY(300, 'h', N(99) + N(4));
   const std::string contents = ATN(0, 300, 62) + B({'P'}) + N(11) +                                             //
