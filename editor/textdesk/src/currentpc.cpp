@@ -75,7 +75,7 @@ void CCurrentPCDocTemplate::SwitchToMixedIfSource() {
   if (m_nDisplayItem != 0 || !doc || !doc->ShowsSource()) return;
   BSTR text = nullptr;
   const HRESULT hr =
-      call::Call(Partners().executionCommand.Get(), "GetCurrentFrameText", {call::Long(1), call::Ref(&text)});
+      call::Call(Partners().executionCommand.Get(), "GetCurrentSourceFile", {call::Long(1), call::Ref(&text)});
   const bool named = SUCCEEDED(hr) && text && SysStringLen(text) > 0;
   SysFreeString(text);
   if (named) doc->SetDisplayItem(1);
