@@ -544,8 +544,13 @@ BOOL IsTraceEntryAvailable() {
   VARIANT none;
   none.vt = VT_DISPATCH;
   none.pdispVal = nullptr;
-  CComVariant answer;
-  return SUCCEEDED(zo::Invoke(trace, "EnableEntryByPilotAgent", DISPATCH_PROPERTYGET, {none}, &answer));
+  // The trace window's member of the item and an out flag; only that the
+  // call succeeds counts.
+  VARIANT_BOOL enabled = VARIANT_FALSE;
+  VARIANT flag;
+  flag.vt = VT_BYREF | VT_BOOL;
+  flag.pboolVal = &enabled;
+  return SUCCEEDED(zo::Invoke(trace, "EnableEntryByPilotAgent", DISPATCH_METHOD, {none, flag}));
 }
 
 void RunContextCommand(CSourceView& view, UINT id) {
