@@ -266,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SelfChecked{"chardiv", ""}, SelfChecked{"chardiv", "-Ao"}, SelfChecked{"framecalls", "-Ao"},
                       SelfChecked{"longcount", "-Ao"}, SelfChecked{"unreached", "-Ao"}, SelfChecked{"constbit", "-Ao"},
                       SelfChecked{"packed", "-Ao"}, SelfChecked{"bitwiden", "-Ao"}, SelfChecked{"variadic", "-Ao"},
-                      SelfChecked{"incomplete", "-Ao"}, SelfChecked{"addrinit", "-Ao"}),
+                      SelfChecked{"incomplete", "-Ao"}, SelfChecked{"addrinit", "-Ao"}, SelfChecked{"adeclargs", "-Ao"},
+                      SelfChecked{"constfold", "-Ao"}),
     [](const ::testing::TestParamInfo<SelfChecked>& info) {
       return std::string(info.param.program) + (*info.param.mode ? "" : "_default");
     });

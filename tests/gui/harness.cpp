@@ -169,6 +169,7 @@ bool ParseTree(const std::string& text, Tree* out) {
       Fields(line, value, [&](std::string_view key, const std::string& v) {
         if (key == "changes") out->changes = static_cast<unsigned long long>(Number(v));
         if (key == "shown") out->shown = static_cast<unsigned long long>(Number(v));
+        if (key == "input") out->input = Number(v);
       });
     } else if (kind == "window") {
       Window& w = out->windows.emplace_back();
@@ -346,6 +347,9 @@ struct GuiTest::Impl {
   // The test asked the program to end: its ending while a wait runs is the
   // outcome, not a failure.
   bool endingAsked = false;
+  // Input marks sent (markInput) and when the last one went.
+  unsigned long long marksSent = 0;
+  std::chrono::steady_clock::time_point markSentAt;
   std::string artifacts;
   int shots = 0;
   std::string socket;
@@ -880,26 +884,42 @@ void CheckMessageBoxCaptions(const Tree& t) {
 
 Tree GuiTest::tree() {
   Tree t;
+  bool early = false;  // the last look came before the program took the input
   const auto until = std::chrono::steady_clock::now() + deadline;
   while (running() && std::chrono::steady_clock::now() < until) {
     if (ParseTree(zt::ReadUnixSocket(impl_->socket), &t)) {
+      early = inputNotReached(t);
+      if (early) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        continue;
+      }
       CheckMessageBoxCaptions(t);
       return t;
     }
     Breathe();
   }
-  return Tree();
+  // Ended on the input (an exit's last answer): its last look stands.
+  return early ? t : Tree();
 }
 
 bool GuiTest::waitUntil(const std::function<bool(const Tree&)>& pred, const std::string& what) {
   const auto until = std::chrono::steady_clock::now() + deadline;
   Tree t;
+  // A program that ends on the input (an exit's last answer) never takes
+  // the mark behind it: its last look stands then.
+  bool early = false;
   while (std::chrono::steady_clock::now() < until) {
     if (!running()) {
+      if (early && pred(t)) return true;
       if (!impl_->endingAsked) ADD_FAILURE() << "the program ended while waiting for " << what << "\n" << output();
       return false;
     }
     if (ParseTree(zt::ReadUnixSocket(impl_->socket), &t)) {
+      early = inputNotReached(t);
+      if (early) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        continue;
+      }
       CheckMessageBoxCaptions(t);
       if (pred(t)) return true;
       if (lookOnChange) {
@@ -1139,19 +1159,49 @@ void GuiTest::click(const Item& i) {
   click(now.center());
 }
 
+// Puts a mark behind the input sent so far: a ClientMessage to the root,
+// which the program's display reads after that input and queues behind it;
+// a look waits until the program has reached the mark, so what it sees
+// follows the input (or the input's effect is still to come, as for a
+// person).
+void GuiTest::markInput() {
+  Display* x = impl_->x;
+  if (!x) return;
+  static Atom mark = XInternAtom(x, "_ZELT_INPUT_MARK", False);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = DefaultRootWindow(x);
+  e.xclient.message_type = mark;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(++impl_->marksSent);
+  XSendEvent(x, DefaultRootWindow(x), False, PropertyChangeMask, &e);
+  XSync(x, False);
+  impl_->markSentAt = std::chrono::steady_clock::now();
+}
+
+unsigned long long GuiTest::inputMarksSent() const { return impl_->marksSent; }
+
+bool GuiTest::inputNotReached(const Tree& t) const {
+  // A program that tells no mark (no display line) is not waited for; one
+  // that does not reach it within a few seconds is busy or in a loop that
+  // takes no input: the look goes on as before.
+  return t.input >= 0 && static_cast<unsigned long long>(t.input) < impl_->marksSent &&
+         std::chrono::steady_clock::now() - impl_->markSentAt < std::chrono::seconds(5);
+}
+
 void GuiTest::move(Point p) {
   XTestFakeMotionEvent(impl_->x, -1, p.x, p.y, CurrentTime);
-  XSync(impl_->x, False);
+  markInput();
 }
 
 void GuiTest::press(int button) {
   XTestFakeButtonEvent(impl_->x, static_cast<unsigned>(button), True, CurrentTime);
-  XSync(impl_->x, False);
+  markInput();
 }
 
 void GuiTest::release(int button) {
   XTestFakeButtonEvent(impl_->x, static_cast<unsigned>(button), False, CurrentTime);
-  XSync(impl_->x, False);
+  markInput();
 }
 
 void GuiTest::click(Point p, int button) {
@@ -1169,7 +1219,7 @@ void GuiTest::doubleClick(Point p) {
     XTestFakeButtonEvent(impl_->x, 1, True, CurrentTime);
     XTestFakeButtonEvent(impl_->x, 1, False, CurrentTime);
   }
-  XSync(impl_->x, False);
+  markInput();
 }
 
 void GuiTest::drag(Point from, Point to, int button) {
@@ -1190,7 +1240,7 @@ void GuiTest::wheel(Point p, int notches) {
     XTestFakeButtonEvent(impl_->x, button, True, CurrentTime);
     XTestFakeButtonEvent(impl_->x, button, False, CurrentTime);
   }
-  XSync(impl_->x, False);
+  markInput();
 }
 
 void GuiTest::key(const std::string& chord) {
@@ -1214,7 +1264,7 @@ void GuiTest::key(const std::string& chord) {
   XTestFakeKeyEvent(impl_->x, code, False, CurrentTime);
   for (auto it = mods.rbegin(); it != mods.rend(); ++it)
     XTestFakeKeyEvent(impl_->x, XKeysymToKeycode(impl_->x, *it), False, CurrentTime);
-  XSync(impl_->x, False);
+  markInput();
 }
 
 void GuiTest::holdModifier(const std::string& name, bool down) {
@@ -1225,7 +1275,7 @@ void GuiTest::holdModifier(const std::string& name, bool down) {
   }
   if (down) beforeKeys("hold " + name);
   XTestFakeKeyEvent(impl_->x, XKeysymToKeycode(impl_->x, m), down ? True : False, CurrentTime);
-  XSync(impl_->x, False);
+  markInput();
 }
 
 void GuiTest::type(const std::string& text) {
@@ -1245,7 +1295,7 @@ void GuiTest::type(const std::string& text) {
     XTestFakeKeyEvent(impl_->x, code, False, CurrentTime);
     if (shifted) XTestFakeKeyEvent(impl_->x, shift, False, CurrentTime);
   }
-  XSync(impl_->x, False);
+  markInput();
 }
 
 bool GuiTest::clickToFocus(const Window& box, const std::string& what) {

@@ -74,11 +74,11 @@ TEST_F(GuiMapEntry, AnAreaTypedIntoTheEntryDialogJoinsTheMap) {
 
   // A double click on the empty row: the entry dialog for a new area.
   doubleClick(before.back().rect.center());
-  const auto entry = waitWindow(Match().withId(10004).ofClass("Edit"));
-  ASSERT_TRUE(entry) << tree().describe() << output();
-  const auto dialog = tree().byHandle(entry->parent);
-  ASSERT_TRUE(dialog);
+  const auto dialog = waitWindow(Match().withText("Memory Area").ofClass("#32770").topLevel());
+  ASSERT_TRUE(dialog) << tree().describe() << output();
   const Window box = *dialog;
+  const auto entry = waitWindow(Match().withId(10004).ofClass("Edit").inside(box));
+  ASSERT_TRUE(entry) << tree().describe() << output();
   const auto attribute = waitWindow(Match().withId(10047).ofClass("ComboBox").inside(box));
   ASSERT_TRUE(attribute) << tree().describe();
   shot("entry dialog");

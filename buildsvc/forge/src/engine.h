@@ -121,7 +121,8 @@ struct Run {
   ForgeMessage* msg = nullptr;  // null: no status calls
   HANDLE capture[3] = {};       // A, B, C
   std::string capturePath[3];
-  std::string privateDir;  // capture and batch files live here
+  std::string privateDir;        // capture and batch files live here
+  HANDLE privateLock = nullptr;  // held while the run lives: a folder of a run that died is swept
   bool remade = false;
   bool japanese = false;
   // How the current command failed: it could not be started, or a program

@@ -152,6 +152,7 @@ std::string CodeText(Gen& g, bool defs, const Code* c) {
     t += LeafText(g, defs, c->re) + " " + name + " ";
     if (c->op & kHasA1) t += LeafText(g, defs, c->a1);
     if (c->op & kHasA2) t += "," + LeafText(g, defs, c->a2);
+    if (n == kSwconst) t += Format(" L%lu", c->defaultLabel);
     if (n == kCcall || n == kCcalp) t += Format(" #%ld", c->bytes);
     if (n == kAricall) {
       t += std::string(" ") + (c->fop < 6 ? kAriRoutineNames[c->fop] : "");

@@ -83,6 +83,8 @@ void FloatConstLabel(Gen& g, Leaf& l) {
   else
     OutSec(g, kSecConst, index);
   OutAlign(g, kSecConst);
+  // Static labels are 16-bit numbers.
+  if (g.madeUpStatic >= 0xFFFF) g.msg.put(137);
   std::uint32_t number = g.madeUpStatic++;
   g.out.printf("S%u:\n", static_cast<unsigned>(number));
   OutFdata(g, FloatFormat(code), l.fvalue);

@@ -297,6 +297,13 @@ std::uint8_t Declarations::memoryByte(Type* t, int pending, bool initialized, bo
     } else if (IsFunction(w)) {
       cls = kCode;
       break;
+    } else if (IsStructOrUnion(w) && ChkConstTp(w, false, nullptr)) {
+      // An object all of whose parts are const is a const object.
+      if (initialized)
+        cls = kConst;
+      else if (dec_.paramDepth == 0 && f_.settings.warnLevel >= 3 && !isExtern && !warned)
+        f_.reporter.report(544, name);
+      break;
     } else {
       break;
     }
@@ -363,8 +370,11 @@ void Declarations::outSymDef(Symbol* s) {
       break;
     }
     case kClassStatic:
-      f_.ir.writeRecord("\tS%u,\"%.*s\",%u,3,%u,%d,%d\n", unsigned{s->number}, 1023, name, unsigned{t->index},
-                        unsigned{blockNumber()}, static_cast<int>(size), static_cast<int>(section));
+      // In a body being recorded the static is one object of every
+      // expansion: a file-local global "..S%u" (Part 12.122).
+      f_.ir.writeRecord(f_.ir.collectingInline ? "\t@..S%u,\"%.*s\",%u,5,%u,%d,%d\n" : "\tS%u,\"%.*s\",%u,3,%u,%d,%d\n",
+                        unsigned{s->number}, 1023, name, unsigned{t->index}, unsigned{blockNumber()},
+                        static_cast<int>(size), static_cast<int>(section));
       s->memory = static_cast<std::uint8_t>(size);
       break;
     case kClassAuto:
@@ -690,6 +700,7 @@ void Declarations::declareFunction(const char* name, std::uint16_t hash, Type* t
   std::uint8_t storage = dec_.storage();
   const Type* fn = TypeTable::skipTypedefs(t);
   while (fn && IsAttribute(fn)) fn = fn->target;
+  if (fn && IsFunction(fn)) checkResultType(fn->kind, fn->target);
   if (prototypeEllipsis_ && fn && fn->kind == kKindFunctionA) f_.reporter.report(374);
   prototypeEllipsis_ = false;
   bool inBlock = dec_.blockDepth() > 0;

@@ -798,6 +798,7 @@ void GrammarActions::userLabel(const TokenValue& t, bool isDefinition) {
 void GrammarActions::endDeclaration() { f_.arenas.resetArea(7); }
 
 void GrammarActions::declared(const SemValue& declarator, bool initialized) {
+  if (decls) decls->reportIdentifierList(declarator.name);
   if (decls) decls->forgetNameParameters();
   if (decls) decls->declare(declarator.name, declarator.hash, declarator.ops, initialized);
 }
@@ -851,6 +852,7 @@ void GrammarActions::endPrototype(bool named) {
 
 Dec* GrammarActions::definitionDeclarator(Dec* ops) {
   if (!decls) return ops;
+  decls->forgetIdentifierList();
   Dec* before = nullptr;
   Dec* last = ops;
   while (last && last->next) {
@@ -895,6 +897,7 @@ void GrammarActions::openStruct(std::uint32_t kind, const TokenValue* tag) {
 
 void GrammarActions::member(const SemValue* declarator, Expr* width, bool bitField) {
   if (!decls) return;
+  decls->reportIdentifierList(declarator ? declarator->name : nullptr);
   int w = -1;
   if (bitField) {
     if (!width) return;

@@ -33,8 +33,17 @@ class InBuffer : public OutStream {
 bool InString(const Node* n) {
   return n && n->code == kNodeReOp && n->reop && (n->reop->kind & ~kFlagMem) == kLeafString;
 }
+
 bool InStruct(const Type* t) { return t && (t->kind == kKindStruct || t->kind == kKindUnion); }
 char InLetter(std::uint32_t size) { return size == 1 ? 'c' : size == 2 ? 's' : 'l'; }
+
+// Whether an address expression is a string literal's address, with an
+// offset or not.
+bool InStringAddress(const ExprCode& code, const Node* n) {
+  for (int depth = 0; n && n->code != kNodeReOp && OpOf(n) != kOpAddr && depth < 64; ++depth)
+    n = TempLeaf(n->left) ? n->left->producer : nullptr;
+  return n && code.stringAddress(n);
+}
 
 }  // namespace
 
@@ -328,11 +337,14 @@ std::string Initializer::addressText(Node* n, const Type* slot, bool* ok) {
     }
     break;
   }
+  // A string literal's object takes its offset behind it; while an inline
+  // function is recorded its name is "..S%u".
+  const char* literal = f_.ir.collectingInline ? "..S%u%+ld" : "S%u%+ld";
   if (InString(n)) {
     Symbol* s = stringConstant(n->reop);
     *ok = true;
-    return offset ? IrFormat("S%u%+ld", unsigned{s->number}, static_cast<long>(offset))
-                  : IrFormat("S%u", unsigned{s->number});
+    return offset ? IrFormat(literal, unsigned{s->number}, static_cast<long>(offset))
+                  : IrFormat(f_.ir.collectingInline ? "..S%u" : "S%u", unsigned{s->number});
   }
   if (!n || n->code == kNodeReOp || OpOf(n) != 37 || !n->left || !(n->left->kind & kFlagSymbol)) return {};
   const Symbol* s = n->left->symbol;
@@ -353,10 +365,10 @@ std::string Initializer::addressText(Node* n, const Type* slot, bool* ok) {
     case kClassStatic:
       // A string literal's object (made while the expression was built)
       // takes its offset behind it.
-      if (s->name && !*s->name && !f_.ir.collectingInline) {
+      if (s->name && !*s->name) {
         *ok = true;
-        return offset ? IrFormat("S%u%+ld", unsigned{s->number}, static_cast<long>(offset))
-                      : IrFormat("S%u", unsigned{s->number});
+        return offset ? IrFormat(literal, unsigned{s->number}, static_cast<long>(offset))
+                      : IrFormat(f_.ir.collectingInline ? "..S%u" : "S%u", unsigned{s->number});
       }
       name = IrFormat(f_.ir.collectingInline ? "..S%u" : "S%u", unsigned{s->number});
       break;
@@ -418,6 +430,9 @@ void Initializer::scalar(const Type* s, const Item* it) {
     if (InString(n)) {
       const Type* to = Stripped(s->target);
       if (to && (IsPointer(to) || (to->code & 0x20) || InStruct(to))) f_.reporter.report(550, "initializing");
+    } else if (l && l->type && IsPointer(Stripped(l->type)) && !InStringAddress(code_, n)) {
+      // A string literal in static data stands for a pointer to char.
+      code_.chkSamePtr(s, l->type, true, "initializing");
     }
     bool ok = false;
     std::string text = addressText(n, s, &ok);

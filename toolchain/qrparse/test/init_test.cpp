@@ -157,6 +157,20 @@ TEST_F(QrparseInit, Messages) {
       {"char c = 300;", {"-w2"}, "C:\\a.c 1: QRPARSE-Warning-514: Type conversion, possible loss of data\n"},
       {"float f = 1e39;", {"-w2"}, "C:\\a.c 1: QRPARSE-Warning-510: Floating-point overflow\n"},
       {"float f = 3.4028234663852886e38;", {"-w2"}, ""},
+      // An address is checked against the pointer it initializes.
+      {"int x; long *p = &x;",
+       {},
+       "C:\\a.c 1: QRPARSE-Warning-550: Illegal pointer operation 'initializing', type mismatch\n"},
+      {"const int k = 1; int *p = &k;",
+       {},
+       "C:\\a.c 1: QRPARSE-Warning-545: Illegal assignment, const/volatile qualifier mismatch\n"},
+      {"int x; int **p = &x;",
+       {},
+       "C:\\a.c 1: QRPARSE-Warning-549: Illegal pointer operation 'initializing', indirection level mismatch\n"},
+      {"int h(char); int (*fp)(int) = h;",
+       {},
+       "C:\\a.c 1: QRPARSE-Warning-572: Illegal function's pointer type, different parameter lists\n"},
+      {"int x; const int *p = &x; void *v = &x; int a[4]; int *q = a + 1; int h(int); int (*fp)(int) = h;", {}, ""},
   };
   for (const auto& c : cases) {
     compile(std::string(c.source) + "\n", c.options);
