@@ -359,6 +359,7 @@ inline constexpr MemberAlias kMemberAliases[] = {
     {"IOmfSource", "GetFirstCodeAddress", "GetFirstCodeLine",
      "the source's first code address, the scope of a qualified function lookup (a scope is an address)"},
     {"IOmfSource", "GetLanguage", "IsAsmSource", "the language code; 2, 5 and 6 are assembler sources"},
+    {"IOmf", "GetSymbolAddress", "GetSymbolOfSource", "the symbol's address, the scope it is found in"},
     {"TreeDesk.Service", "GetMemoryModel", "GetMemoryStyle",
      "the project's memory model text, which the Kavel/C link reads as its memory style"},
     {"RunCtl.Service", "CheckCodeStart", "OpenKavelC1CodeStartDialog", ""},
