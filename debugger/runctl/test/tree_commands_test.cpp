@@ -197,9 +197,9 @@ TEST_F(TreeCommandTest, DebugItemsFromOtherWindows) {
   EXPECT_EQ(Commands().DragOverItem(item, "StopView.Service"), 1);
   EXPECT_EQ(partners.calls,
             (std::vector<std::string>{
-                "TriggerView.Service.EnableEntryByPilotAgent?(item)", "TriggerView.Service.MultiDropData=(true)",
-                "TriggerView.Service.EnableEntryByPilotAgent?(item)", "TriggerView.Service.EntryByPilotAgent(item)",
-                "TriggerView.Service.MultiDropData=(false)", "StopView.Service.EnableEntryByPilotAgent?(item)"}));
+                "TriggerView.Service.EnableEntryByPilotAgent(item,false)", "TriggerView.Service.MultiDropData=(true)",
+                "TriggerView.Service.EnableEntryByPilotAgent(item,true)", "TriggerView.Service.EntryByPilotAgent(item)",
+                "TriggerView.Service.MultiDropData=(false)", "StopView.Service.EnableEntryByPilotAgent(item,true)"}));
 }
 
 }  // namespace

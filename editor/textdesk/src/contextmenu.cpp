@@ -29,6 +29,7 @@ namespace {
 using dbgcall::Call;
 using dbgcall::Long;
 using dbgcall::Ref;
+using dbgcall::Short;
 
 constexpr UINT kStyleSeparator = 2048;
 constexpr UINT kPopup = 16;
@@ -80,7 +81,8 @@ SHORT TriggerOf(DWORD event, bool& ok) {
 // The event handles set at the item's line; false when they cannot be read.
 bool LineEvents(IDispatch* item, std::vector<DWORD>& events) {
   CComVariant list;
-  if (FAILED(Call(item, "GetLineEvent", {Ref(static_cast<VARIANT*>(&list))}))) return false;
+  // The item ignores the second argument.
+  if (FAILED(Call(item, "GetLineEvent", {Ref(static_cast<VARIANT*>(&list)), Short(1)}))) return false;
   events = tagcalls::NumbersOf(list);
   return true;
 }

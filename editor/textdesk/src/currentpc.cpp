@@ -121,8 +121,9 @@ HRESULT CCurrentPCDocTemplate::ShowCurrentPCWindow(textdesk::CSourceHistoryList&
   if (FAILED(hr)) return hr;
   DWORD pc = static_cast<DWORD>(frame);
   if (textdesk::IsDualIsaDevice()) {
-    LONG reg = 0;
-    if (SUCCEEDED(call::Call(Partners().registerCommand.Get(), "GetPCRegister", {call::Ref(&reg)})) &&
+    LONG reg = 0, bytes = 0;
+    if (SUCCEEDED(
+            call::Call(Partners().registerCommand.Get(), "GetPCRegister", {call::Ref(&reg), call::Ref(&bytes)})) &&
         (static_cast<DWORD>(reg) & ~1u) == (pc & ~1u))
       pc = static_cast<DWORD>(reg);
   }

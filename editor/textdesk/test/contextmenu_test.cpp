@@ -69,6 +69,7 @@ class ContextMenuTest : public ServiceTest {
     };
     item->AnswerLong("QueryCommandAddin", 1);
     item->members["GetLineEvent"] = [this](ScriptArgs& a) {
+      if (a.size() != 2) return DISP_E_BADPARAMCOUNT;  // the list and a number
       std::vector<DWORD> handles;
       for (const auto& [handle, trigger] : lineEvents) handles.push_back(handle);
       PutHandles(*a[0], handles);
