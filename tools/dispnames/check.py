@@ -31,9 +31,10 @@ call of a kind (DISPATCH_METHOD, DISPATCH_PROPERTYGET, ...) the member does
 not have (the kind zo::Invoke is given, the one a wrapper passes on, or a
 DISPATCH_ flag given to a wrapper), a list of arguments written out that the
 member's parameters do not fit (a property get's result and a kRetval
-parameter are the call's result, not arguments; a wrapper may add arguments
-of its own, as many as most of its calls fit with), and a row of calls.tsv
-that no call uses.  Exits 1 on a finding, 77 when there is no build to read.
+parameter are the call's result, not arguments; a wrapper whose own calls
+all pass one list written out passes that many; another may add arguments
+of its own to the list it is given, as many as most of its calls fit with),
+and a row of calls.tsv that no call uses.  Exits 1 on a finding, 77 when there is no build to read.
 selftest.sh runs it on a small tree with every kind of finding.
 """
 import glob
@@ -355,6 +356,10 @@ def param_name(param):
 class Helper:
     def __init__(self, name, index, obj, kind, member, where):
         self.name, self.index, self.obj, self.kind, self.member, self.where = name, index, obj, kind, member, where
+        # How many arguments every call through it passes, when its own
+        # calls all pass a list written out of one length; else None.
+        self.fixed = None
+        self.sites = {}
 
 
 def call_sites(src, name, member):
@@ -404,7 +409,7 @@ def find_helpers(sources, constants):
                     if callee not in body:
                         continue
                     for h in hs:
-                        for _, _, args in call_sites(Source(rel, body), callee, True):
+                        for at, _, args in call_sites(Source(rel, body), callee, True):
                             if h.index >= len(args):
                                 continue
                             arg = re.sub(r"\.c_str\(\)|\.data\(\)|\.m_str", "", args[h.index]).strip()
@@ -420,10 +425,38 @@ def find_helpers(sources, constants):
                                 kind = flags_of(args[2])
                             key = (scope(rel), fname)
                             entry = helpers.setdefault(key, [])
-                            if not any(e.index == index for e in entry):
-                                entry.append(Helper(fname, index, obj, kind, member, rel))
+                            mine = next((e for e in entry if e.index == index), None)
+                            if mine is None:
+                                mine = Helper(fname, index, obj, kind, member, rel)
+                                entry.append(mine)
                                 changed = True
+                            mine.sites[(rel, start + at, id(h))] = (h, args)
+    fixed_counts([h for hs in helpers.values() for h in hs])
     return helpers, visible
+
+
+def fixed_counts(helpers):
+    """Sets the fixed argument count of the helpers whose calls of zo::Invoke
+    (or of helpers with a fixed count) all pass one written-out list."""
+    def count(inner, args):
+        if inner.name == "Invoke":  # zo::Invoke, or its overload by name
+            if len(args) <= 3:
+                return 0
+            listed = args[3].strip()
+            if listed.startswith("{") and matching(listed, 0, "{", "}") == len(listed) - 1:
+                return len(split_args(listed[1:-1]))
+            return None
+        return inner.fixed
+
+    changed = True
+    while changed:
+        changed = False
+        for h in helpers:
+            found = {count(inner, args) for inner, args in h.sites.values() if inner.name != "GetDispId"}
+            fixed = found.pop() if len(found) == 1 else None
+            if fixed != h.fixed:
+                h.fixed = fixed
+                changed = True
 
 
 def find_calls(sources, constants):
@@ -476,7 +509,7 @@ def find_calls(sources, constants):
                         for n in names:
                             calls.append({"file": rel, "line": line, "name": n, "via": name, "object": obj,
                                           "args": args, "values": values, "kind": kind,
-                                          "helper": (name, h.where, h.index)})
+                                          "helper": (name, h.where, h.index), "fixed": h.fixed})
     # One call per place and name.
     seen, unique = set(), []
     for c in calls:
@@ -737,6 +770,8 @@ def listed_arguments(call):
     list (zo::Invoke's fourth argument, a wrapper's first list after the
     name); None otherwise."""
     args = call["args"]
+    if call["fixed"] is not None:
+        return call["fixed"]
     if call["via"] == "Invoke":
         if len(args) < 4:
             return 0
@@ -757,13 +792,14 @@ def argument_findings(shaped):
     passes its list as it is; a wrapper may add arguments of its own (an out
     value, the result), as many for each of its calls: the number most of
     its calls fit with."""
-    offsets = {}
+    offsets, shaped_fixed = {}, {}
     for where, interface, call, given, accepted in shaped:
+        shaped_fixed[call["helper"]] = call["fixed"] is not None
         fits = {d for _, lo, hi in accepted for d in range(lo - given, hi - given + 1)}
         offsets.setdefault(call["helper"], []).append(fits)
     usual = {}
     for helper, sets in offsets.items():
-        if helper[0] == "Invoke":
+        if helper[0] == "Invoke" or shaped_fixed.get(helper):
             usual[helper] = 0
             continue
         tally = {}
@@ -777,7 +813,8 @@ def argument_findings(shaped):
         if any(lo <= given + added <= hi for _, lo, hi in accepted):
             continue
         wanted = " or ".join(sorted({str(lo) if lo == hi else f"{lo} to {hi}" for _, lo, hi in accepted}))
-        extra = f" (and {added} the wrapper adds)" if added else ""
+        extra = f" (and {added} the wrapper adds)" if added else " (as the wrapper passes them)" if call[
+            "fixed"] is not None and call["via"] != "Invoke" else ""
         out.append(f"{where}: {interface}'s \"{call['name']}\" takes {wanted} argument(s), given {given}{extra}")
     return out
 
@@ -842,7 +879,7 @@ def check(root, build, rows_path=os.path.join(HERE, "calls.tsv"), jobs=None):
         if not row["used"]:
             findings.append(f"{rows_name}:{row['line']}: no call of {row['via']} on "
                             f"{row['object']} in {row['file']} any more; remove the row")
-    return findings, calls, tables, placed
+    return findings, calls, tables, placed, len(shaped)
 
 
 def main():
@@ -857,7 +894,7 @@ def main():
         return 77
     args, root, build = parsed
     try:
-        findings, calls, tables, placed = check(root, build, os.path.abspath(args.rows), args.jobs)
+        findings, calls, tables, placed, shaped = check(root, build, os.path.abspath(args.rows), args.jobs)
     except (OSError, subprocess.CalledProcessError) as e:
         print(f"dispnames: {e}", file=sys.stderr)
         return 77
@@ -869,7 +906,8 @@ def main():
         for finding in findings:
             print(f"  {finding}")
         return 1
-    print(f"dispnames: {len(calls)} named calls ({placed} on {len(tables)} dispatch tables) answer by their names")
+    print(f"dispnames: {len(calls)} named calls ({placed} on {len(tables)} dispatch tables, {shaped} with their "
+          f"arguments) answer by their names")
     return 0
 
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The named-call check on a small tree of its own: a name the table does
 # not have, a call of the wrong kind (written out and given to a wrapper),
-# a list of the wrong length (written out and through a wrapper that adds
-# an out value), a call no row places and a row no call uses are each
-# named; test code is not read; the tree without them passes.  77 when
-# python3, git or the preprocessor is missing.
+# a list of the wrong length (written out, through a wrapper that adds an
+# out value and through one that passes a list of its own), a call no row
+# places and a row no call uses are each named; test code is not read; the
+# tree without them passes.  77 when python3, git or the preprocessor is
+# missing.
 set -euo pipefail
 command -v python3 > /dev/null || exit 77
 command -v git > /dev/null || exit 77
@@ -12,7 +13,8 @@ command -v c++ > /dev/null || exit 77
 check="$(cd "$(dirname "$0")" && pwd)/check.py"
 . "$(cd "$(dirname "$0")/../floors" && pwd)/scratchtree.sh"
 put windows/thingview/src/table.cpp \
-  '#define THING_MEMBERS zo::Method<&T::Go, VT_I4>("Go"), zo::Method<&T::Count, VT_I4 | VT_BYREF>("Count"),' \
+  '#define THING_MEMBERS zo::Method<&T::Go, VT_I4>("Go"), zo::Method<&T::Count, VT_I4 | VT_BYREF>("Count"), \' \
+  '  zo::Method<&T::Reset>("Reset"),' \
   'const zo::DispatchTable& DispatchTableOf(T*) {' \
   '  static const zo::DispatchTable table("IThing", IID_IThing, {THING_MEMBERS zo::PropGet<&T::Size, VT_I4>("Size")});' \
   '  return table;' \
@@ -23,7 +25,10 @@ put windows/thingview/src/ask.cpp \
   '  all.push_back(zo::ByRef(out));' \
   '  return zo::Invoke(o, name, DISPATCH_METHOD, all.data(), all.size());' \
   '}' \
-  'HRESULT CallKind(IDispatch* o, const char* name, WORD kind) { return zo::Invoke(o, name, kind, {}); }'
+  'HRESULT CallKind(IDispatch* o, const char* name, WORD kind) { return zo::Invoke(o, name, kind, {}); }' \
+  'HRESULT Ask(IDispatch* o, const char* name, LONG* out) {' \
+  '  return zo::Invoke(o, name, DISPATCH_METHOD, {zo::ByRef(out)});' \
+  '}'
 use() {
   put windows/thingview/src/use.cpp \
     'void Use(IDispatch* thing, IDispatch* other) {' \
@@ -32,6 +37,7 @@ use() {
     '  AskLong(thing, "Count", {}, &n);' \
     '  AskLong(thing, "Count", {}, &n);' \
     '  CallKind(thing, "Size", DISPATCH_PROPERTYGET);' \
+    '  Ask(thing, "Count", &n);' \
     "$@" \
     '}'
 }
@@ -40,12 +46,14 @@ use '  zo::Invoke(thing, "Gone", DISPATCH_METHOD, {});' \
   '  zo::Invoke(thing, "Go", DISPATCH_METHOD, {zo::Long(1), zo::Long(2)});' \
   '  AskLong(thing, "Count", {zo::Long(2)}, &n);' \
   '  CallKind(thing, "Go", DISPATCH_PROPERTYGET);' \
-  '  zo::Invoke(other, "Go", DISPATCH_METHOD, {zo::Long(1)});'
+  '  zo::Invoke(other, "Go", DISPATCH_METHOD, {zo::Long(1)});' \
+  '  Ask(thing, "Reset", &n);'
 put windows/thingview/test/fake_test.cpp 'void F(IDispatch* thing) { zo::Invoke(thing, "NoSuchName", DISPATCH_METHOD, {}); }'
 printf '%s\t%s\t%s\t%s\n' \
   windows/thingview/src/use.cpp Invoke thing thingview:IThing \
   windows/thingview/src/use.cpp AskLong thing thingview:IThing \
   windows/thingview/src/use.cpp CallKind thing thingview:IThing \
+  windows/thingview/src/use.cpp Ask thing thingview:IThing \
   windows/thingview/src/gone.cpp Invoke thing thingview:IThing > rows.tsv
 mkdir out
 python3 - "$tree" << 'EOF'
@@ -62,19 +70,20 @@ status=0
 output=$(python3 "$check" --root "$tree" --build "$tree/out" --rows "$tree/rows.tsv") || status=$?
 [ "$status" = 1 ] || fail "a tree with findings exits $status, not 1: $output"
 expect() { grep -qF -- "$1" <<< "$output" || fail "not reported: $1 (the check said: $output)"; }
-expect 'use.cpp:7: Invoke(..., "Gone"): thingview:IThing has no member "Gone"'
-expect 'use.cpp:8: Invoke(..., "Size"): thingview:IThing'"'"'s "Size" is a PropGet, called as Method'
-expect 'use.cpp:9: Invoke(..., "Go"): thingview:IThing'"'"'s "Go" takes 1 argument(s), given 2'
-expect 'use.cpp:10: AskLong(..., "Count"): thingview:IThing'"'"'s "Count" takes 1 argument(s), given 1 (and 1 the wrapper adds)'
-expect 'use.cpp:11: CallKind(..., "Go"): thingview:IThing'"'"'s "Go" is a Method, called as PropGet'
-expect 'use.cpp:12: Invoke(..., "Go"): no rule says which interface answers it'
-expect 'rows.tsv:4: no call of Invoke on thing in windows/thingview/src/gone.cpp any more; remove the row'
+expect 'use.cpp:8: Invoke(..., "Gone"): thingview:IThing has no member "Gone"'
+expect 'use.cpp:9: Invoke(..., "Size"): thingview:IThing'"'"'s "Size" is a PropGet, called as Method'
+expect 'use.cpp:10: Invoke(..., "Go"): thingview:IThing'"'"'s "Go" takes 1 argument(s), given 2'
+expect 'use.cpp:11: AskLong(..., "Count"): thingview:IThing'"'"'s "Count" takes 1 argument(s), given 1 (and 1 the wrapper adds)'
+expect 'use.cpp:12: CallKind(..., "Go"): thingview:IThing'"'"'s "Go" is a Method, called as PropGet'
+expect 'use.cpp:13: Invoke(..., "Go"): no rule says which interface answers it'
+expect 'use.cpp:14: Ask(..., "Reset"): thingview:IThing'"'"'s "Reset" takes 0 argument(s), given 1 (as the wrapper passes them)'
+expect 'rows.tsv:5: no call of Invoke on thing in windows/thingview/src/gone.cpp any more; remove the row'
 ! grep -q 'NoSuchName' <<< "$output" || fail "test code is read: $output"
-! grep -q 'use.cpp:[3-6]:' <<< "$output" || fail "a call that fits is reported: $output"
+! grep -q 'use.cpp:[3-7]:' <<< "$output" || fail "a call that fits is reported: $output"
 
 # Without them the tree passes.
 use
-head -3 rows.tsv > rows.new && mv rows.new rows.tsv
+head -4 rows.tsv > rows.new && mv rows.new rows.tsv
 git add -A
 output=$(python3 "$check" --root "$tree" --build "$tree/out" --rows "$tree/rows.tsv") ||
   fail "the tree without findings does not pass: $output"
