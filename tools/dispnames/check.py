@@ -34,7 +34,10 @@ member's parameters do not fit (a property get's result and a kRetval
 parameter are the call's result, not arguments; a wrapper whose own calls
 all pass one list written out passes that many; another may add arguments
 of its own to the list it is given, as many as most of its calls fit with),
-and a row of calls.tsv that no call uses.  Exits 1 on a finding, 77 when there is no build to read.
+a row of calls.tsv that no call uses, and a fake of the test code (a
+dispatch table of an interface name the product has) that answers a name no
+table of the product has, or in another kind or shape than every interface
+of that name.  Exits 1 on a finding, 77 when there is no build to read.
 selftest.sh runs it on a small tree with every kind of finding.
 """
 import glob
@@ -686,6 +689,43 @@ def read_tables(root, build, files, jobs=None):
     return tables, argument_counts, problems
 
 
+def fake_findings(root, tests, tables, counts):
+    """The members of the test code's dispatch tables that stand in for an
+    interface of the product (one of that name) but answer a name no table
+    of the product has, or in a kind or with a number of arguments that no
+    interface of that name declares for the name."""
+    by_name = {}
+    for key in tables:
+        by_name.setdefault(key.split(":", 1)[1], []).append(key)
+    known = set()
+    for members in tables.values():
+        known.update(members)
+    out = []
+    for rel in tests:
+        with open(os.path.join(root, rel), errors="replace") as f:
+            text = strip_comments(f.read())
+        if "DispatchTable" not in text:
+            continue
+        constants = vartype_constants(text)
+        for m in TABLE.finditer(text):
+            keys = by_name.get(m.group(1))
+            if not keys:
+                continue
+            line = text.count("\n", 0, m.start()) + 1
+            for name, kind, least, most in table_entries(text, m.end(), constants):
+                real = [c for key in keys for c in counts[key].get(name.lower(), [])]
+                if not real:
+                    if name.lower() not in known:
+                        out.append(f"{rel}:{line}: the fake {m.group(1)} answers \"{name}\", which no table has")
+                elif (kind, least, most) not in real:
+                    shapes = " or ".join(sorted({f"{k} of {lo}" if lo == hi else f"{k} of {lo} to {hi}"
+                                                 for k, lo, hi in real}))
+                    given = f"{kind} of {least}" if least == most else f"{kind} of {least} to {most}"
+                    out.append(f"{rel}:{line}: the fake {m.group(1)}'s \"{name}\" is a {given} argument(s), "
+                               f"the product's a {shapes}")
+    return out
+
+
 def read_progids(build):
     """ProgID -> interface name, from the type-library manifests."""
     progids = {}
@@ -834,6 +874,10 @@ def check(root, build, rows_path=os.path.join(HERE, "calls.tsv"), jobs=None):
     progids = read_progids(build)
     constants = read_constants(sources)
     calls = find_calls(sources, constants)
+    # The platform layer's tests try the dispatch machinery on interfaces of their own.
+    tests = [p for p in tracked if p and SOURCE.search(p) and not NOT_CODE.search(p) and FLOORS.is_test(p)
+             and top(p) != "platform" and os.path.exists(os.path.join(root, p))]
+    findings += fake_findings(root, tests, tables, counts)
     rows = read_rows(rows_path)
     rows_name = os.path.relpath(rows_path, root) if rows_path.startswith(root + os.sep) else rows_path
     for row in rows:

@@ -3,9 +3,9 @@
 # not have, a call of the wrong kind (written out and given to a wrapper),
 # a list of the wrong length (written out, through a wrapper that adds an
 # out value and through one that passes a list of its own), a call no row
-# places and a row no call uses are each named; test code is not read; the
-# tree without them passes.  77 when python3, git or the preprocessor is
-# missing.
+# places, a row no call uses and a fake of another shape or name are each
+# named; the calls of test code are not read; the tree without them
+# passes.  77 when python3, git or the preprocessor is missing.
 set -euo pipefail
 command -v python3 > /dev/null || exit 77
 command -v git > /dev/null || exit 77
@@ -48,7 +48,15 @@ use '  zo::Invoke(thing, "Gone", DISPATCH_METHOD, {});' \
   '  CallKind(thing, "Go", DISPATCH_PROPERTYGET);' \
   '  zo::Invoke(other, "Go", DISPATCH_METHOD, {zo::Long(1)});' \
   '  Ask(thing, "Reset", &n);'
-put windows/thingview/test/fake_test.cpp 'void F(IDispatch* thing) { zo::Invoke(thing, "NoSuchName", DISPATCH_METHOD, {}); }'
+fake() {
+  put windows/thingview/test/fake_test.cpp \
+    'void F(IDispatch* thing) { zo::Invoke(thing, "NoSuchName", DISPATCH_METHOD, {}); }' \
+    'const zo::DispatchTable& DispatchTableOf(Fake*) {' \
+    "  static const zo::DispatchTable table(\"IThing\", IID_IThing, {$1});" \
+    '  return table;' \
+    '}'
+}
+fake 'zo::Method<&Fake::Go>("Go"), zo::Method<&Fake::Gone>("Gone")'
 printf '%s\t%s\t%s\t%s\n' \
   windows/thingview/src/use.cpp Invoke thing thingview:IThing \
   windows/thingview/src/use.cpp AskLong thing thingview:IThing \
@@ -78,11 +86,14 @@ expect 'use.cpp:12: CallKind(..., "Go"): thingview:IThing'"'"'s "Go" is a Method
 expect 'use.cpp:13: Invoke(..., "Go"): no rule says which interface answers it'
 expect 'use.cpp:14: Ask(..., "Reset"): thingview:IThing'"'"'s "Reset" takes 0 argument(s), given 1 (as the wrapper passes them)'
 expect 'rows.tsv:5: no call of Invoke on thing in windows/thingview/src/gone.cpp any more; remove the row'
-! grep -q 'NoSuchName' <<< "$output" || fail "test code is read: $output"
+expect 'fake_test.cpp:3: the fake IThing'"'"'s "Go" is a Method of 0 argument(s), the product'"'"'s a Method of 1'
+expect 'fake_test.cpp:3: the fake IThing answers "Gone", which no table has'
+! grep -q 'NoSuchName' <<< "$output" || fail "the calls of test code are read: $output"
 ! grep -q 'use.cpp:[3-7]:' <<< "$output" || fail "a call that fits is reported: $output"
 
 # Without them the tree passes.
 use
+fake 'zo::Method<&Fake::Go, VT_I4>("Go")'
 head -4 rows.tsv > rows.new && mv rows.new rows.tsv
 git add -A
 output=$(python3 "$check" --root "$tree" --build "$tree/out" --rows "$tree/rows.tsv") ||
