@@ -693,7 +693,8 @@ def fake_findings(root, tests, tables, counts):
     """The members of the test code's dispatch tables that stand in for an
     interface of the product (one of that name) but answer a name no table
     of the product has, or in a kind or with a number of arguments that no
-    interface of that name declares for the name."""
+    interface of that name declares for the name; and the names of scripted
+    fakes (members["Name"]) that no table of the product has."""
     by_name = {}
     for key in tables:
         by_name.setdefault(key.split(":", 1)[1], []).append(key)
@@ -704,6 +705,11 @@ def fake_findings(root, tests, tables, counts):
     for rel in tests:
         with open(os.path.join(root, rel), errors="replace") as f:
             text = strip_comments(f.read())
+        # A scripted fake's members, by the names it answers.
+        for m in re.finditer(r'\bmembers\s*\[\s*"(\w+)"\s*\]', text):
+            if m.group(1).lower() not in known:
+                out.append(f"{rel}:{text.count(chr(10), 0, m.start()) + 1}: the scripted fake answers "
+                           f"\"{m.group(1)}\", which no table has")
         if "DispatchTable" not in text:
             continue
         constants = vartype_constants(text)

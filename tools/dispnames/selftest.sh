@@ -51,12 +51,13 @@ use '  zo::Invoke(thing, "Gone", DISPATCH_METHOD, {});' \
 fake() {
   put windows/thingview/test/fake_test.cpp \
     'void F(IDispatch* thing) { zo::Invoke(thing, "NoSuchName", DISPATCH_METHOD, {}); }' \
+    "void S(Scripted& s) { s.members[\"$2\"] = nullptr; }" \
     'const zo::DispatchTable& DispatchTableOf(Fake*) {' \
     "  static const zo::DispatchTable table(\"IThing\", IID_IThing, {$1});" \
     '  return table;' \
     '}'
 }
-fake 'zo::Method<&Fake::Go>("Go"), zo::Method<&Fake::Gone>("Gone")'
+fake 'zo::Method<&Fake::Go>("Go"), zo::Method<&Fake::Gone>("Gone")' Went
 printf '%s\t%s\t%s\t%s\n' \
   windows/thingview/src/use.cpp Invoke thing thingview:IThing \
   windows/thingview/src/use.cpp AskLong thing thingview:IThing \
@@ -86,14 +87,15 @@ expect 'use.cpp:12: CallKind(..., "Go"): thingview:IThing'"'"'s "Go" is a Method
 expect 'use.cpp:13: Invoke(..., "Go"): no rule says which interface answers it'
 expect 'use.cpp:14: Ask(..., "Reset"): thingview:IThing'"'"'s "Reset" takes 0 argument(s), given 1 (as the wrapper passes them)'
 expect 'rows.tsv:5: no call of Invoke on thing in windows/thingview/src/gone.cpp any more; remove the row'
-expect 'fake_test.cpp:3: the fake IThing'"'"'s "Go" is a Method of 0 argument(s), the product'"'"'s a Method of 1'
-expect 'fake_test.cpp:3: the fake IThing answers "Gone", which no table has'
+expect 'fake_test.cpp:4: the fake IThing'"'"'s "Go" is a Method of 0 argument(s), the product'"'"'s a Method of 1'
+expect 'fake_test.cpp:4: the fake IThing answers "Gone", which no table has'
+expect 'fake_test.cpp:2: the scripted fake answers "Went", which no table has'
 ! grep -q 'NoSuchName' <<< "$output" || fail "the calls of test code are read: $output"
 ! grep -q 'use.cpp:[3-7]:' <<< "$output" || fail "a call that fits is reported: $output"
 
 # Without them the tree passes.
 use
-fake 'zo::Method<&Fake::Go, VT_I4>("Go")'
+fake 'zo::Method<&Fake::Go, VT_I4>("Go")' Count
 head -4 rows.tsv > rows.new && mv rows.new rows.tsv
 git add -A
 output=$(python3 "$check" --root "$tree" --build "$tree/out" --rows "$tree/rows.tsv") ||
