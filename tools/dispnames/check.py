@@ -37,8 +37,10 @@ of its own to the list it is given, as many as most of its calls fit with),
 a row of calls.tsv that no call uses, and a fake of the test code (a
 dispatch table of an interface name the product has) that answers a name no
 table of the product has, or in another kind or shape than every interface
-of that name.  Exits 1 on a finding, 77 when there is no build to read.
-selftest.sh runs it on a small tree with every kind of finding.
+of that name, or a scripted fake (members["Name"]) that answers a name no
+table has.  Exits 1 on a finding, 77 when there is no build to read or the
+build has not made its type-library manifests yet.  selftest.sh runs it on
+a small tree with every kind of finding.
 """
 import glob
 import importlib.util
@@ -732,6 +734,17 @@ def fake_findings(root, tests, tables, counts):
     return out
 
 
+def missing_manifests(build):
+    """The type-library manifests the build makes (tlbgen's outputs in its
+    build.ninja) that are not there yet."""
+    try:
+        with open(os.path.join(build, "build.ninja"), errors="replace") as f:
+            made = set(re.findall(r"tlbgen\S*\s+\S+\s+(\S+\.tlb)", f.read()))
+    except OSError:
+        return []
+    return sorted(p for p in made if not os.path.exists(p))
+
+
 def read_progids(build):
     """ProgID -> interface name, from the type-library manifests."""
     progids = {}
@@ -943,6 +956,11 @@ def main():
     if parsed is None:
         return 77
     args, root, build = parsed
+    missing = missing_manifests(build)
+    if missing:
+        print(f"dispnames: the build has not made {len(missing)} type-library manifest(s) yet, which place the "
+              f"calls by ProgID ({missing[0]} ...); build everything first", file=sys.stderr)
+        return 77
     try:
         findings, calls, tables, placed, shaped = check(root, build, os.path.abspath(args.rows), args.jobs)
     except (OSError, subprocess.CalledProcessError) as e:
