@@ -32,8 +32,9 @@ not have (the kind zo::Invoke is given, the one a wrapper passes on, or a
 DISPATCH_ flag given to a wrapper), a list of arguments written out that the
 member's parameters do not fit (a property get's result and a kRetval
 parameter are the call's result, not arguments; a wrapper whose own calls
-all pass one list written out passes that many; another may add arguments
-of its own to the list it is given, as many as most of its calls fit with),
+all pass one list written out, straight or through a wrapper that passes
+its list on, passes that many; another may add arguments of its own to the
+list it is given, as many as most of its calls fit with),
 a row of calls.tsv that no call uses, and a fake of the test code (a
 dispatch table of an interface name the product has) that answers a name no
 table of the product has, or in another kind or shape than every interface
@@ -365,6 +366,9 @@ class Helper:
         # calls all pass a list written out of one length; else None.
         self.fixed = None
         self.sites = {}
+        # The parameter it passes on as zo::Invoke's list as it is, if any.
+        self.list_index = None
+        self.params = []
 
 
 def call_sites(src, name, member):
@@ -433,6 +437,7 @@ def find_helpers(sources, constants):
                             mine = next((e for e in entry if e.index == index), None)
                             if mine is None:
                                 mine = Helper(fname, index, obj, kind, member, rel)
+                                mine.params = params
                                 entry.append(mine)
                                 changed = True
                             mine.sites[(rel, start + at, id(h))] = (h, args)
@@ -442,25 +447,41 @@ def find_helpers(sources, constants):
 
 def fixed_counts(helpers):
     """Sets the fixed argument count of the helpers whose calls of zo::Invoke
-    (or of helpers with a fixed count) all pass one written-out list."""
+    (or of helpers with a fixed count, or of helpers that pass their list on
+    as it is) all pass one written-out list; and the list parameter of the
+    helpers that pass it on as it is."""
+    def braced(arg):
+        arg = arg.strip()
+        if arg.startswith("{") and matching(arg, 0, "{", "}") == len(arg) - 1:
+            return len(split_args(arg[1:-1]))
+        return None
+
     def count(inner, args):
         if inner.name == "Invoke":  # zo::Invoke, or its overload by name
-            if len(args) <= 3:
-                return 0
-            listed = args[3].strip()
-            if listed.startswith("{") and matching(listed, 0, "{", "}") == len(listed) - 1:
-                return len(split_args(listed[1:-1]))
+            return 0 if len(args) <= 3 else braced(args[3])
+        if inner.fixed is not None:
+            return inner.fixed
+        if inner.list_index is not None and inner.list_index < len(args):
+            return braced(args[inner.list_index])
+        return None
+
+    def passed_list(h, inner, args):
+        at = 3 if inner.name == "Invoke" else inner.list_index
+        if at is None or at >= len(args) or args[at].strip() not in h.params:
             return None
-        return inner.fixed
+        return h.params.index(args[at].strip())
 
     changed = True
     while changed:
         changed = False
         for h in helpers:
-            found = {count(inner, args) for inner, args in h.sites.values() if inner.name != "GetDispId"}
+            sites = [(inner, args) for inner, args in h.sites.values() if inner.name != "GetDispId" and inner is not h]
+            found = {count(inner, args) for inner, args in sites}
             fixed = found.pop() if len(found) == 1 else None
-            if fixed != h.fixed:
-                h.fixed = fixed
+            lists = {passed_list(h, inner, args) for inner, args in sites}
+            list_index = lists.pop() if len(lists) == 1 else None
+            if fixed != h.fixed or list_index != h.list_index:
+                h.fixed, h.list_index = fixed, list_index
                 changed = True
 
 

@@ -2,10 +2,11 @@
 # The named-call check on a small tree of its own: a name the table does
 # not have, a call of the wrong kind (written out and given to a wrapper),
 # a list of the wrong length (written out, through a wrapper that adds an
-# out value and through one that passes a list of its own), a call no row
-# places, a row no call uses and a fake of another shape or name are each
-# named; the calls of test code are not read; the tree without them
-# passes.  77 when python3, git or the preprocessor is missing.
+# out value and through ones that pass a list of their own, straight or
+# through a wrapper that passes a list on), a call no row places, a row no
+# call uses and a fake of another shape or name are each named; the calls
+# of test code are not read; the tree without them passes.  77 when
+# python3, git or the preprocessor is missing.
 set -euo pipefail
 command -v python3 > /dev/null || exit 77
 command -v git > /dev/null || exit 77
@@ -28,7 +29,11 @@ put windows/thingview/src/ask.cpp \
   'HRESULT CallKind(IDispatch* o, const char* name, WORD kind) { return zo::Invoke(o, name, kind, {}); }' \
   'HRESULT Ask(IDispatch* o, const char* name, LONG* out) {' \
   '  return zo::Invoke(o, name, DISPATCH_METHOD, {zo::ByRef(out)});' \
-  '}'
+  '}' \
+  'HRESULT Pass(IDispatch* o, const char* name, std::initializer_list<VARIANT> list) {' \
+  '  return zo::Invoke(o, name, DISPATCH_METHOD, list);' \
+  '}' \
+  'HRESULT Pair(IDispatch* o, const char* name) { return Pass(o, name, {zo::Long(1), zo::Long(2)}); }'
 use() {
   put windows/thingview/src/use.cpp \
     'void Use(IDispatch* thing, IDispatch* other) {' \
@@ -47,7 +52,8 @@ use '  zo::Invoke(thing, "Gone", DISPATCH_METHOD, {});' \
   '  AskLong(thing, "Count", {zo::Long(2)}, &n);' \
   '  CallKind(thing, "Go", DISPATCH_PROPERTYGET);' \
   '  zo::Invoke(other, "Go", DISPATCH_METHOD, {zo::Long(1)});' \
-  '  Ask(thing, "Reset", &n);'
+  '  Ask(thing, "Reset", &n);' \
+  '  Pair(thing, "Go");'
 fake() {
   put windows/thingview/test/fake_test.cpp \
     'void F(IDispatch* thing) { zo::Invoke(thing, "NoSuchName", DISPATCH_METHOD, {}); }' \
@@ -63,6 +69,7 @@ printf '%s\t%s\t%s\t%s\n' \
   windows/thingview/src/use.cpp AskLong thing thingview:IThing \
   windows/thingview/src/use.cpp CallKind thing thingview:IThing \
   windows/thingview/src/use.cpp Ask thing thingview:IThing \
+  windows/thingview/src/use.cpp Pair thing thingview:IThing \
   windows/thingview/src/gone.cpp Invoke thing thingview:IThing > rows.tsv
 mkdir out
 python3 - "$tree" << 'EOF'
@@ -86,7 +93,8 @@ expect 'use.cpp:11: AskLong(..., "Count"): thingview:IThing'"'"'s "Count" takes 
 expect 'use.cpp:12: CallKind(..., "Go"): thingview:IThing'"'"'s "Go" is a Method, called as PropGet'
 expect 'use.cpp:13: Invoke(..., "Go"): no rule says which interface answers it'
 expect 'use.cpp:14: Ask(..., "Reset"): thingview:IThing'"'"'s "Reset" takes 0 argument(s), given 1 (as the wrapper passes them)'
-expect 'rows.tsv:5: no call of Invoke on thing in windows/thingview/src/gone.cpp any more; remove the row'
+expect 'use.cpp:15: Pair(..., "Go"): thingview:IThing'"'"'s "Go" takes 1 argument(s), given 2 (as the wrapper passes them)'
+expect 'rows.tsv:6: no call of Invoke on thing in windows/thingview/src/gone.cpp any more; remove the row'
 expect 'fake_test.cpp:4: the fake IThing'"'"'s "Go" is a Method of 0 argument(s), the product'"'"'s a Method of 1'
 expect 'fake_test.cpp:4: the fake IThing answers "Gone", which no table has'
 expect 'fake_test.cpp:2: the scripted fake answers "Went", which no table has'
