@@ -308,8 +308,9 @@ class Source:
         return out
 
     def functions(self):
-        """(name, member, parameter names, body start, body end) of the
-        functions and named lambdas defined here."""
+        """(name, member, parameter names, body start, body end, the
+        parameters' defaults) of the functions and named lambdas defined
+        here."""
         text = self.text
         found = []
 
@@ -327,7 +328,9 @@ class Source:
             end = matching(text, open_, "{", "}")
             if end < 0:
                 return None
-            return [param_name(p) for p in split_args(text[m.end():close])], open_, end
+            raw = split_args(text[m.end():close])
+            defaults = [p.split("=", 1)[1].strip() if "=" in p else None for p in raw]
+            return [param_name(p) for p in raw], open_, end, defaults
 
         for m in DEFINITION.finditer(text):
             name = m.group(2)
@@ -368,7 +371,7 @@ class Helper:
         self.sites = {}
         # The parameter it passes on as zo::Invoke's list as it is, if any.
         self.list_index = None
-        self.params = []
+        self.params, self.defaults = [], []
 
 
 def call_sites(src, name, member):
@@ -412,7 +415,7 @@ def find_helpers(sources, constants):
             by_name = {}
             for h in known:
                 by_name.setdefault(h.name, []).append(h)
-            for fname, member, params, start, end in bodies[rel]:
+            for fname, member, params, start, end, defaults in bodies[rel]:
                 body = src.text[start:end]
                 for callee, hs in by_name.items():
                     if callee not in body:
@@ -437,7 +440,7 @@ def find_helpers(sources, constants):
                             mine = next((e for e in entry if e.index == index), None)
                             if mine is None:
                                 mine = Helper(fname, index, obj, kind, member, rel)
-                                mine.params = params
+                                mine.params, mine.defaults = params, defaults
                                 entry.append(mine)
                                 changed = True
                             mine.sites[(rel, start + at, id(h))] = (h, args)
@@ -535,7 +538,9 @@ def find_calls(sources, constants):
                         for n in names:
                             calls.append({"file": rel, "line": line, "name": n, "via": name, "object": obj,
                                           "args": args, "values": values, "kind": kind,
-                                          "helper": (name, h.where, h.index), "fixed": h.fixed})
+                                          "helper": (name, h.where, h.index), "fixed": h.fixed,
+                                          "list": (h.list_index, h.defaults[h.list_index] if h.list_index is not None
+                                                   and h.list_index < len(h.defaults) else None)})
     # One call per place and name.
     seen, unique = set(), []
     for c in calls:
@@ -847,15 +852,20 @@ def place(call, tables, progids, rows):
 
 def listed_arguments(call):
     """The number of arguments a call passes when they are written out as a
-    list (zo::Invoke's fourth argument, a wrapper's first list after the
-    name); None otherwise."""
+    list (zo::Invoke's fourth argument, the list a wrapper passes on or its
+    default, else a wrapper's first list after the name); None otherwise."""
     args = call["args"]
     if call["fixed"] is not None:
         return call["fixed"]
+    at, default = call["list"]
+    if at is not None and at == len(args) and default is not None:
+        args = args + [default]  # the list left out: its default
     if call["via"] == "Invoke":
         if len(args) < 4:
             return 0
         candidates = [args[3]]
+    elif at is not None:
+        candidates = args[at:at + 1]
     else:
         candidates = args[call["helper"][2] + 1:]
     for listed in candidates:
@@ -874,7 +884,8 @@ def argument_findings(shaped):
     its calls fit with."""
     offsets, shaped_fixed = {}, {}
     for where, interface, call, given, accepted in shaped:
-        shaped_fixed[call["helper"]] = call["fixed"] is not None
+        # A wrapper that passes its list on as it is, or one list of its own, adds nothing.
+        shaped_fixed[call["helper"]] = call["fixed"] is not None or call["list"][0] is not None
         fits = {d for _, lo, hi in accepted for d in range(lo - given, hi - given + 1)}
         offsets.setdefault(call["helper"], []).append(fits)
     usual = {}

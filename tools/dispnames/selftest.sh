@@ -2,11 +2,12 @@
 # The named-call check on a small tree of its own: a name the table does
 # not have, a call of the wrong kind (written out and given to a wrapper),
 # a list of the wrong length (written out, through a wrapper that adds an
-# out value and through ones that pass a list of their own, straight or
-# through a wrapper that passes a list on), a call no row places, a row no
-# call uses and a fake of another shape or name are each named; the calls
-# of test code are not read; the tree without them passes.  77 when
-# python3, git or the preprocessor is missing.
+# out value, through ones that pass a list of their own, straight or
+# through a wrapper that passes a list on, and a wrapper's default list), a
+# call no row places, a row no call uses and a fake of another shape or
+# name are each named; the calls of test code are not read; the tree
+# without them passes.  77 when python3, git or the preprocessor is
+# missing.
 set -euo pipefail
 command -v python3 > /dev/null || exit 77
 command -v git > /dev/null || exit 77
@@ -30,7 +31,7 @@ put windows/thingview/src/ask.cpp \
   'HRESULT Ask(IDispatch* o, const char* name, LONG* out) {' \
   '  return zo::Invoke(o, name, DISPATCH_METHOD, {zo::ByRef(out)});' \
   '}' \
-  'HRESULT Pass(IDispatch* o, const char* name, std::initializer_list<VARIANT> list) {' \
+  'HRESULT Pass(IDispatch* o, const char* name, std::initializer_list<VARIANT> list = {}) {' \
   '  return zo::Invoke(o, name, DISPATCH_METHOD, list);' \
   '}' \
   'HRESULT Pair(IDispatch* o, const char* name) { return Pass(o, name, {zo::Long(1), zo::Long(2)}); }'
@@ -53,7 +54,8 @@ use '  zo::Invoke(thing, "Gone", DISPATCH_METHOD, {});' \
   '  CallKind(thing, "Go", DISPATCH_PROPERTYGET);' \
   '  zo::Invoke(other, "Go", DISPATCH_METHOD, {zo::Long(1)});' \
   '  Ask(thing, "Reset", &n);' \
-  '  Pair(thing, "Go");'
+  '  Pair(thing, "Go");' \
+  '  Pass(thing, "Go");'
 fake() {
   put windows/thingview/test/fake_test.cpp \
     'void F(IDispatch* thing) { zo::Invoke(thing, "NoSuchName", DISPATCH_METHOD, {}); }' \
@@ -70,6 +72,7 @@ printf '%s\t%s\t%s\t%s\n' \
   windows/thingview/src/use.cpp CallKind thing thingview:IThing \
   windows/thingview/src/use.cpp Ask thing thingview:IThing \
   windows/thingview/src/use.cpp Pair thing thingview:IThing \
+  windows/thingview/src/use.cpp Pass thing thingview:IThing \
   windows/thingview/src/gone.cpp Invoke thing thingview:IThing > rows.tsv
 mkdir out
 python3 - "$tree" << 'EOF'
@@ -94,7 +97,8 @@ expect 'use.cpp:12: CallKind(..., "Go"): thingview:IThing'"'"'s "Go" is a Method
 expect 'use.cpp:13: Invoke(..., "Go"): no rule says which interface answers it'
 expect 'use.cpp:14: Ask(..., "Reset"): thingview:IThing'"'"'s "Reset" takes 0 argument(s), given 1 (as the wrapper passes them)'
 expect 'use.cpp:15: Pair(..., "Go"): thingview:IThing'"'"'s "Go" takes 1 argument(s), given 2 (as the wrapper passes them)'
-expect 'rows.tsv:6: no call of Invoke on thing in windows/thingview/src/gone.cpp any more; remove the row'
+expect 'use.cpp:16: Pass(..., "Go"): thingview:IThing'"'"'s "Go" takes 1 argument(s), given 0'
+expect 'rows.tsv:7: no call of Invoke on thing in windows/thingview/src/gone.cpp any more; remove the row'
 expect 'fake_test.cpp:4: the fake IThing'"'"'s "Go" is a Method of 0 argument(s), the product'"'"'s a Method of 1'
 expect 'fake_test.cpp:4: the fake IThing answers "Gone", which no table has'
 expect 'fake_test.cpp:2: the scripted fake answers "Went", which no table has'
