@@ -60,7 +60,7 @@ struct World {
       return S_OK;
     };
     omf = NewScripted();
-    omf->Answer("GetNamesAtAddress", S_FALSE);
+    omf->Answer("GetSymbolNamesAtAddress", S_FALSE);
     omf->members["GetFileName"] = [](ScriptArgs& a) {
       ScriptedObject::PutText(*a[0], "C:\\p.abs");
       return S_OK;
@@ -77,7 +77,7 @@ struct World {
       ScriptedObject::PutLong(*a[2], 0x1000 + 2 * ScriptedObject::Number(*a[0]));
       return S_OK;
     };
-    g_source->AnswerLong("GetStatementSize", 2);
+    g_source->AnswerLong("GetStatementLength", 2);
     g_source->members["GetModule"] = [](ScriptArgs& a) {
       ScriptedObject::PutObject(*a[0], g_module.Get());
       return S_OK;

@@ -1,6 +1,7 @@
 // The application object over the add-in manager: object lookup,
 // commands, file types, menus, key bindings and the function table.
 #include "hosttest.h"
+#include "oleaut/byref.h"
 #include "oleaut/invoke.h"
 #include "res/res.h"
 #include "shell/htmlhelp.h"
@@ -39,11 +40,11 @@ TEST_F(HostApplication, ObjectFindsHostObjectsAndAsksAddinsByTheirName) {
   ASSERT_NE(nullptr, service);
   EXPECT_EQ(std::vector<std::string>({"TreeDesk:object treedesk.SERVICE"}), probe::Events());
   probe::SetText("TreeDesk.Family", "QuorA");
-  VARIANT family;
-  VariantInit(&family);
-  EXPECT_EQ(S_OK, zo::Invoke(service, "GetCPUName", DISPATCH_METHOD, {}, &family));
-  EXPECT_EQ("QuorA", zo::AnsiFromBstr(family.bstrVal));
-  VariantClear(&family);
+  // The service gives the name through its out parameter.
+  BSTR family = nullptr;
+  EXPECT_EQ(S_OK, zo::Invoke(service, "GetCPUName", DISPATCH_METHOD, {zo::ByRef(&family)}));
+  EXPECT_EQ("QuorA", zo::AnsiFromBstr(family));
+  SysFreeString(family);
   service->Release();
   IDispatch* bare = ObjectOf(App(), "TreeDesk.Service.Extra");
   EXPECT_EQ(nullptr, bare);

@@ -60,7 +60,8 @@ class DispatchTable;
     (VT_BSTR, ZELT_DBGWIN_OPTIONAL, VT_VARIANT | VT_BYREF))                                                     \
   X(PropPut, put_ShowRegisters, (VARIANT index, VARIANT_BOOL on), (ZELT_DBGWIN_OPTIONAL, VT_BOOL))              \
   X(PropGet, get_ShowRegisters, (VARIANT index, VARIANT_BOOL * on), (ZELT_DBGWIN_OPTIONAL, VT_BOOL | VT_BYREF)) \
-  X(Method, SaveScript, (BSTR file, VARIANT index), (VT_BSTR, ZELT_DBGWIN_OPTIONAL))
+  X(Method, SaveScript, (BSTR file, VARIANT index), (VT_BSTR, ZELT_DBGWIN_OPTIONAL))                            \
+  X(Method, SelectWindow, (VARIANT index), (ZELT_DBGWIN_OPTIONAL))
 
 namespace cpustateview {
 

@@ -31,6 +31,8 @@ inline constexpr SlotAlias kSlotAliases[] = {
     {"Execution", 37, "GetStackPointer", "GetSPRegisterValue, SetFrameOption2",
      "the object-file manager's SetFrameOption2: the stack-pointer value, not a setter"},
     {"Execution", 38, "GetProgramCounter", "GetPCRegisterValue", ""},
+    {"Execution", 40, "GetCurrentSourceFile", "GetCurrentFrameText",
+     "the selected frame's source file; the argument is the with-folder flag, not a text kind"},
     {"Execution", 43, "GetCurrentAddress", "GetFrameCount",
      "the object-file manager's GetFrameCount: the selected frame's address, the program counter without one"},
     {"Execution", 47, "GetCallStackInfoText", "GetCallStackInfoCallText", ""},
@@ -238,7 +240,8 @@ inline constexpr SlotAlias kSlotAliases[] = {
     {"TargetKavel", 22, "WriteCbusRegisters", "ApplyTargetSettings", ""},
     {"TargetKavel", 24, "SetFlashPassword", "SetPortSetting", ""},
     {"TargetKavel", 25, "EraseFlash", "ResetPortSetting", ""},
-    {"TargetKavel", 26, "GetRomInfo", "ReservedTargetKavel26", ""},
+    {"TargetKavel", 26, "GetRomInfo", "ReservedTargetKavel26",
+     "the ROM kind and size; the emulator status reads kind 1 as a Kavel emulator"},
     {"TargetKavel", 30, "GetPodOptionMode", "GetPodOption", ""},
     {"TargetKavel", 31, "ApplyIoData", "ReapplyIoData", ""},
     {"TargetKavel", 34, "GetFlashAreaList", "GetMemoryStyleList", ""},
@@ -309,8 +312,10 @@ inline constexpr SlotAlias kSlotAliases[] = {
     {"Event", 38, "RemoveHeldEvents", "RemoveAllEvents", "removes the held events only (1: none was held)"},
 };
 
-// Where pieces name a member of the debugger server's data objects
-// apart: the interface's own name and the names other callers use.
+// Where pieces name a member of an interface apart (the debugger server's
+// manager and data objects, the object-file manager's objects, the
+// services of add-ins by ProgID): the interface's own name and the names
+// other callers use.
 struct MemberAlias {
   const char* interfaceName;
   const char* canonical;
@@ -347,6 +352,17 @@ inline constexpr MemberAlias kMemberAliases[] = {
      "the evaluation result; the watch window takes its type (IEvalResult::GetType) without typedefs and qualifiers"},
     {"IVariable", "CompareEvalResult", "IsSameType",
      "compares evaluation results; the watch window compares types through IOmfType::IsSameType"},
+    {"IManager", "GetStopCount", "GetStopCause", "the stop count, which the coverage module keeps as its pages' stamp"},
+    {"IOmfSection", "IsCode16", "IsCode", ""},
+    {"IOmfSource", "GetNextLine", "GetBlockStartLine", ""},
+    {"IOmfSource", "GetPreviousLine", "GetBlockEndLine", ""},
+    {"IOmfSource", "GetFirstCodeAddress", "GetFirstCodeLine",
+     "the source's first code address, the scope of a qualified function lookup (a scope is an address)"},
+    {"IOmfSource", "GetLanguage", "IsAsmSource", "the language code; 2, 5 and 6 are assembler sources"},
+    {"IOmf", "GetSymbolAddress", "GetSymbolOfSource", "the symbol's address, the scope it is found in"},
+    {"TreeDesk.Service", "GetMemoryModel", "GetMemoryStyle",
+     "the project's memory model text, which the Kavel/C link reads as its memory style"},
+    {"RunCtl.Service", "CheckCodeStart", "OpenKavelC1CodeStartDialog", ""},
 };
 
 }  // namespace dbgfunc

@@ -51,7 +51,8 @@ class DispatchTable;
   X(PropPut, put_BytesPerLine, (VARIANT index, SHORT count), (ZELT_DBGWIN_OPTIONAL, VT_I2))                       \
   X(PropGet, get_ManualRefresh, (VARIANT index, VARIANT_BOOL * on), (ZELT_DBGWIN_OPTIONAL, VT_BOOL | VT_BYREF))   \
   X(PropPut, put_ManualRefresh, (VARIANT index, VARIANT_BOOL on), (ZELT_DBGWIN_OPTIONAL, VT_BOOL))                \
-  X(Method, SaveScript, (BSTR file, VARIANT index), (VT_BSTR, ZELT_DBGWIN_OPTIONAL))
+  X(Method, SaveScript, (BSTR file, VARIANT index), (VT_BSTR, ZELT_DBGWIN_OPTIONAL))                              \
+  X(Method, SelectWindow, (VARIANT index), (ZELT_DBGWIN_OPTIONAL))
 
 namespace dumpview {
 

@@ -248,18 +248,31 @@ def check_cmake(root, tracked):
     return findings, used
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+def build_arguments(tag, description, more=lambda parser: None):
+    """The command line of a check that reads a build and a checkout:
+    (arguments, source root, binary folder), or None when the build has no
+    compile_commands.json (said on stderr)."""
+    parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--build", default="out", help="the binary folder with compile_commands.json")
     parser.add_argument("--root", default=os.path.join(os.path.dirname(__file__), "..", ".."),
                         help="the source tree (a git checkout)")
-    parser.add_argument("--list", action="store_true", help="print the exceptions with each include line")
+    more(parser)
     args = parser.parse_args()
     root = os.path.abspath(args.root)
     build = os.path.abspath(args.build)
     if not os.path.isfile(os.path.join(build, "compile_commands.json")):
-        print(f"floors: no {build}/compile_commands.json (configure the build first)", file=sys.stderr)
+        print(f"{tag}: no {build}/compile_commands.json (configure the build first)", file=sys.stderr)
+        return None
+    return args, root, build
+
+
+def main():
+    parsed = build_arguments(
+        "floors", __doc__.split("\n")[0], lambda parser: parser.add_argument(
+            "--list", action="store_true", help="print the exceptions with each include line"))
+    if parsed is None:
         return 77
+    args, root, build = parsed
     try:
         tracked = subprocess.run(["git", "ls-files"], cwd=root, capture_output=True, text=True,
                                  check=True).stdout.split("\n")

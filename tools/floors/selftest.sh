@@ -6,16 +6,7 @@ set -euo pipefail
 command -v python3 > /dev/null || exit 77
 command -v git > /dev/null || exit 77
 check="$(cd "$(dirname "$0")" && pwd)/check.py"
-tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
-cd "$tree"
-
-put() {  # put <path> <line>...
-  mkdir -p "$(dirname "$1")"
-  local path=$1
-  shift
-  printf '%s\n' "$@" > "$path"
-}
+. "$(cd "$(dirname "$0")" && pwd)/scratchtree.sh"
 put platform/win/include/win/base.h '#pragma once'
 put kitbag/include/kitbag/pathutil.h '#pragma once'
 put include/cuehost/service.h '#pragma once' '#include "win/base.h"'

@@ -35,7 +35,7 @@ namespace recaddin {
 
 const zo::DispatchTable& DispatchTableOf(IService*) {
   static const zo::DispatchTable table(
-      "IService", IID_IService, {zo::Method<&IService::GetCPUName, VT_BSTR | VT_BYREF | zo::kRetval>("GetCPUName")});
+      "IService", IID_IService, {zo::Method<&IService::GetCPUName, VT_BSTR | VT_BYREF | zo::kOut>("GetCPUName")});
   return table;
 }
 

@@ -548,7 +548,10 @@ bool CDebuggerObject::FinalTest(LONG id) {
       bool attached = Call(source.get(), "AttachByName", {Text(path)}) == S_OK;
       if (!attached && QueryIsSourceFile(SourceWindowFile))
         attached = Call(source.get(), "AttachByName", {Text(StripDirectory(SourceWindowFile))}) == S_OK;
-      return attached && Call(source.get(), "IsAsmSource") != S_OK;
+      if (!attached) return false;
+      // Not for an assembler source: the source object's language 2, 5 or 6.
+      const LONG language = AskLong(source.get(), "GetLanguage", {}, -1);
+      return language != 2 && language != 5 && language != 6;
     }
     case 39167: {
       if (CanEnterItem(id) != 0) return false;

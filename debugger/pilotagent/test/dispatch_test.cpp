@@ -172,4 +172,29 @@ TEST_F(Dispatch, ATargetWithoutExecutionEventKindsDisablesTheEventActions) {
   EXPECT_EQ(1, server.events->CallCount("GetTriggerNameList"));
 }
 
+// The mixed window of the item's source is offered for a source of C, not
+// of assembler (the source object's language 2, 5 or 6).
+TEST_F(Dispatch, TheMixedWindowIsOfferedForCSourcesOnly) {
+  LineItem();
+  LoadProgram();
+  Service("TextDesk.SourceService");
+  LONG language = 1;
+  Make("OmfSource", [&language] {
+    Scripted source = Object();
+    source->known = {"AttachByName", "GetLanguage"};
+    source->Answer("AttachByName", S_OK);
+    source->members["GetLanguage"] = [&language](ScriptArgs& a) {
+      ScriptedObject::PutLong(*a[0], language);
+      return S_OK;
+    };
+    return source;
+  });
+  for (const auto& [kind, offered] : {std::pair{1, 1}, {3, 1}, {2, 0}, {5, 0}, {6, 0}}) {
+    language = kind;
+    HRESULT hr = E_FAIL;
+    EXPECT_EQ(offered, Query(39145, &hr)) << kind;
+    EXPECT_EQ(S_OK, hr) << kind;
+  }
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "mfc/app.h"
 #include "mfc/wnd.h"
 #include "oleaut/bstr.h"
+#include "oleaut/byref.h"
 #include "oleaut/invoke.h"
 #include "mfc/waitcursor.h"
 #include "oleaut/ccomvariant.h"
@@ -183,12 +184,11 @@ std::string CManager::CpuDevice() { return FileViewText("GetCPU"); }
 long CManager::ProjectEndian() {
   IDispatch* service = HostObject("TreeDesk.Service");
   if (!service) return 0;
-  CComVariant type;
-  const HRESULT hr = zo::Invoke(service, "GetEndianType", DISPATCH_METHOD, {CComVariant(""), CComVariant("")}, &type);
+  LONG type = 0;
+  const HRESULT hr =
+      zo::Invoke(service, "GetEndianType", DISPATCH_METHOD, {CComVariant(""), CComVariant(""), zo::ByRef(&type)});
   service->Release();
-  CComVariant number;
-  if (FAILED(hr) || FAILED(VariantChangeType(&number, &type, 0, VT_I4))) return 0;
-  return number.lVal;
+  return FAILED(hr) ? 0 : type;
 }
 
 // --- the connection log ---

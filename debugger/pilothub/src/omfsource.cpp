@@ -109,7 +109,7 @@ ULONG MarkCodeAddress(ULONG address) {
     return address;
   if (zo::Invoke(section.Get(), "AttachByModuleAddress", DISPATCH_METHOD, {CComVariant(static_cast<LONG>(address))},
                  nullptr) == S_OK &&
-      zo::Invoke(section.Get(), "IsCode", DISPATCH_METHOD, {}, nullptr) == S_OK)
+      zo::Invoke(section.Get(), "IsCode16", DISPATCH_METHOD, {}, nullptr) == S_OK)
     return address | 1u;
   return address;
 }
@@ -126,7 +126,7 @@ HRESULT FunctionRange(const std::string& file, BSTR name, bool sourceRequired, L
     zc::ComPtr<IDispatch> source = AttachedSource(file);
     if (!source && sourceRequired) return kEventGeneralFailure;
     LONG scope = 0;
-    if (source && omfsrc::LongOut(source.Get(), "GetFirstCodeLine", {}, scope) &&
+    if (source && omfsrc::LongOut(source.Get(), "GetFirstCodeAddress", {}, scope) &&
         zo::Invoke(function.Get(), "AttachByQualifiedName", DISPATCH_METHOD, {nameArg, CComVariant(scope)}, nullptr) ==
             S_OK) {
       if (!omfsrc::LongOut(function.Get(), "GetStartAddress", {}, start)) return kEventGeneralFailure;

@@ -379,6 +379,25 @@ class UsbConnection : public Connection {
   }
 };
 
+// A target kind whose definition asks for it takes the connection endian
+// from the project's build options when the profile keeps none: big gives
+// 0, little or neither 1.
+class ProjectEndianConnection : public UsbConnection {
+ protected:
+  ProjectEndianConnection() { config_ += "[ConnectEndian]\nProbe=1\n"; }
+};
+
+TEST_F(ProjectEndianConnection, TheProjectsEndianIsTheConnections) {
+  for (const auto& [project, endian] : {std::pair{2, 0}, {1, 1}, {0, 1}}) {
+    fileView_->endianType = project;
+    maker_->endian = endian;  // the target agrees: no box
+    imanager()->WriteProfileString(CComBSTR(""), CComBSTR("Connection"), CComBSTR("Endian"), CComBSTR("-1"));
+    ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK) << project;
+    EXPECT_EQ(maker_->byteOrder, endian) << project;
+    imanager()->Disconnect();
+  }
+}
+
 TEST_F(UsbConnection, SeveralPodsWithoutTheRememberedNameAskTheUserAndSearchAgain) {
   maker_->deviceAnswers = {-1, -2, 1};  // the connection text's search, then the connection's
   ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);

@@ -1118,8 +1118,8 @@ class EvFakeSource : public zc::ComClass<EvFakeSource, zo::DispatchImpl<IDispatc
     return S_OK;
   }
   HRESULT IsStatementStart(LONG line) { return line == 12 || line == 14 ? S_OK : S_FALSE; }
-  HRESULT GetFirstCodeLine(LONG* line) {
-    *line = 1;
+  HRESULT GetFirstCodeAddress(LONG* address) {
+    *address = 0x1000;
     return attached_ ? S_OK : S_FALSE;
   }
 
@@ -1135,15 +1135,17 @@ const zo::DispatchTable& DispatchTableOf(EvFakeSource*) {
           zo::Method<&F::AttachByName, VT_BSTR>("AttachByName"),
           zo::Method<&F::GetLineAddress, VT_I4, VT_I4, VT_I4 | VT_BYREF>("GetLineAddress"),
           zo::Method<&F::IsStatementStart, VT_I4>("IsStatementStart"),
-          zo::Method<&F::GetFirstCodeLine, VT_I4 | VT_BYREF>("GetFirstCodeLine"),
+          zo::Method<&F::GetFirstCodeAddress, VT_I4 | VT_BYREF>("GetFirstCodeAddress"),
       });
   return table;
 }
 
-class EvSourceFactory : public zc::ComClass<EvSourceFactory, IClassFactory> {
+// The class factory of a fake object-file manager class.
+template <class T>
+class EvFactory : public zc::ComClass<EvFactory<T>, IClassFactory> {
  public:
   HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-    return EvFakeSource::CreateComObject(outer, riid, ppv);
+    return T::CreateComObject(outer, riid, ppv);
   }
   HRESULT LockServer(BOOL) override { return S_OK; }
 };
@@ -1153,7 +1155,7 @@ class EvFakeFunction : public zc::ComClass<EvFakeFunction, zo::DispatchImpl<IDis
  public:
   HRESULT AttachByName(BSTR name) { return Attach(zo::AnsiFromBstr(name) == "main" ? 0x400 : 0); }
   HRESULT AttachByQualifiedName(BSTR name, LONG scope) {
-    return Attach(zo::AnsiFromBstr(name) == "helper" && scope == 1 ? 0x500 : 0);
+    return Attach(zo::AnsiFromBstr(name) == "helper" && scope == 0x1000 ? 0x500 : 0);
   }
   HRESULT GetStartAddress(LONG* address) {
     *address = start_;
@@ -1185,32 +1187,53 @@ const zo::DispatchTable& DispatchTableOf(EvFakeFunction*) {
   return table;
 }
 
-class EvFunctionFactory : public zc::ComClass<EvFunctionFactory, IClassFactory> {
+// The section object: 0x1000 to 0x1FFF is 16-bit code.
+class EvFakeSection : public zc::ComClass<EvFakeSection, zo::DispatchImpl<IDispatch, EvFakeSection>> {
  public:
-  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-    return EvFakeFunction::CreateComObject(outer, riid, ppv);
+  HRESULT AttachByModuleAddress(LONG address) {
+    code_ = address >= 0x1000 && address < 0x2000;
+    return code_ ? S_OK : S_FALSE;
   }
-  HRESULT LockServer(BOOL) override { return S_OK; }
+  HRESULT IsCode16() { return code_ ? S_OK : S_FALSE; }
+
+ private:
+  bool code_ = false;
 };
+
+const zo::DispatchTable& DispatchTableOf(EvFakeSection*) {
+  using F = EvFakeSection;
+  static const zo::DispatchTable table("IOmfSection", IID_IDispatch,
+                                       {
+                                           zo::Method<&F::AttachByModuleAddress, VT_I4>("AttachByModuleAddress"),
+                                           zo::Method<&F::IsCode16>("IsCode16"),
+                                       });
+  return table;
+}
 
 class SourceLineTest : public EventInfoTest {
  protected:
   void SetUp() override {
     EventInfoTest::SetUp();
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    factory_ = zc::MakeObject<EvSourceFactory>();
+    factory_ = zc::MakeObject<EvFactory<EvFakeSource>>();
     ASSERT_EQ(CoRegisterClassObject(zc::MakeGuid("{9B4B99D6-0917-11D4-A140-080090000179}"),
                                     static_cast<IClassFactory*>(factory_.Get()), CLSCTX_INPROC_SERVER,
                                     REGCLS_MULTIPLEUSE, &cookie_),
               S_OK);
-    functions_ = zc::MakeObject<EvFunctionFactory>();
+    functions_ = zc::MakeObject<EvFactory<EvFakeFunction>>();
     ASSERT_EQ(CoRegisterClassObject(zc::MakeGuid("{4E762AF5-0386-11D4-A13A-080090000179}"),
                                     static_cast<IClassFactory*>(functions_.Get()), CLSCTX_INPROC_SERVER,
                                     REGCLS_MULTIPLEUSE, &functionCookie_),
               S_OK);
+    sections_ = zc::MakeObject<EvFactory<EvFakeSection>>();
+    ASSERT_EQ(CoRegisterClassObject(zc::MakeGuid("{1D50AB02-00C3-11D4-A138-080090000179}"),
+                                    static_cast<IClassFactory*>(sections_.Get()), CLSCTX_INPROC_SERVER,
+                                    REGCLS_MULTIPLEUSE, &sectionCookie_),
+              S_OK);
     omf_->fileName = "C:\\w\\prog.abs";
   }
   void TearDown() override {
+    if (sectionCookie_) CoRevokeClassObject(sectionCookie_);
     if (functionCookie_) CoRevokeClassObject(functionCookie_);
     if (cookie_) CoRevokeClassObject(cookie_);
     CoUninitialize();
@@ -1218,9 +1241,37 @@ class SourceLineTest : public EventInfoTest {
   }
   DWORD cookie_ = 0;
   DWORD functionCookie_ = 0;
-  zc::ComPtr<EvSourceFactory> factory_;
-  zc::ComPtr<EvFunctionFactory> functions_;
+  DWORD sectionCookie_ = 0;
+  zc::ComPtr<EvFactory<EvFakeSource>> factory_;
+  zc::ComPtr<EvFactory<EvFakeFunction>> functions_;
+  zc::ComPtr<EvFactory<EvFakeSection>> sections_;
 };
+
+// A source event's addresses in 16-bit code carry the code mark (bit 0) to
+// the target; an address-only event's do not.
+TEST_F(SourceLineTest, SourceEventAddressesInCodeCarryTheCodeMark) {
+  struct Case {
+    SHORT addressType;
+    ULONG start, end;
+  } cases[] = {{2, 0x1001, 0x1011}, {0, 0x1000, 0x1010}};
+  for (const Case& c : cases) {
+    auto event = NewEvent();
+    event->put_EventType(2);
+    event->put_EventId(4);
+    event->put_Status(Bstr("Execute"));
+    event->put_AddressType(2);
+    event->put_SourceFile(Bstr("D:\\w\\src\\main.c"));
+    event->put_LineS(12);
+    event->put_LineE(14);
+    ASSERT_EQ(event->ResolveAddress(0), S_OK);
+    event->put_AddressType(c.addressType);
+    target_.events.set.clear();
+    ASSERT_EQ(event->Register(), S_OK) << c.addressType;
+    ASSERT_EQ(target_.events.set.size(), 1u);
+    EXPECT_EQ(target_.events.set[0].address, c.start) << c.addressType;
+    EXPECT_EQ(target_.events.set[0].addressEnd, c.end) << c.addressType;
+  }
+}
 
 TEST_F(SourceLineTest, FunctionsResolveInTheirFileOrByNameAlone) {
   struct Case {

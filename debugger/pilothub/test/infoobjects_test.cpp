@@ -253,7 +253,7 @@ const zo::DispatchTable& DispatchTableOf(FakePosition*) {
       {
           zo::Method<&P::AttachByAddress, VT_I4>("AttachByAddress"),
           zo::Method<&P::GetModuleName, VT_BSTR | VT_BYREF | zo::kOut>("GetModuleName"),
-          zo::Method<&P::GetFunctionDisplayName, VT_BSTR | VT_BYREF | zo::kRetval>("GetFunctionDisplayName"),
+          zo::Method<&P::GetFunctionDisplayName, VT_BSTR | VT_BYREF | zo::kOut>("GetFunctionDisplayName"),
           zo::Method<&P::GetSourceName, VT_BSTR | VT_BYREF | zo::kOut>("GetSourceName"),
           zo::Method<&P::GetLine, VT_I4 | VT_BYREF | zo::kOut>("GetLine"),
       });

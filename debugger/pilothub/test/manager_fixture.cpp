@@ -17,11 +17,17 @@ HRESULT FakeFileView::GetCPU(BSTR* name) {
   return S_OK;
 }
 
+HRESULT FakeFileView::GetEndianType(BSTR, BSTR, LONG* type) {
+  *type = endianType;
+  return S_OK;
+}
+
 const zo::DispatchTable& DispatchTableOf(FakeFileView*) {
   static const zo::DispatchTable table(
       "ITreeDesk", IID_IDispatch,
       {zo::Method<&FakeFileView::GetCPUName, VT_BSTR | VT_BYREF | zo::kRetval>("GetCPUName"),
-       zo::Method<&FakeFileView::GetCPU, VT_BSTR | VT_BYREF | zo::kRetval>("GetCPU")});
+       zo::Method<&FakeFileView::GetCPU, VT_BSTR | VT_BYREF | zo::kRetval>("GetCPU"),
+       zo::Method<&FakeFileView::GetEndianType, VT_BSTR, VT_BSTR, VT_I4 | VT_BYREF | zo::kOut>("GetEndianType")});
   return table;
 }
 

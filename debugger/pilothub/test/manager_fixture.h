@@ -28,8 +28,10 @@ class FakeFileView : public zc::ComClass<FakeFileView, zo::DispatchImpl<IDispatc
  public:
   std::string cpu = "Vorn";
   std::string device = "Vorn";
+  LONG endianType = 0;  // GetEndianType: 1 little, 2 big, 0 neither
   HRESULT GetCPUName(BSTR* name);
   HRESULT GetCPU(BSTR* name);
+  HRESULT GetEndianType(BSTR project, BSTR configuration, LONG* type);
 };
 const zo::DispatchTable& DispatchTableOf(FakeFileView*);
 

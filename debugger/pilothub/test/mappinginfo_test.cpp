@@ -116,7 +116,7 @@ const zo::DispatchTable& DispatchTableOf(OwnerManager*) {
           zo::Method<&M::GetConfigString, VT_BSTR, VT_BSTR, VT_BSTR, VT_BSTR | VT_BYREF | zo::kOut>("GetConfigString"),
           zo::Method<&M::GetConfigInt, VT_BSTR, VT_BSTR, VT_I4, VT_I4 | VT_BYREF | zo::kOut>("GetConfigInt"),
           // Declared with its text as the result, as a manager may.
-          zo::Method<&M::FormatAddress, VT_I4, VT_BSTR | VT_BYREF | zo::kRetval>("FormatAddress"),
+          zo::Method<&M::FormatAddress, VT_I4, VT_BSTR | VT_BYREF | zo::kOut>("FormatAddress"),
       });
   return table;
 }

@@ -153,6 +153,7 @@ TEST(Slots, MembersNamedApartReachTheSlotThatBearsTheirOtherName) {
       {"Execution", "GetExecutionCount", 23, 55, "GetCpuStatus"},
       // The common memory and register functions' names of the server's members.
       {"Execution", "GetFrameAddress", 48, 29, "GetCurrentFrameAddress"},
+      {"Execution", "GetCurrentFrameText", 37, 40, "GetCurrentSourceFile"},
       {"Target", "GetDefaultMemoryMap", 20, 27, "SetMemoryMapFromDefine"},
       {"Target", "GetEnableAttributes", 19, 29, "GetEnableMapAttribute"},
       {"TargetKavel", "GetBootRomRange", 42, 49, "GetBootRomArea"},

@@ -879,16 +879,17 @@ void HostPartners::ShowConnectFailure(LONG low, LONG high) {
   {
     CComBSTR name("LogPane.Service");
     if (app_ && SUCCEEDED(app_->get_Object(name.m_str, &log)) && log) {
-      VARIANT page, code, message, module;
-      for (VARIANT* v : {&page, &code, &message, &module}) VariantInit(v);
+      VARIANT page, reserved, code, message, module;
+      for (VARIANT* v : {&page, &reserved, &code, &message, &module}) VariantInit(v);
       page.vt = message.vt = module.vt = VT_BSTR;
       page.bstrVal = zo::BstrFromAnsi(Text(11291));
       message.bstrVal = zo::BstrFromAnsi(text);
       module.bstrVal = zo::BstrFromAnsi("RunCtl");
-      code.vt = VT_I4;
+      reserved.vt = code.vt = VT_I4;
+      reserved.lVal = 0;
       code.lVal = 0x410B0200;
-      zo::Invoke(log, "OutputMessage", DISPATCH_METHOD, {page, code, message, module});
-      for (VARIANT* v : {&page, &code, &message, &module}) VariantClear(v);
+      zo::Invoke(log, "OutputMessage", DISPATCH_METHOD, {page, reserved, code, message, module});
+      for (VARIANT* v : {&page, &reserved, &code, &message, &module}) VariantClear(v);
       log->Release();
     }
   }

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "debuggerfakes/fakememory.h"
 #include "doubles.h"
 #include "oleaut/bstr.h"
 #include "oleaut/dispkit.h"
 #include "symstore/iomf.h"
+#include "ui/msgbox.h"
 
 namespace {
 
@@ -168,6 +171,36 @@ TEST(HostPartnersTest, TriggerActionsOnlyWhenTheObjectExists) {
   partners.TriggerActions(false);
   EXPECT_EQ(trigger.calls, (std::vector<std::string>{"ReloadTriggerActions()", "ReleaseTriggerActions()"}));
   EXPECT_EQ(trigger.refs(), 1u);
+}
+
+// The output window's service as it declares OutputMessage: tab, a reserved
+// number, code, text and module.
+class LogDouble : public zc::ComClass<LogDouble, zo::DispatchImpl<IDispatch, LogDouble>> {
+ public:
+  std::vector<std::string> lines;
+  HRESULT OutputMessage(BSTR, LONG, LONG code, BSTR text, BSTR module) {
+    char head[16];
+    std::snprintf(head, sizeof head, "%08X ", static_cast<unsigned>(code));
+    lines.push_back(head + zo::AnsiFromBstr(module) + " " + zo::AnsiFromBstr(text));
+    return S_OK;
+  }
+};
+const zo::DispatchTable& DispatchTableOf(LogDouble*) {
+  static const zo::DispatchTable table(
+      "IService", IID_IDispatch,
+      {zo::Method<&LogDouble::OutputMessage, VT_BSTR, VT_I4, VT_I4, VT_BSTR, VT_BSTR>("OutputMessage")});
+  return table;
+}
+
+TEST(HostPartnersTest, AFailedConnectionIsAlsoWrittenToTheOutputWindow) {
+  auto host = zc::MakeObject<RecordingHost>();
+  auto log = zc::MakeObject<LogDouble>();
+  host->objects["LogPane.Service"] = log.Get();
+  runctl::HostPartners partners(host.Get());
+  zui::QueueMessageBoxAnswer(IDOK);
+  partners.ShowConnectFailure(3, 5);
+  ASSERT_EQ(log->lines.size(), 1u);
+  EXPECT_EQ(log->lines[0].rfind("410B0200 RunCtl ", 0), 0u) << log->lines[0];
 }
 
 TEST(HostPartnersTest, ProfileFileTypeUsesTheCookie) {

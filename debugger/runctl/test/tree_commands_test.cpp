@@ -4,9 +4,15 @@
 
 #include <memory>
 
+#include "../src/hostpartners.h"
+#include "com/server.h"
+#include "doubles.h"
 #include "mfc/frame.h"
+#include "oleaut/dispkit.h"
+#include "runctl/service.h"
 #include "testkit/sandbox.h"
 #include "tree/debugview.h"
+#include "tree/livetree.h"
 #include "tree/treecmds.h"
 #include "tree_fake.h"
 
@@ -186,6 +192,44 @@ TEST_F(TreeCommandTest, WorkspaceWindowAndFiles) {
 
 namespace {
 
+// A window's service as its dispatch table declares the entry test: a
+// method of the item and an out flag.
+class EntryWindow : public zc::ComClass<EntryWindow, zo::DispatchImpl<IDispatch, EntryWindow>> {
+ public:
+  HRESULT EnableEntryByPilotAgent(IDispatch* item, VARIANT_BOOL* enable) {
+    ++asked;
+    *enable = item && accept ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+  bool accept = false;
+  int asked = 0;
+};
+
+const zo::DispatchTable& DispatchTableOf(EntryWindow*) {
+  static const zo::DispatchTable table(
+      "IService", zc::MakeGuid("{6A0E5C21-3B7D-4F12-9E44-1C2B3D4E5F60}"),
+      {zo::Method<&EntryWindow::EnableEntryByPilotAgent, VT_DISPATCH, VT_BOOL | VT_BYREF>("EnableEntryByPilotAgent")});
+  return table;
+}
+
+// Through the host's object, as the tree asks a window while an item is
+// dragged over it.
+TEST_F(TreeCommandTest, TheWindowsEntryTestAnswersThroughItsOutFlag) {
+  auto host = zc::MakeObject<runctl_test::RecordingHost>();
+  runctl::HostPartners hostPartners(host.Get());
+  runctl::Service service(hostPartners, hostPartners);
+  auto window = zc::MakeObject<EntryWindow>();
+  host->objects["TriggerView.Service"] = window.Get();
+  runctl::LiveTreePartners live(host.Get(), hostPartners, service);
+  runctl::TreeCommands commands(*view, live);
+  IDispatch* item = window.Get();  // any object stands for the dragged item
+  EXPECT_EQ(commands.DragOverItem(item, "TriggerView.Service"), 0);
+  window->accept = true;
+  EXPECT_EQ(commands.DragOverItem(item, "TriggerView.Service"), 1);
+  EXPECT_EQ(window->asked, 2);
+  EXPECT_EQ(commands.DragOverItem(item, "StopView.Service"), 0) << "no such window";
+}
+
 TEST_F(TreeCommandTest, DebugItemsFromOtherWindows) {
   IDispatch* item = reinterpret_cast<IDispatch*>(&partners);  // only passed on
   EXPECT_EQ(Commands().DropItem(item, "TriggerView.Service"), 0);
@@ -197,9 +241,9 @@ TEST_F(TreeCommandTest, DebugItemsFromOtherWindows) {
   EXPECT_EQ(Commands().DragOverItem(item, "StopView.Service"), 1);
   EXPECT_EQ(partners.calls,
             (std::vector<std::string>{
-                "TriggerView.Service.EnableEntryByPilotAgent?(item)", "TriggerView.Service.MultiDropData=(true)",
-                "TriggerView.Service.EnableEntryByPilotAgent?(item)", "TriggerView.Service.EntryByPilotAgent(item)",
-                "TriggerView.Service.MultiDropData=(false)", "StopView.Service.EnableEntryByPilotAgent?(item)"}));
+                "TriggerView.Service.EnableEntryByPilotAgent(item,false)", "TriggerView.Service.MultiDropData=(true)",
+                "TriggerView.Service.EnableEntryByPilotAgent(item,true)", "TriggerView.Service.EntryByPilotAgent(item)",
+                "TriggerView.Service.MultiDropData=(false)", "StopView.Service.EnableEntryByPilotAgent(item,true)"}));
 }
 
 }  // namespace

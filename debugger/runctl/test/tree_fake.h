@@ -218,9 +218,12 @@ class Partners : public runctl::TreePartners {
       result->vt = VT_BOOL;
       result->boolVal = boolAnswers[member] ? VARIANT_TRUE : VARIANT_FALSE;
     }
-    for (const VARIANT& arg : args)
+    for (const VARIANT& arg : args) {
       if (arg.vt == (VT_BYREF | VT_VARIANT) && arg.pvarVal->vt == VT_I4 && dialogAnswers.count(member))
         arg.pvarVal->lVal = dialogAnswers[member];
+      if (arg.vt == (VT_BYREF | VT_VARIANT) && arg.pvarVal->vt == VT_BOOL && boolAnswers.count(member))
+        arg.pvarVal->boolVal = boolAnswers[member] ? VARIANT_TRUE : VARIANT_FALSE;
+    }
     // A property read shows "?", a property write "=".
     const char* mark = kind == DISPATCH_PROPERTYGET ? "?" : kind == DISPATCH_PROPERTYPUT ? "=" : "";
     std::string text = object + "." + member + mark + "(";

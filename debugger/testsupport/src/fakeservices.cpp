@@ -163,7 +163,7 @@ const zo::DispatchTable& DispatchTableOf(FakeCueHost*) {
           zo::Method<&F::GetOutputFilePath, VT_BSTR, VT_BSTR | VT_BYREF | zo::kOut>("GetOutputFilePath"),
           zo::Method<&F::GetCueFilePath, VT_BSTR, VT_BSTR | VT_BYREF | zo::kOut>("GetCueFilePath"),
           zo::Method<&F::GetOutputFilePath, VT_BSTR, VT_BSTR | VT_BYREF | zo::kOut>("GetLogFilePath"),
-          zo::Method<&F::GetErrorText, VT_I4, VT_BSTR | VT_BYREF | zo::kRetval>("GetErrorText"),
+          zo::Method<&F::GetErrorText, VT_I4, VT_BSTR | VT_BYREF | zo::kOut>("GetErrorText"),
           zo::Method<&F::AddLogString, VT_BSTR>("AddLogString"),
       });
   return table;

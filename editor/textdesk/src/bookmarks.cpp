@@ -38,9 +38,8 @@ zc::ComPtr<IDispatch> OpenProjectWorkspace() {
 std::string ProjectString(IDispatch* workspace, const char* key) {
   CComVariant section(kBookmarkSection), keyArg(key), none(""), file("");
   BSTR value = nullptr;
-  SHORT result = 0;
   dbgcall::Call(workspace, "GetProjectString",
-                {section, keyArg, none, dbgcall::Ref(&value), dbgcall::Long(kWholeValue), file, dbgcall::Ref(&result)});
+                {section, keyArg, none, dbgcall::Ref(&value), dbgcall::Long(kWholeValue), file});
   std::string out = zo::AnsiFromBstr(value);
   SysFreeString(value);
   return out;
@@ -48,8 +47,7 @@ std::string ProjectString(IDispatch* workspace, const char* key) {
 
 void WriteProject(IDispatch* workspace, const CString& name, const std::string& value) {
   CComVariant section(kBookmarkSection), key(static_cast<const char*>(name)), text(value.c_str()), file("");
-  SHORT result = 0;
-  dbgcall::Call(workspace, "WriteProjectString", {section, key, text, file, dbgcall::Ref(&result)});
+  dbgcall::Call(workspace, "WriteProjectString", {section, key, text, file});
 }
 
 std::string WorkspaceFolder() {

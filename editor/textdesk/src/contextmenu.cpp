@@ -29,6 +29,7 @@ namespace {
 using dbgcall::Call;
 using dbgcall::Long;
 using dbgcall::Ref;
+using dbgcall::Short;
 
 constexpr UINT kStyleSeparator = 2048;
 constexpr UINT kPopup = 16;
@@ -80,7 +81,8 @@ SHORT TriggerOf(DWORD event, bool& ok) {
 // The event handles set at the item's line; false when they cannot be read.
 bool LineEvents(IDispatch* item, std::vector<DWORD>& events) {
   CComVariant list;
-  if (FAILED(Call(item, "GetLineEvent", {Ref(static_cast<VARIANT*>(&list))}))) return false;
+  // The item ignores the second argument.
+  if (FAILED(Call(item, "GetLineEvent", {Ref(static_cast<VARIANT*>(&list)), Short(1)}))) return false;
   events = tagcalls::NumbersOf(list);
   return true;
 }
@@ -544,8 +546,13 @@ BOOL IsTraceEntryAvailable() {
   VARIANT none;
   none.vt = VT_DISPATCH;
   none.pdispVal = nullptr;
-  CComVariant answer;
-  return SUCCEEDED(zo::Invoke(trace, "EnableEntryByPilotAgent", DISPATCH_PROPERTYGET, {none}, &answer));
+  // The trace window's member of the item and an out flag; only that the
+  // call succeeds counts.
+  VARIANT_BOOL enabled = VARIANT_FALSE;
+  VARIANT flag;
+  flag.vt = VT_BYREF | VT_BOOL;
+  flag.pboolVal = &enabled;
+  return SUCCEEDED(zo::Invoke(trace, "EnableEntryByPilotAgent", DISPATCH_METHOD, {none, flag}));
 }
 
 void RunContextCommand(CSourceView& view, UINT id) {

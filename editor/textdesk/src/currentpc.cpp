@@ -75,7 +75,7 @@ void CCurrentPCDocTemplate::SwitchToMixedIfSource() {
   if (m_nDisplayItem != 0 || !doc || !doc->ShowsSource()) return;
   BSTR text = nullptr;
   const HRESULT hr =
-      call::Call(Partners().executionCommand.Get(), "GetCurrentFrameText", {call::Long(1), call::Ref(&text)});
+      call::Call(Partners().executionCommand.Get(), "GetCurrentSourceFile", {call::Long(1), call::Ref(&text)});
   const bool named = SUCCEEDED(hr) && text && SysStringLen(text) > 0;
   SysFreeString(text);
   if (named) doc->SetDisplayItem(1);
@@ -121,8 +121,9 @@ HRESULT CCurrentPCDocTemplate::ShowCurrentPCWindow(textdesk::CSourceHistoryList&
   if (FAILED(hr)) return hr;
   DWORD pc = static_cast<DWORD>(frame);
   if (textdesk::IsDualIsaDevice()) {
-    LONG reg = 0;
-    if (SUCCEEDED(call::Call(Partners().registerCommand.Get(), "GetPCRegister", {call::Ref(&reg)})) &&
+    LONG reg = 0, bytes = 0;
+    if (SUCCEEDED(
+            call::Call(Partners().registerCommand.Get(), "GetPCRegister", {call::Ref(&reg), call::Ref(&bytes)})) &&
         (static_cast<DWORD>(reg) & ~1u) == (pc & ~1u))
       pc = static_cast<DWORD>(reg);
   }

@@ -423,18 +423,13 @@ void JumpToIncludeFile(CSourceView* view) {
   if (!fileView) return;
   CDocument* doc = view->GetDocument();
   CComVariant docPath(doc ? static_cast<const char*>(doc->GetPathName()) : ""), nameArg(static_cast<const char*>(name));
-  BSTR found = nullptr;
-  if (SUCCEEDED(Call(fileView, "FindInclude", {Long(kind), docPath, nameArg, Ref(&found)})) && found && *found) {
-    CSourceService* service = ServiceState().service;
-    if (service) {
-      CComVariant path;
-      path.vt = VT_BSTR;
-      path.bstrVal = found;
-      found = nullptr;
+  // The file view's FindInclude is a property get of the three inputs.
+  CComVariant path;
+  if (SUCCEEDED(zo::Invoke(fileView, "FindInclude", DISPATCH_PROPERTYGET, {Long(kind), docPath, nameArg}, &path)) &&
+      path.vt == VT_BSTR && path.bstrVal && *path.bstrVal) {
+    if (CSourceService* service = ServiceState().service)
       zo::Invoke(static_cast<ISourceService*>(service), "Jump", DISPATCH_METHOD, {path, Long(0)});
-    }
   }
-  SysFreeString(found);
 }
 
 }  // namespace textdesk

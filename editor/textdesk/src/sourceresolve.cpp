@@ -105,8 +105,11 @@ BOOL UseExternalEditorNow() {
     zc::ComPtr<IDispatch> ext;
     if (SUCCEEDED(hr) && object &&
         SUCCEEDED(object->QueryInterface(kIidTreeDeskExtEditor, reinterpret_cast<void**>(&ext))) && ext) {
-      VARIANT_BOOL use = VARIANT_FALSE;
-      if (SUCCEEDED(dbgcall::Call(ext.Get(), "UseExternalEditor", {dbgcall::Ref(&use)}))) return use == VARIANT_TRUE;
+      // The file view's UseExternalEditor is a property get of a 16-bit value.
+      CComVariant use;
+      if (SUCCEEDED(zo::Invoke(ext.Get(), "UseExternalEditor", DISPATCH_PROPERTYGET, {}, &use)) &&
+          (use.vt == VT_BOOL || use.vt == VT_I2))
+        return use.iVal == VARIANT_TRUE;
     }
   }
   return ReadEditorOption(EDOPT_OUTER_EDITOR_USED) && !IsTargetConnected();

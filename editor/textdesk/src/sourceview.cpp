@@ -290,9 +290,9 @@ BOOL GoToBlockLine(CSourceView& view, const char* member, DWORD flags) {
 
 }  // namespace
 
-BOOL CSourceView::GoToNextCode(DWORD flags) { return GoToBlockLine(*this, "GetBlockStartLine", flags); }
+BOOL CSourceView::GoToNextCode(DWORD flags) { return GoToBlockLine(*this, "GetNextLine", flags); }
 
-BOOL CSourceView::GoToPreviousCode(DWORD flags) { return GoToBlockLine(*this, "GetBlockEndLine", flags); }
+BOOL CSourceView::GoToPreviousCode(DWORD flags) { return GoToBlockLine(*this, "GetPreviousLine", flags); }
 
 BOOL CSourceView::CanJumpToAddress() {
   CSourceDocument* doc = GetSourceDocument();

@@ -69,6 +69,7 @@ class ContextMenuTest : public ServiceTest {
     };
     item->AnswerLong("QueryCommandAddin", 1);
     item->members["GetLineEvent"] = [this](ScriptArgs& a) {
+      if (a.size() != 2) return DISP_E_BADPARAMCOUNT;  // the list and a number
       std::vector<DWORD> handles;
       for (const auto& [handle, trigger] : lineEvents) handles.push_back(handle);
       PutHandles(*a[0], handles);
@@ -361,7 +362,12 @@ TEST_F(ContextMenuTest, TraceDialogsGoThroughTheTraceWindowsService) {
   host_->objects["HistView.Service"] = trace.Get();
   EXPECT_EQ(textdesk::OpenTraceTriggerDialog(), DISP_E_UNKNOWNNAME);
   trace->Answer("OpenSrcdlgTraceTrigger", S_OK);
-  trace->Answer("EnableEntryByPilotAgent", S_OK);
+  // As the trace window declares it: a method of the item and an out flag.
+  trace->members["EnableEntryByPilotAgent"] = [](ScriptArgs& a) {
+    if (a.size() != 2 || a[1]->vt != (VT_BYREF | VT_BOOL)) return DISP_E_BADPARAMCOUNT;
+    *a[1]->pboolVal = VARIANT_FALSE;  // not looked at
+    return S_OK;
+  };
   trace->Answer("OpenSrcdlgTraceMode", S_OK);
   EXPECT_EQ(textdesk::OpenTraceTriggerDialog(), 1);
   EXPECT_TRUE(textdesk::IsTraceEntryAvailable());

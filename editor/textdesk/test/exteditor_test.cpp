@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "scribeconf/scribeconf.h"
+#include "scripted_object.h"
 #include "testkit/dialogs.h"
 #include "testkit/shell.h"
 #include "textdesk/profile.h"
+#include "textdesk/sourceservice.h"
 #include "textdesk_support.h"
 #include "ui/msgbox.h"
 
@@ -106,6 +108,28 @@ TEST_F(ExternalEditor, NotepadStandsForTheUsersEditor) {
   const auto launched = Launched();
   ASSERT_EQ(1u, launched.size());
   EXPECT_EQ((std::vector<std::string>{"C:\\tools\\ed.exe", "-w", "C:\\src\\main.c"}), launched[0].argv);
+}
+
+// The file view's external-editor object decides, through its property
+// get, before the editor option does.
+TEST_F(ExternalEditor, TheFileViewsChoiceComesBeforeTheOption) {
+  zc::ComPtr<textdesk_test::ScriptedObject> choice = textdesk_test::NewScripted();
+  choice->identities = {zc::MakeGuid("{079259D3-B6C7-4BB8-A19C-E54392596716}")};
+  textdesk_test::ScriptedObject* answer = choice.Get();
+  VARIANT_BOOL use = VARIANT_TRUE;
+  choice->members["UseExternalEditor"] = [answer, &use](textdesk_test::ScriptArgs& a) {
+    if (!a.empty() || !answer->result) return DISP_E_BADPARAMCOUNT;
+    answer->result->vt = VT_I2;  // as the file view declares it
+    answer->result->iVal = use;
+    return S_FALSE;  // the file view's idle flag
+  };
+  app_->objects["TreeDesk.ExtEditor"] = choice.Get();
+  WriteEditorOption(EDOPT_OUTER_EDITOR_USED, 0);
+  EXPECT_TRUE(textdesk::UseExternalEditorNow());
+  use = VARIANT_FALSE;
+  WriteEditorOption(EDOPT_OUTER_EDITOR_USED, 1);
+  EXPECT_FALSE(textdesk::UseExternalEditorNow());
+  app_->objects.erase("TreeDesk.ExtEditor");
 }
 
 }  // namespace

@@ -283,11 +283,16 @@ TEST_F(FindJumpTest, IncludeLinesNameTheirFiles) {
       EXPECT_EQ(kind, c.kind);
     }
   }
-  // The file view finds it; the service jumps there.
+  // The file view finds it (a property get of the three inputs, as the file
+  // view declares it); the service jumps there.
   sandbox().writeFile("Work/x.h", "int x;\r\n");
   zc::ComPtr<ScriptedObject> files = NewScripted();
-  files->members["FindInclude"] = [](ScriptArgs& a) {
-    ScriptedObject::PutText(*a[3], ScriptedObject::Text(*a[2]) == "x.h" ? "C:\\Work\\x.h" : "");
+  ScriptedObject* answer = files.Get();
+  files->members["FindInclude"] = [answer](ScriptArgs& a) {
+    if (a.size() != 3 || !answer->result) return DISP_E_BADPARAMCOUNT;
+    VariantClear(answer->result);
+    answer->result->vt = VT_BSTR;
+    answer->result->bstrVal = zo::BstrFromAnsi(ScriptedObject::Text(*a[2]) == "x.h" ? "C:\\Work\\x.h" : "");
     return S_OK;
   };
   textdesk::Partners().fileView = files.Get();

@@ -362,6 +362,43 @@ TEST_F(MixViewTest, BackInTheCurrentPcWindowShowsTheEarlierStop) {
   EXPECT_EQ(doc->m_nStartAddress, 0x30);
 }
 
+// On a device with two instruction sets the PC register, which the server
+// gives with its size, tells the instruction set of the address the window
+// keeps.
+TEST_F(MixViewTest, OnADualIsaDeviceTheCurrentPcWindowTakesThePcRegister) {
+  auto service = zc::MakeObject<textdesk::CSourceService>();
+  DocTemplates().currentPc = pcWindowTmpl;
+  Obj execution = NewScripted();
+  execution->AnswerLong("GetCurrentAddress", 0x40);
+  execution->members["GetCurrentSourceFile"] = [](ScriptArgs& a) {
+    ScriptedObject::PutText(*a[1], "");
+    return S_OK;
+  };
+  Obj manager = NewScripted();
+  manager->members["GetConfigInt"] = [](ScriptArgs& a) {
+    ScriptedObject::PutLong(*a[3], ScriptedObject::Text(*a[1]) == "Devtype" ? 3 : ScriptedObject::Number(*a[2]));
+    return S_OK;
+  };
+  Obj registers = NewScripted();
+  registers->members["GetPCRegister"] = [](ScriptArgs& a) {
+    if (a.size() != 2) return DISP_E_BADPARAMCOUNT;  // the value and its size
+    ScriptedObject::PutLong(*a[0], 0x41);
+    ScriptedObject::PutLong(*a[1], 4);
+    return S_OK;
+  };
+  textdesk::Partners().executionCommand = execution.Get();
+  textdesk::Partners().manager = manager.Get();
+  textdesk::Partners().registerCommand = registers.Get();
+  pcWindowTmpl->m_nDisplayItem = 2;
+  ASSERT_EQ(pcWindowTmpl->ShowCurrentPCWindow(service->m_history), S_OK);
+  textdesk::Partners().manager = nullptr;
+  textdesk::Partners().registerCommand = nullptr;
+  ASSERT_NE(pcWindowTmpl->FirstDocument(), nullptr);
+  EXPECT_EQ(registers->CallCount("GetPCRegister"), 1);
+  ASSERT_EQ(service->m_history.GetCount(), 1u);
+  EXPECT_EQ(service->m_history.At(0).address, 0x41u);
+}
+
 class EnableProbe : public CCmdUI {
  public:
   BOOL enabled = -1;

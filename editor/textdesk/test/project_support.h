@@ -24,7 +24,9 @@ inline zc::ComPtr<ScriptedObject> NewProjectWorkspace(ProjectFile& project) {
     }
     return S_OK;
   };
+  // The host's members take their BOOL answer as the call's result, not as an argument.
   workspace->members["GetProjectString"] = [&project](ScriptArgs& a) {
+    if (a.size() != 6) return DISP_E_BADPARAMCOUNT;
     const std::string key = ScriptedObject::Text(*a[1]);
     std::string value;
     if (key.empty()) {
@@ -39,6 +41,7 @@ inline zc::ComPtr<ScriptedObject> NewProjectWorkspace(ProjectFile& project) {
     return S_OK;
   };
   workspace->members["WriteProjectString"] = [&project](ScriptArgs& a) {
+    if (a.size() != 4) return DISP_E_BADPARAMCOUNT;
     const std::string value = ScriptedObject::Text(*a[2]);
     if (value.empty())
       project.keys.erase(ScriptedObject::Text(*a[1]));

@@ -289,5 +289,40 @@ TEST_F(SourceViewTest, TheProfileColoursAndTheGutterStripsReachANewView) {
   EXPECT_EQ(events->CallCount("GetImageStrip"), 2);
 }
 
+// The source object of the document's file, answering only its own
+// names: the next line with code ten lines on, the previous three back.
+zc::ComPtr<ScriptedObject>& CodeLinesSource() {
+  static zc::ComPtr<ScriptedObject> source;
+  return source;
+}
+HRESULT MakeCodeLinesSource(const CLSID& clsid, const IID& iid, void** object) {
+  if (clsid != textdesk::kClsidOmfSource || !CodeLinesSource()) return REGDB_E_CLASSNOTREG;
+  return CodeLinesSource()->QueryInterface(iid, object);
+}
+
+TEST_F(SourceViewTest, NextAndPreviousCodeGoToTheSourceObjectsCodeLines) {
+  CodeLinesSource() = NewScripted();
+  ScriptedObject& source = *CodeLinesSource().Get();
+  source.identities = {textdesk::kIidOmfSource};
+  source.known = {"AttachByName", "GetNextLine", "GetPreviousLine"};
+  source.Answer("AttachByName", S_OK);
+  source.members["GetNextLine"] = [](ScriptArgs& a) {
+    ScriptedObject::PutLong(*a[1], ScriptedObject::Number(*a[0]) + 10);
+    return S_OK;
+  };
+  source.members["GetPreviousLine"] = [](ScriptArgs& a) {
+    ScriptedObject::PutLong(*a[1], ScriptedObject::Number(*a[0]) - 3);
+    return S_OK;
+  };
+  textdesk::SetOmfObjectFactory(&MakeCodeLinesSource);
+  view->GoToViewLine(100, 0);
+  EXPECT_TRUE(view->GoToNextCode(0));
+  EXPECT_EQ(view->m_nCaretLine, 110);
+  EXPECT_TRUE(view->GoToPreviousCode(0));
+  EXPECT_EQ(view->m_nCaretLine, 107);
+  textdesk::SetOmfObjectFactory(nullptr);
+  CodeLinesSource() = nullptr;
+}
+
 }  // namespace
 }  // namespace textdesk_test

@@ -132,7 +132,7 @@ bool Partners::IsNotConnected() const { return Call("IsNotConnected", {}) == S_F
 
 LONG Partners::StopCause() const {
   LONG value = 0;
-  Call("GetStopCause", {zo::ByRef(&value)});
+  Call("GetStopCount", {zo::ByRef(&value)});
   return value;
 }
 

@@ -81,9 +81,10 @@ std::vector<std::uint32_t> OmfEntries::CollectStaticEntries() {
   std::vector<std::string> names;
   if (!omf_ || !fxc::NameList(omf_.Get(), "GetStaticVariableNames", names)) return out;
   for (const std::string& name : names) {
-    LONG scope = 0;
+    // The symbol's address is the scope it is visible in.
+    LONG scope = -1;
     BSTR text = fxc::NewBstr(name);
-    const HRESULT found = Call(omf_.Get(), "GetSymbolOfSource", {CComVariant(text), zo::ByRef(&scope)});
+    const HRESULT found = Call(omf_.Get(), "GetSymbolAddress", {CComVariant(text), zo::ByRef(&scope)});
     SysFreeString(text);
     if (found != S_OK) continue;
     const CComVariant inScope(scope);

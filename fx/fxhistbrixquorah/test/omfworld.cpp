@@ -124,18 +124,20 @@ class FakeOmf : public zc::ComClass<FakeOmf, zo::DispatchImpl<IDispatch, FakeOmf
  public:
   HRESULT GetModuleNames(VARIANT* names) { return Names(Current()->modules, names); }
   HRESULT GetStaticVariableNames(VARIANT* names) { return Names(Current()->statics, names); }
-  HRESULT GetSymbolOfSource(BSTR name, LONG* scope) {
+  // The address of a static is the scope it is found in.
+  HRESULT GetSymbolAddress(BSTR name, LONG* address) {
+    *address = -1;
     const auto& statics = Current()->statics;
     auto at = statics.find(zo::AnsiFromBstr(name));
     if (at == statics.end()) return S_FALSE;
-    *scope = static_cast<LONG>(std::distance(statics.begin(), at)) + 1;
+    *address = static_cast<LONG>(at->second.address);
     return S_OK;
   }
   HRESULT GetSymbolInScope(BSTR name, LONG scope, IDispatch** object) {
     *object = nullptr;
     const auto& statics = Current()->statics;
     auto at = statics.find(zo::AnsiFromBstr(name));
-    if (at == statics.end() || static_cast<LONG>(std::distance(statics.begin(), at)) + 1 != scope) return S_FALSE;
+    if (at == statics.end() || static_cast<LONG>(at->second.address) != scope) return S_FALSE;
     auto symbol = zc::MakeObject<FakeOmfSymbol>();
     symbol->symbol = at->second;
     *object = symbol.Detach();
@@ -187,7 +189,7 @@ const zo::DispatchTable& DispatchTableOf(FakeOmf*) {
       "IOmf", symstore::IID_IOmf,
       {zo::Method<&F::GetModuleNames, kRefVariant>("GetModuleNames"),
        zo::Method<&F::GetStaticVariableNames, kRefVariant>("GetStaticVariableNames"),
-       zo::Method<&F::GetSymbolOfSource, VT_BSTR, kRefI4>("GetSymbolOfSource"),
+       zo::Method<&F::GetSymbolAddress, VT_BSTR, kRefI4>("GetSymbolAddress"),
        zo::Method<&F::GetSymbolInScope, VT_BSTR, VT_I4, kRefDispatch>("GetSymbolInScope")});
   return table;
 }

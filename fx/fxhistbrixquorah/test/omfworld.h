@@ -29,7 +29,7 @@ struct OmfProgram {
     bool moduleAttach = true;  // AttachByModuleAddress finds it, else only AttachByAddress
   };
   std::map<std::string, Module> modules;
-  std::map<std::string, Symbol> statics;  // the scope of each is its index + 1
+  std::map<std::string, Symbol> statics;  // found in the scope of their address
   std::vector<Section> sections;
   std::vector<std::string> notAttachable;  // module names AttachByName refuses
 };

@@ -145,9 +145,10 @@ HRESULT CTargetFunctionCommon::DoGetEmulatorStatusInfo(VARIANT* names, VARIANT* 
   fxc::Partners& p = ThePartners();
   bool kavelFlag = false;
   if (zc::ComPtr<IDispatch> kavel = p.Command(pilothub::IID_ITargetKavelCommand)) {
-    SHORT flag = 0;
-    kavelFlag =
-        zo::Invoke(kavel.Get(), "ReservedTargetKavel26", DISPATCH_METHOD, {zo::ByRef(&flag)}) == S_OK && flag == 1;
+    SHORT kind = 0;
+    LONG size = 0;
+    kavelFlag = zo::Invoke(kavel.Get(), "GetRomInfo", DISPATCH_METHOD, {zo::ByRef(&kind), zo::ByRef(&size)}) == S_OK &&
+                kind == 1;
   }
   const bool bars = which == 0;
   const auto& items = bars ? barItems_ : dispItems_;

@@ -82,7 +82,7 @@ TEST_F(StatusTest, KavelOnlyItems) {
   manager->SetConfig("Emulator Status", "Bar0", "K,0,0,RunTexts,RunDetail,0,0,1");
   ASSERT_EQ(object->Initialize(), S_OK);
   EXPECT_EQ(Evaluate(0)[0], "");
-  manager->kavel26 = 1;
+  manager->romKind = 1;
   EXPECT_EQ(Evaluate(0)[0], "K");
 }
 

@@ -309,9 +309,6 @@ HRESULT CTargetFunctionKavelc::DoGetIoData(SHORT* value) { return fxc::Give(valu
 
 HRESULT CTargetFunctionKavelc::DoSetIoData(LONG value) {
   ioData_ = static_cast<USHORT>(value);
-  SHORT speed = 0;
-  const bool known = SUCCEEDED(KavelCommandCall(pilothub::IID_ITargetCommand, "GetComSpeed", {zo::ByRef(&speed)}));
-  if (known && speed != 0) KavelCommandCall(pilothub::IID_ITargetCommand, "SetComSpeed", {CComVariant(SHORT{0})});
   SAFEARRAY* array = KavelVector(VT_UI1, 1);
   if (!array) return E_OUTOFMEMORY;
   LONG at = 0;
@@ -324,7 +321,6 @@ HRESULT CTargetFunctionKavelc::DoSetIoData(LONG value) {
   const HRESULT hr = KavelCommandCall(pilothub::IID_IMemoryCommand, "WriteMemoryArray",
                                       {CComVariant(ioAddress_), CComVariant(LONG{0}), data});
   SafeArrayDestroy(array);
-  if (known && speed != 0) KavelCommandCall(pilothub::IID_ITargetCommand, "SetComSpeed", {CComVariant(speed)});
   return hr;
 }
 

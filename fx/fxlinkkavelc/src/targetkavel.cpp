@@ -88,10 +88,11 @@ bool CTargetFunctionKavelc::MemoryStyle(ULONG* style) const {
   zc::ComPtr<IDispatch> held;
   held.Attach(service);
   BSTR text = nullptr;
-  // A file view without the member has no memory style.
-  const HRESULT hr = zo::Invoke(service, "GetMemoryStyle", DISPATCH_METHOD, {zo::ByRef(&text)});
+  // The project's memory model text is its memory style; a file view that
+  // cannot say (S_FALSE, its failure) has none.
+  const HRESULT hr = zo::Invoke(service, "GetMemoryModel", DISPATCH_METHOD, {zo::ByRef(&text)});
   const std::string value = zo::TakeText(text);
-  if (FAILED(hr)) return false;
+  if (hr != S_OK) return false;
   *style = fxc::ParsePrefixed(value);
   return true;
 }

@@ -105,7 +105,7 @@ KavelWorld::KavelWorld() {
   };
   // Every other member is logged with its arguments and answers S_OK.
   for (const char* name : {"WriteMemoryArray", "SetMemoryItem", "ClearMemoryCache", "LoadProcessorConfig",
-                           "ShowErrorMessage", "CheckStopped", "Reset", "SetComSpeed"})
+                           "ShowErrorMessage", "CheckStopped", "Reset"})
     m.members[name] = [this, name](ScriptArgs& a) {
       std::string line = name;
       for (VARIANT* v : a) line += " " + KavelArgText(*v);
@@ -133,7 +133,7 @@ void KavelWorld::SetMemoryStyle(const std::string& style) {
     return;
   }
   fileView = dbgfake::NewScripted();
-  fileView->members["GetMemoryStyle"] = [style](ScriptArgs& a) {
+  fileView->members["GetMemoryModel"] = [style](ScriptArgs& a) {
     ScriptedObject::PutText(*a[0], style.c_str());
     return S_OK;
   };

@@ -211,7 +211,7 @@ TEST_F(CoverageTest, RangeQueriesReadStalePagesOnly) {
   EXPECT_EQ(object->GetCoverageRange(0x1300, 0x40, &reached), S_OK);
   EXPECT_EQ(reached, 0);
   EXPECT_EQ(target.coverageReads.size(), 1u);
-  manager->stopCause = 5;
+  manager->stopCount = 5;
   EXPECT_EQ(object->GetCoverageRange(0x1300, 0x40, &reached), S_OK);
   EXPECT_EQ(target.coverageReads.size(), 2u);
   EXPECT_EQ(object->GetCoverageRange(0, 0x20000, &reached), dbgfunc::kNotCarriedOut);

@@ -215,11 +215,9 @@ bool OpenConfigFile(const std::string& path, LONG line, bool fromJump) {
   if (fromJump) {
     // Back to the output window's own handling of its marked line.
     if (!p.output) return false;
-    CComVariant tab;
-    zo::Invoke(p.output, "GetActiveTabName", DISPATCH_METHOD, {}, &tab);
     BSTR name = nullptr;
-    if (tab.vt != VT_BSTR) zo::Invoke(p.output, "GetActiveTabName", DISPATCH_METHOD, {zo::ByRef(&name)});
-    const std::string tabName = tab.vt == VT_BSTR ? zo::AnsiFromBstr(tab.bstrVal) : zo::AnsiFromBstr(name);
+    zo::Invoke(p.output, "GetActiveTabName", DISPATCH_METHOD, {zo::ByRef(&name)});
+    const std::string tabName = zo::AnsiFromBstr(name);
     SysFreeString(name);
     LONG marked = 0;
     zo::Invoke(p.output, "GetMarkedLine", DISPATCH_METHOD, {CComVariant(tabName.c_str()), zo::ByRef(&marked)});

@@ -60,7 +60,12 @@ class OsmoCfgBridgeTest : public zt::SandboxTest {
       wiztest::SetOutLong(args[2], kJump);
       return S_OK;
     });
-    output_.AnswerText("GetActiveTabName", "Build");
+    // As the output window declares it: the name through an out parameter.
+    output_.On("GetActiveTabName", [](std::vector<VARIANT*>& args, VARIANT*) {
+      if (args.size() != 1 || args[0]->vt != (VT_BYREF | VT_BSTR)) return DISP_E_BADPARAMCOUNT;
+      *args[0]->pbstrVal = zo::BstrFromAnsi("Build");
+      return S_OK;
+    });
     output_.On("GetMarkedLine", [](std::vector<VARIANT*>& args, VARIANT*) {
       wiztest::SetOutLong(args[1], 4);
       return S_OK;

@@ -2,7 +2,10 @@
 // system ("Trigger.TriggerAction"): named items that an event fires.  An
 // item keeps a callback, its context and a client value; the callback and
 // the context cross as 32-bit tokens of the handle table.  Fire runs an
-// item's callback at a test's request, as a firing event would.
+// item's callback at a test's request, as a firing event would.  The
+// debugger calls ReloadTriggerActions (after a program load) and
+// ReleaseTriggerActions (when its add-ins unload) by name; the stand-in
+// counts them.
 #pragma once
 
 #include "com/base.h"
@@ -38,6 +41,11 @@ struct ITriggerAction : public IDispatch {
   // Runs the named item's callback: its answer, or E_INVALIDARG.
   virtual HRESULT Fire(BSTR name, LONG* answer) = 0;
   virtual HRESULT get_Count(LONG* count) = 0;
+  virtual HRESULT ReloadTriggerActions() = 0;
+  virtual HRESULT ReleaseTriggerActions() = 0;
+  // How often each was called: reloads in the low, releases in the high
+  // 16 bits.
+  virtual HRESULT get_Requests(LONG* count) = 0;
 
  protected:
   ~ITriggerAction() = default;

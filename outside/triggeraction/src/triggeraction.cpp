@@ -1,12 +1,14 @@
 // TriggerAction.so: the stand-in of the trigger-action object of the
 // add-in "Trigger" from outside the system.  Its items live once per
 // process, as the add-in's own table does, so every instance sees them.
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
 
 #include "com/server.h"
 #include "oleaut/bstr.h"
+#include "oleaut/dispkit.h"
 #include "standin/triggeraction.h"
 #include "win/handles.h"
 
@@ -18,7 +20,7 @@ struct Entry {
 };
 
 std::mutex g_lock;
-std::map<std::string, Entry>& Table() {
+std::map<std::string, Entry>& Items() {
   static std::map<std::string, Entry> table;
   return table;
 }
@@ -44,7 +46,7 @@ class CTriggerActionItem : public zc::ComClass<CTriggerActionItem, standin::ITri
   HRESULT Commit() override {
     if (name_.empty() || !entry_.callback) return E_INVALIDARG;
     std::lock_guard<std::mutex> hold(g_lock);
-    Table()[name_] = entry_;
+    Items()[name_] = entry_;
     return S_OK;
   }
 
@@ -53,18 +55,10 @@ class CTriggerActionItem : public zc::ComClass<CTriggerActionItem, standin::ITri
   Entry entry_;
 };
 
-class CTriggerAction : public zc::ComClass<CTriggerAction, standin::ITriggerAction> {
- public:
-  HRESULT GetTypeInfoCount(UINT* n) override {
-    if (n) *n = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return DISP_E_MEMBERNOTFOUND;
-  }
+std::atomic<LONG> g_reloads{0}, g_releases{0};
 
+class CTriggerAction : public zc::ComClass<CTriggerAction, zo::DispatchImpl<standin::ITriggerAction, CTriggerAction>> {
+ public:
   HRESULT NewItem(standin::ITriggerActionItem** item) override {
     if (!item) return E_POINTER;
     return CTriggerActionItem::CreateComObject(nullptr, standin::IID_ITriggerActionItem,
@@ -72,14 +66,14 @@ class CTriggerAction : public zc::ComClass<CTriggerAction, standin::ITriggerActi
   }
   HRESULT DeleteItem(BSTR name) override {
     std::lock_guard<std::mutex> hold(g_lock);
-    return Table().erase(zo::AnsiFromBstr(name)) ? S_OK : E_INVALIDARG;
+    return Items().erase(zo::AnsiFromBstr(name)) ? S_OK : E_INVALIDARG;
   }
   HRESULT Fire(BSTR name, LONG* answer) override {
     Entry entry;
     {
       std::lock_guard<std::mutex> hold(g_lock);
-      auto it = Table().find(zo::AnsiFromBstr(name));
-      if (it == Table().end()) return E_INVALIDARG;
+      auto it = Items().find(zo::AnsiFromBstr(name));
+      if (it == Items().end()) return E_INVALIDARG;
       entry = it->second;
     }
     // The callback as its owner registered it; a token released since
@@ -93,10 +87,34 @@ class CTriggerAction : public zc::ComClass<CTriggerAction, standin::ITriggerActi
   HRESULT get_Count(LONG* count) override {
     if (!count) return E_POINTER;
     std::lock_guard<std::mutex> hold(g_lock);
-    *count = static_cast<LONG>(Table().size());
+    *count = static_cast<LONG>(Items().size());
+    return S_OK;
+  }
+  HRESULT ReloadTriggerActions() override {
+    ++g_reloads;
+    return S_OK;
+  }
+  HRESULT ReleaseTriggerActions() override {
+    ++g_releases;
+    return S_OK;
+  }
+  HRESULT get_Requests(LONG* count) override {
+    if (!count) return E_POINTER;
+    *count = (g_reloads & 0xFFFF) | (g_releases << 16);
     return S_OK;
   }
 };
+
+// The members the debugger calls by name.
+const zo::DispatchTable& DispatchTableOf(CTriggerAction*) {
+  static const zo::DispatchTable table("ITriggerAction", standin::IID_ITriggerAction,
+                                       {
+                                           zo::PropGet<&CTriggerAction::get_Count, VT_I4 | VT_BYREF>("Count"),
+                                           zo::Method<&CTriggerAction::ReloadTriggerActions>("ReloadTriggerActions"),
+                                           zo::Method<&CTriggerAction::ReleaseTriggerActions>("ReleaseTriggerActions"),
+                                       });
+  return table;
+}
 
 const zc::ClassEntry kTriggerClasses[] = {
     zc::ClassOf<CTriggerAction>(standin::CLSID_TriggerAction, "TriggerAction").Threading("Both"),

@@ -5,6 +5,7 @@
 
 #include "com/objbase.h"
 #include "oleaut/bstr.h"
+#include "oleaut/invoke.h"
 #include "standin/triggeraction.h"
 #include "win/handles.h"
 #include "win/module.h"
@@ -102,6 +103,19 @@ TEST_F(TriggerActionStandIn, ACallbackWhoseTokenWasReleasedIsNotCalled) {
   LONG answer = 0;
   EXPECT_EQ(Fire("b", &answer), E_INVALIDARG);
   EXPECT_EQ(g_calls, 0);
+}
+
+// The debugger's two requests reach the object by name, as it makes them.
+TEST_F(TriggerActionStandIn, TheDebuggersRequestsArriveByName) {
+  LONG before = 0;
+  ASSERT_EQ(action_->get_Requests(&before), S_OK);
+  EXPECT_EQ(zo::Invoke(action_, "ReloadTriggerActions", DISPATCH_METHOD, {}), S_OK);
+  EXPECT_EQ(zo::Invoke(action_, "ReloadTriggerActions", DISPATCH_METHOD, {}), S_OK);
+  EXPECT_EQ(zo::Invoke(action_, "ReleaseTriggerActions", DISPATCH_METHOD, {}), S_OK);
+  LONG after = 0;
+  ASSERT_EQ(action_->get_Requests(&after), S_OK);
+  EXPECT_EQ(after - before, 2 + (1 << 16));
+  EXPECT_EQ(zo::Invoke(action_, "ReloadAll", DISPATCH_METHOD, {}), DISP_E_UNKNOWNNAME);
 }
 
 }  // namespace

@@ -99,6 +99,31 @@ TEST_F(ToolchainProgram, ModulesAndSections) {
   EXPECT_EQ("Z:\\tmp\\zelt-symstore-programs\\prog.c", ProgText(text));
 }
 
+// A static's address is a scope it is found in: the trace window collects
+// the program's statics by name this way.
+TEST_F(ToolchainProgram, EveryStaticIsFoundInTheScopeOfItsAddress) {
+  VARIANT v;
+  VariantInit(&v);
+  ASSERT_EQ(S_OK, omf->GetStaticVariableNames(&v));
+  const std::vector<std::string> names = ProgNames(v);
+  ASSERT_FALSE(names.empty());
+  for (const std::string& name : names) {
+    LONG address = -1;
+    ASSERT_EQ(S_OK, zo::Invoke(omf.Get(), "GetSymbolAddress", DISPATCH_METHOD,
+                               {CComVariant(name.c_str()), zo::ByRef(&address)}))
+        << name;
+    IDispatch* symbol = nullptr;
+    ASSERT_EQ(S_OK, zo::Invoke(omf.Get(), "GetSymbolInScope", DISPATCH_METHOD,
+                               {CComVariant(name.c_str()), CComVariant(address), zo::ByRef(&symbol)}))
+        << name;
+    ASSERT_NE(symbol, nullptr) << name;
+    LONG found = -1;
+    EXPECT_EQ(S_OK, zo::Invoke(symbol, "GetAddress", DISPATCH_METHOD, {zo::ByRef(&found)})) << name;
+    EXPECT_EQ(found, address) << name;
+    symbol->Release();
+  }
+}
+
 class FullProgram : public LoadedProgram {
  protected:
   FullProgram() : LoadedProgram("progfull.abs") {}

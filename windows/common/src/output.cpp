@@ -88,13 +88,11 @@ std::string ScriptErrorText(IUnknown* cueHost, HRESULT code) {
   auto host = DispatchOf(cueHost);
   if (!host) return std::string();
   CComVariant value(static_cast<LONG>(code));
-  VARIANT result;
-  VariantInit(&result);
+  BSTR answer = nullptr;
   std::string text;
-  if (SUCCEEDED(zo::Invoke(host.Get(), "GetErrorText", DISPATCH_METHOD, {value}, &result)) && result.vt == VT_BSTR &&
-      result.bstrVal)
-    text = zo::AnsiFromBstr(result.bstrVal);
-  VariantClear(&result);
+  if (SUCCEEDED(zo::Invoke(host.Get(), "GetErrorText", DISPATCH_METHOD, {value, zo::ByRef(&answer)})) && answer)
+    text = zo::AnsiFromBstr(answer);
+  SysFreeString(answer);
   return text;
 }
 

@@ -154,6 +154,10 @@ HRESULT CRegisterAuto::SaveText(BSTR file, VARIANT index) { return SaveThrough("
 
 HRESULT CRegisterAuto::SaveScript(BSTR file, VARIANT index) { return SaveThrough("GetCueFilePath", file, index, 0); }
 
+// The tool bridge selects the window before it reads; every member names
+// its window by its own index, so there is nothing to keep.
+HRESULT CRegisterAuto::SelectWindow(VARIANT) { return S_OK; }
+
 HRESULT CRegisterAuto::Dump(VARIANT bank, VARIANT index) {
   SHORT b = -1;
   if (!BankArgument(bank, b)) return Message(kMsgBankRefused, 11418);

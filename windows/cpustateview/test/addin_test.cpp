@@ -188,6 +188,8 @@ TEST_F(RegisterWindowAddin, ScriptTextsGoToTheOutputAndToFilesTheHostAccepts) {
   EXPECT_EQ(S_OK, Script()->SaveScript(CComBSTR("regs.zis"), missing));
   ASSERT_TRUE(zw::ReadTextFile(sandbox().tempDir() + "/regs.zis", text));
   EXPECT_EQ(0u, text.find("Register.Value(\"R0 , 0\") = \"0x01\"\n"));
+  // The tool bridge's window selection before a read, by name.
+  EXPECT_EQ(S_OK, zo::Invoke(static_cast<IDispatch*>(Script()), "SelectWindow", DISPATCH_METHOD));
 }
 
 }  // namespace

@@ -182,6 +182,7 @@ class CMemoryAuto : public zc::ComClass<CMemoryAuto, MemoryMembers> {
   HRESULT Refresh(VARIANT index) override;
   HRESULT SaveData(BSTR file, VARIANT index) override;
   HRESULT SaveScript(BSTR file, VARIANT index) override;
+  HRESULT SelectWindow(VARIANT index) override;
   HRESULT put_Address(VARIANT index, VARIANT address) override;
   HRESULT get_Address(VARIANT index, VARIANT* text) override;
   HRESULT Read(VARIANT address, VARIANT size, VARIANT* value) override;

@@ -87,6 +87,10 @@ HRESULT CMemoryAuto::SaveScript(BSTR file, VARIANT index) {
   return SaveThroughService(file, true, ScriptWindowIndex(index));
 }
 
+// The tool bridge selects the window before it reads; every member names
+// its window by its own index, so there is nothing to keep.
+HRESULT CMemoryAuto::SelectWindow(VARIANT) { return S_OK; }
+
 HRESULT CMemoryAuto::put_Address(VARIANT index, VARIANT address) {
   std::uint32_t at = 0;
   if (!ScriptNumber(address, at)) return ScriptError(kMsgAddress);

@@ -222,6 +222,8 @@ TEST_F(ScriptWindowTest, CallsByNameMayLeaveOutTheOptionalArguments) {
   EXPECT_EQ(S_OK, zo::Invoke(script, "Format", DISPATCH_PROPERTYGET, {}, &format));
   // A required argument stays required.
   EXPECT_EQ(DISP_E_BADPARAMCOUNT, zo::Invoke(script, "Read", DISPATCH_METHOD));
+  // The tool bridge's window selection before a read.
+  EXPECT_EQ(S_OK, zo::Invoke(script, "SelectWindow", DISPATCH_METHOD));
 }
 
 TEST_F(ScriptWindowTest, AStoppedDumpRestartsAtItsLastLine) {

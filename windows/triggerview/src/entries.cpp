@@ -149,8 +149,13 @@ HRESULT AddLine(const std::string& file, LONG line1, LONG line2, const std::stri
   PutInfoText(info.Get(), &pilothub::IEventInfo::put_SourceFile, file);
   // The line that really holds the code of a line, and its address.
   auto resolve = [&](LONG given, LONG& line, LONG& address) {
-    return OmfLong(source.Get(), "GetLineAddressEx", {CComVariant(given), CComVariant(LONG{0})}, address) &&
-           OmfLong(source.Get(), "GetLineOfAddress", {CComVariant(address)}, line);
+    if (!OmfLong(source.Get(), "GetLineAddressEx", {CComVariant(given), CComVariant(LONG{0})}, address)) return false;
+    // The line comes before the source object of an included file, which is not wanted here.
+    IDispatch* other = nullptr;
+    const HRESULT hr = zo::Invoke(source.Get(), "GetLineOfAddress", DISPATCH_METHOD,
+                                  {CComVariant(address), zo::ByRef(&line), zo::ByRef(&other)});
+    if (other) other->Release();
+    return hr == S_OK;
   };
   LONG line = 0, address = 0;
   if (!resolve(line1, line, address)) return kLineUnresolved;

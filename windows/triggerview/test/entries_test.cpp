@@ -43,6 +43,7 @@ class EntryTest : public TriggerViewTest {
       };
       o->members["GetLineAddress"] = o->members["GetLineAddressEx"];
       o->members["GetLineOfAddress"] = [](ScriptArgs& a) {
+        if (a.size() != 3) return DISP_E_BADPARAMCOUNT;  // address, line, the other source
         ScriptedObject::PutLong(*a[1], ScriptedObject::Number(*a[0]) - 0x100);
         return S_OK;
       };

@@ -240,15 +240,14 @@ bool TreeCommands::ImageClick(HTREEITEM item) {
 }
 
 int TreeCommands::DragOverItem(IDispatch* item, const std::string& service) {
+  if (!item) return 0;
+  // The window's method answers through its out flag.
   VARIANT enabled;
   VariantInit(&enabled);
-  if (item &&
-      SUCCEEDED(
-          CallWindow(service, "EnableEntryByPilotAgent", {DispatchVariant(item)}, &enabled, DISPATCH_PROPERTYGET)) &&
-      enabled.vt == VT_BOOL && enabled.boolVal != VARIANT_FALSE)
-    return 1;
-  VariantClear(&enabled);
-  return 0;
+  enabled.vt = VT_BOOL;
+  enabled.boolVal = VARIANT_FALSE;
+  const HRESULT hr = CallWindow(service, "EnableEntryByPilotAgent", {DispatchVariant(item), ByRefVariant(enabled)});
+  return SUCCEEDED(hr) && enabled.vt == VT_BOOL && enabled.boolVal != VARIANT_FALSE ? 1 : 0;
 }
 
 int TreeCommands::DropItem(IDispatch* item, const std::string& service) {

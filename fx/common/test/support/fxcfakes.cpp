@@ -171,11 +171,6 @@ HRESULT FakeManager::ResetGo() {
   return resetGoAnswer;
 }
 
-HRESULT FakeManager::GetStopCause(LONG* value) {
-  *value = stopCause;
-  return S_OK;
-}
-
 HRESULT FakeManager::GetMaxAddress(LONG* value) {
   *value = maxAddress;
   return S_OK;
@@ -273,8 +268,9 @@ HRESULT FakeManager::GetStepInterrupt(LONG* state) {
   return S_OK;
 }
 
-HRESULT FakeManager::ReservedTargetKavel26(SHORT* value) {
-  *value = kavel26;
+HRESULT FakeManager::GetRomInfo(SHORT* kind, LONG* size) {
+  *kind = romKind;
+  *size = 0;
   return S_OK;
 }
 
@@ -435,7 +431,6 @@ const zo::DispatchTable& DispatchTableOf(FakeManager*) {
           zo::Method<&F::SetProfileModified, VT_I2>("SetProfileModified"),
           zo::Method<&F::IsStopped>("IsStopped"),
           zo::Method<&F::IsNotConnected>("IsNotConnected"),
-          zo::Method<&F::GetStopCause, kRefI4>("GetStopCause"),
           zo::Method<&F::GetMaxAddress, kRefI4>("GetMaxAddress"),
           zo::Method<&F::MaskAddress, kRefI4>("MaskAddress"),
           zo::PropGet<&F::get_Timeout, kRefI4>("Timeout"),
@@ -452,7 +447,7 @@ const zo::DispatchTable& DispatchTableOf(FakeManager*) {
           zo::Method<&F::ReadMemoryBlock, VT_I4, VT_I4, VT_I4, kRefI4>("ReadMemoryBlock"),
           zo::Method<&F::GetInterrupt, kRefI4>("GetInterrupt"),
           zo::Method<&F::GetStepInterrupt, kRefI4>("GetStepInterrupt"),
-          zo::Method<&F::ReservedTargetKavel26, kRefI2>("ReservedTargetKavel26"),
+          zo::Method<&F::GetRomInfo, kRefI2, kRefI4>("GetRomInfo"),
           zo::Method<&F::SetEventsEnabled, VT_VARIANT, VT_I4>("SetEventsEnabled"),
           zo::Method<&F::DeleteProfileSection, VT_VARIANT, VT_BSTR>("DeleteProfileSection"),
           zo::Method<&F::GetTargetInfoWord0, kRefI2>("GetTargetInfoWord0"),

@@ -49,7 +49,6 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
 
   bool stopped = true;
   bool connected = true;
-  LONG stopCause = 0;
   LONG maxAddress = -1;
   ULONG addressMask = 0xFFFFFFFFu;
   LONG timeout = 20;
@@ -61,7 +60,7 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   std::vector<std::string> calls;  // command-object members with their values
   std::vector<MapArea> map;        // the memory map; empty: GetMappingInfoList fails
   std::map<ULONG, unsigned char> memory;
-  SHORT kavel26 = 0;
+  SHORT romKind = 0;  // GetRomInfo's kind: 1 marks a Kavel emulator
   LONG interrupt = 1, stepInterrupt = 1;
   // Event points of trigger level 0 set on the target, listed after the
   // trace events; SetEventsEnabled switches them off and on.
@@ -79,7 +78,6 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   HRESULT SetProfileModified(SHORT modified);
   HRESULT IsStopped();
   HRESULT IsNotConnected();
-  HRESULT GetStopCause(LONG* value);
   HRESULT GetMaxAddress(LONG* value);
   HRESULT MaskAddress(LONG* address);
   HRESULT get_Timeout(LONG* seconds);
@@ -98,7 +96,7 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   HRESULT ReadMemoryBlock(LONG address, LONG zero, LONG count, LONG* result);
   HRESULT GetInterrupt(LONG* state);
   HRESULT GetStepInterrupt(LONG* state);
-  HRESULT ReservedTargetKavel26(SHORT* value);
+  HRESULT GetRomInfo(SHORT* kind, LONG* size);
   HRESULT SetEventsEnabled(VARIANT list, LONG enable);
 
   // --- the emulator trace modules' members ---

@@ -242,9 +242,6 @@ HRESULT WizardHost::CheckCodeStartAddress() { return kavel_ ? K(kavel_)->SetRomE
 HRESULT WizardHost::OpenCodeStartDialog(bool show) {
   zc::ComPtr<IDispatch> service = TheBindings().host.Object("RunCtl.Service");
   if (!service) return S_FALSE;
-  const HRESULT hr = zo::Invoke(service.Get(), "OpenKavelC1CodeStartDialog", DISPATCH_METHOD, {CComVariant(show)});
-  // The execution server's service names this member CheckCodeStart.
-  if (hr != DISP_E_UNKNOWNNAME) return hr;
   return zo::Invoke(service.Get(), "CheckCodeStart", DISPATCH_METHOD, {CComVariant(show)});
 }
 
