@@ -18,7 +18,7 @@ struct Ev {
   int type;  // 0 software, 1 hardware, 2 event point, 3 rsoft
   SHORT condition = 1, addressType = 3;
   LONG start = 0, end = 0;
-  std::string file;
+  std::string file{};
   LONG firstLine = 0, lastLine = 0;
   SHORT trigger = 0;
   bool set = true;
