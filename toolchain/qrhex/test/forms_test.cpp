@@ -149,6 +149,16 @@ TEST(Forms, Failures) {
       {"cut short", cut, {"-Fh16"}, 192, "qrhex-Fatal-151 : Bad object format\r\n"},
       {"start too wide", wideStart, {"-Fs16"}, 192, "qrhex-Fatal-152 : Too large address\r\n"},
       {"unknown option", oneBlock(0x100, "\x01"), {"-Q"}, 128, "qrhex-Fatal-109 : Unrecognized option \"-Q\"\r\n"},
+      {"pad from the Intel20 top",
+       oneBlock(0x100, "\x01"),
+       {"-Fh20", "-P", "0x100000,1,0"},
+       192,
+       "qrhex-Fatal-153 : Load address overflow\r\n"},
+      {"pad beyond the Intel20 top",
+       oneBlock(0x100, "\x01"),
+       {"-Fh20", "-P", "0x100001,1,0"},
+       192,
+       "qrhex-Fatal-152 : Too large address\r\n"},
       {"bad number", oneBlock(0x100, "\x01"), {"-ra", "0,0,+0"}, 128, "qrhex-Fatal-113 : Illegal numeric constant"},
   };
   for (const Case& c : cases) {
