@@ -335,6 +335,23 @@ TEST(Selection, OverlayRangesAndCommentsPerPaddingRange) {
       EXPECT_NE(r.messages.find("qrhex-Fatal-114 : Ambiguous point in block definition\r\n"), std::string::npos);
     }
   }
+  // The check looks at the next section index only: a section without load
+  // data between A and B leaves A's next slot empty.
+  AbsModule apart;
+  apart.sections = {{"A", 0x1000, 0x1000}, {"BSS", 0x5000, 0x100}, {"B", 0x1800, 0x100}};
+  apart.loads = {{1, 0x1000, "\x11"}, {3, 0x1800, "\x22"}};
+  const Case apartCases[] = {
+      {{"-Fh16", "-ra", "0x1000,0x1000,,lo.h16"}, 0},  // A's next slot is empty
+      {{"-Fh16", "-ra", "0x1000,0x100,,lo.h16"}, 0},
+  };
+  for (const Case& c : apartCases) {
+    SCOPED_TRACE("apart " + c.options[2]);
+    Converted r = convert(apart, c.options);
+    EXPECT_EQ(r.status, c.status) << r.messages;
+    if (c.status) {
+      EXPECT_NE(r.messages.find("qrhex-Fatal-114 : Ambiguous point in block definition\r\n"), std::string::npos);
+    }
+  }
 
   // Two padding ranges: the comment comes before each of them.
   Converted p = convert(oneBlock(0x100, "\x3F"), {"-Fs16", "-cc", "note", "-P", "0x100,2,0xFF", "-P", "0x200,1,0"});
