@@ -96,6 +96,36 @@ TEST_F(Librarian, DeleteAndReplace) {
   EXPECT_EQ(memberNames("two.lib"), (std::vector<std::string>{"a"}));
 }
 
+// -u weighs an object module against the library's date, and a library
+// argument as a whole against it: its members' own dates do not count.
+TEST_F(Librarian, UpdateSkipsOnlyWhatIsOlderThanTheLibrary) {
+  // The epoch seconds of 2027-01-02 and 2028-01-02, 03:04:05 UTC.
+  auto at = [&](const char* epoch, const std::vector<std::string>& args) {
+    sandbox().setEnv("SOURCE_DATE_EPOCH", epoch);
+    return run(args);
+  };
+  const char* const year2027 = "1798859045";
+  const char* const year2028 = "1830395045";
+  ASSERT_EQ(at(year2027, {"-$", "-r", "t.lib", "b.rel"}).status, 0);
+  const std::string before = file("t.lib");
+  zt::ProgramRun older = at(year2028, {"-$", "-ruv", "t.lib", "a.rel"});
+  EXPECT_EQ(older.status, 0) << older.err;
+  EXPECT_EQ(older.out + older.err, "");
+  EXPECT_EQ(file("t.lib"), before);
+
+  ASSERT_EQ(at(year2028, {"-$", "-r", "l.lib", "a.rel"}).status, 0);
+  zt::ProgramRun merged = at(year2028, {"-$", "-ruv", "t.lib", "l.lib"});
+  EXPECT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(merged.out, "r - a \n");
+  EXPECT_EQ(memberNames("t.lib"), (std::vector<std::string>{"b", "a"}));
+
+  // A library argument older than the target is skipped whole.
+  ASSERT_EQ(at("1767323045", {"-$", "-r", "old.lib", "b.rel"}).status, 0);
+  const std::string after = file("t.lib");
+  EXPECT_EQ(at(year2028, {"-$", "-ruv", "t.lib", "old.lib"}).out, "");
+  EXPECT_EQ(file("t.lib"), after);
+}
+
 TEST_F(Librarian, ArgumentsThatAreNotModules) {
   sandbox().writeFile("work/prog.abs", testdata("golden/dvorn_summary/prog.abs"));
   zt::ProgramRun r = run({"-$", "-r", "new.lib", "prog.abs", "a.rel", "nosuch.rel", "b.rel"});
