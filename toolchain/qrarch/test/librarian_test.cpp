@@ -196,6 +196,29 @@ TEST_F(Librarian, BrokenMemberStopsTheRun) {
   EXPECT_EQ(file("two.lib"), lib);
 }
 
+// An index entry may carry the member's module name, its length written as
+// a number: a long name has the length in two bytes.
+TEST_F(Librarian, IndexEntryWithAGivenModuleName) {
+  ASSERT_EQ(run({"-r", "one.lib", "a.rel"}).status, 0);
+  std::string lib = file("one.lib");
+  auto longAt = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<std::uint8_t>(lib[at + i]);
+    return v;
+  };
+  const std::size_t entry = longAt(36);  // ASW2: the first index entry
+  ASSERT_EQ(lib.substr(entry, 2), std::string("\xF8\x14", 2));
+  const std::string name(130, 'm');
+  const std::string given = std::string("\x81\x82", 2) + name;
+  const std::uint32_t member = longAt(entry + 9) + static_cast<std::uint32_t>(given.size());
+  for (int i = 0; i < 4; ++i) lib[entry + 9 + i] = static_cast<char>(member >> (8 * (3 - i)));
+  lib.insert(entry + 18, given);
+  sandbox().writeFile("work/one.lib", lib);
+  zt::ProgramRun r = run({"-$", "-t", "one.lib"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, name + "\n\n");
+}
+
 TEST_F(Librarian, Listings) {
   ASSERT_EQ(run({"-r", "two.lib", "a.rel", "b.rel"}).status, 0);
   EXPECT_EQ(run({"-$", "-t", "two.lib"}).out, "a                               \nb                               \n\n");
