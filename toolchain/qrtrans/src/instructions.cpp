@@ -306,8 +306,9 @@ void Selector::load() {
     if (isImm(1)) return pick(4, 1, 6);
   } else if (!isReg(0)) {
     bool mem0 = isMem(0);
-    if (isDir(0, 8) && isImm(1) && size() != 32) return pick(7, 9, 6);
-    if (mem0 && isDir(0, 8) && isDir(1, 16) && size() != 32) return pick(10, 5, 10);
+    // The form decides; a long size then refuses it with its variant set.
+    if (isDir(0, 8) && isImm(1)) return pickIf(size() != 32, 7, 9, 6);
+    if (mem0 && isDir(0, 8) && isDir(1, 16)) return pickIf(size() != 32, 10, 5, 10);
     if (mem0 && isDir(0, 16)) {
       if (isMem(1) && !isReg(1)) return pickIf(size() != 32, 9, 10, 5);
       if (isShort(1)) return pick(6, 5, 2);

@@ -179,6 +179,7 @@ TEST_F(Instructions, RefusedFormsAreReportedAndKeepTheirPlaceholder) {
       {" LDB A,WA", "qrtrans-Error-230 : Operand type mismatch", "0000"},
       {" MUL A,B", "qrtrans-Error-230 : Operand type mismatch", "0000"},
       {" LDL (0x1234),5", "qrtrans-Error-230 : Operand type mismatch", "0000"},
+      {" LDL (0x80),5", "qrtrans-Error-230 : Operand type mismatch", "00"},  // the short direct form's length
       {" PUSHB SR", "qrtrans-Error-230 : Operand type mismatch", "00"},
       {" JR 5,there", "qrtrans-Error-230 : Operand type mismatch", "00"},
       {" RETD", "qrtrans-Error-231 : Too few or many operands", "00"},
