@@ -7,6 +7,7 @@
 
 #include "assembler.h"
 #include "encoder.h"
+#include "expr.h"
 #include "objwriter.h"
 
 namespace qrtrans {
@@ -297,7 +298,12 @@ void Selector::load() {
   if (count() != 2) return;
   if (isShort(0)) {
     if (isGen(1)) return pick(0, 2, 1);
-    if (isImmN(1, 3)) return size() != 8 ? pick(2, 1, 7) : pick(3, 2, 6);
+    if (isImmN(1, 3)) {
+      // A byte load takes the 3-bit form only when the value is written
+      // with a width of at most 3 bits.
+      const int width = fieldWidthOf(a_, op(1).expr);
+      return size() != 8 || (width >= 1 && width <= 3) ? pick(2, 1, 7) : pick(3, 2, 6);
+    }
     if (isImm(1)) return pick(3, 2, 6);
     if (isMem(1)) return pick(5, 2, 5);
   } else if (isGen(0)) {

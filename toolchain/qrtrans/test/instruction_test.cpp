@@ -123,6 +123,7 @@ TEST_F(Instructions, BytesOfEachFormDecodeBackToTheStatement) {
       {" PUSHW 0x1234", "0B3412", "PUSHW0X1234"},
       {" LD A,5", "2105", "LDBA,0X5"},
       {" LDW WA,5", "D8AD", "LDWWA,0X5"},
+      {" LD A,5:3", "C9AD", "LDBA,0X5"},  // a byte written as 3 bits takes the short form
       {" LD (0x80),5", "088005", "LDB(0X80),0X5"},
       {" LD (0x1234),5", "F134120005", "LDB(0X1234),0X5"},
       {" LDW (0x1234),(0x5678)", "D17856193412", "LDW(0X1234),(0X5678)"},
