@@ -391,8 +391,9 @@ void Selector::blockCompare() {
   if (count() != 2) return wrongCount();
   int source = 0;
   int r1 = op(1).reg1;
-  bool excluded = registerBits(r1) == 8 || (r1 >= 188 && r1 <= 191) ||
-                  (a_.cpuMode != kStmtMinimum && registerBits(r1) == 16 && op(1).mode == kModeRegister);
+  // In MAXIMUM mode the source pointer is a 32-bit register.
+  bool excluded =
+      registerBits(r1) == 8 || (r1 >= 188 && r1 <= 191) || (a_.cpuMode != kStmtMinimum && registerBits(r1) == 16);
   if (!excluded && (isRegister(0, kRegA) || isRegister(0, 184)) && enc_.isShortFieldRegister(1, false)) {
     if (op(1).mode == kModePostIncMem) source = 1;
     if (op(1).mode == kModePostDecMem) source = 2;

@@ -185,6 +185,7 @@ TEST_F(Instructions, RefusedFormsAreReportedAndKeepTheirPlaceholder) {
       {" JR 5,there", "qrtrans-Error-230 : Operand type mismatch", "00"},
       {" RETD", "qrtrans-Error-231 : Too few or many operands", "00"},
       {" CPIW", "qrtrans-Error-230 : Operand type mismatch", "0000"},
+      {" CPI A,(HL+)", "qrtrans-Error-230 : Operand type mismatch", "0000"},  // a 16-bit pointer in MAXIMUM mode
       {" LDC DMAC4,WA", "qrtrans-Error-302 : Invalid control register", "0000"},
       {" J (XWA+4)", "qrtrans-Error-230 : Operand type mismatch", "00"},
       {" MIN", "qrtrans-Warning-601 : Invalid instruction or register reference in MAXIMUM mode", "04"},
