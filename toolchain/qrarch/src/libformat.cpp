@@ -245,7 +245,8 @@ Library readLibrary(const std::string& bytes, const std::string& fileName) {
       std::uint32_t offset = c.number();
       std::uint32_t size = c.number();
       std::string given;
-      if (c.peek() < 0x80) {
+      // The length of a given module name is a number in any of its forms.
+      if (c.peek() <= 0x84) {
         std::uint32_t n = c.number();
         for (std::uint32_t i = 0; i < n; ++i) given.push_back(static_cast<char>(c.byte()));
       }

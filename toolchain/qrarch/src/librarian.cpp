@@ -157,7 +157,9 @@ class Librarian {
   void parse(const std::vector<std::string>& args, bool inFile);
   void modifiers(const std::string& option);
   Library openLibrary(bool mayCreate);
-  void addModule(const std::string& bytes, const std::string& label, Library& lib);
+  // A member of a library argument was already weighed by -u against that
+  // library's date.
+  void addModule(const std::string& bytes, const std::string& label, Library& lib, bool fromLibrary = false);
   void commandR();
   void commandD();
   void listing();
@@ -291,7 +293,7 @@ Library Librarian::openLibrary(bool mayCreate) {
   return lib;
 }
 
-void Librarian::addModule(const std::string& bytes, const std::string& label, Library& lib) {
+void Librarian::addModule(const std::string& bytes, const std::string& label, Library& lib, bool fromLibrary) {
   Member m;
   if (!readModule(bytes, m)) fatal(125, label);
   if (!fitsGroup(group_, processorGroup(m.tag))) fatal(119);
@@ -299,7 +301,7 @@ void Librarian::addModule(const std::string& bytes, const std::string& label, Li
     error(250, label);
     return;
   }
-  if (u_ && libraryExisted_ && lib.date > m.date) return;
+  if (u_ && libraryExisted_ && !fromLibrary && lib.date > m.date) return;
   if (w_ && libraryExisted_) {
     for (const Member& old : lib.members)
       if (old.active && tc::equal_nocase(old.name, m.name) && old.date > m.date) return;
@@ -348,7 +350,7 @@ void Librarian::commandR() {
     if (isLibrary(*bytes)) {
       Library other = readLibrary(*bytes, f);
       if (u_ && libraryExisted_ && lib.date > other.date) continue;
-      for (const Member& m : other.members) addModule(m.body, m.name, lib);
+      for (const Member& m : other.members) addModule(m.body, m.name, lib, true);
       continue;
     }
     addModule(*bytes, f, lib);

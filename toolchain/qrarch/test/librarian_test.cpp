@@ -96,6 +96,36 @@ TEST_F(Librarian, DeleteAndReplace) {
   EXPECT_EQ(memberNames("two.lib"), (std::vector<std::string>{"a"}));
 }
 
+// -u weighs an object module against the library's date, and a library
+// argument as a whole against it: its members' own dates do not count.
+TEST_F(Librarian, UpdateSkipsOnlyWhatIsOlderThanTheLibrary) {
+  // The epoch seconds of 2027-01-02 and 2028-01-02, 03:04:05 UTC.
+  auto at = [&](const char* epoch, const std::vector<std::string>& args) {
+    sandbox().setEnv("SOURCE_DATE_EPOCH", epoch);
+    return run(args);
+  };
+  const char* const year2027 = "1798859045";
+  const char* const year2028 = "1830395045";
+  ASSERT_EQ(at(year2027, {"-$", "-r", "t.lib", "b.rel"}).status, 0);
+  const std::string before = file("t.lib");
+  zt::ProgramRun older = at(year2028, {"-$", "-ruv", "t.lib", "a.rel"});
+  EXPECT_EQ(older.status, 0) << older.err;
+  EXPECT_EQ(older.out + older.err, "");
+  EXPECT_EQ(file("t.lib"), before);
+
+  ASSERT_EQ(at(year2028, {"-$", "-r", "l.lib", "a.rel"}).status, 0);
+  zt::ProgramRun merged = at(year2028, {"-$", "-ruv", "t.lib", "l.lib"});
+  EXPECT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(merged.out, "r - a \n");
+  EXPECT_EQ(memberNames("t.lib"), (std::vector<std::string>{"b", "a"}));
+
+  // A library argument older than the target is skipped whole.
+  ASSERT_EQ(at("1767323045", {"-$", "-r", "old.lib", "b.rel"}).status, 0);
+  const std::string after = file("t.lib");
+  EXPECT_EQ(at(year2028, {"-$", "-ruv", "t.lib", "old.lib"}).out, "");
+  EXPECT_EQ(file("t.lib"), after);
+}
+
 TEST_F(Librarian, ArgumentsThatAreNotModules) {
   sandbox().writeFile("work/prog.abs", testdata("golden/dvorn_summary/prog.abs"));
   zt::ProgramRun r = run({"-$", "-r", "new.lib", "prog.abs", "a.rel", "nosuch.rel", "b.rel"});
@@ -164,6 +194,29 @@ TEST_F(Librarian, BrokenMemberStopsTheRun) {
     EXPECT_EQ(r.out, "");
   }
   EXPECT_EQ(file("two.lib"), lib);
+}
+
+// An index entry may carry the member's module name, its length written as
+// a number: a long name has the length in two bytes.
+TEST_F(Librarian, IndexEntryWithAGivenModuleName) {
+  ASSERT_EQ(run({"-r", "one.lib", "a.rel"}).status, 0);
+  std::string lib = file("one.lib");
+  auto longAt = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<std::uint8_t>(lib[at + i]);
+    return v;
+  };
+  const std::size_t entry = longAt(36);  // ASW2: the first index entry
+  ASSERT_EQ(lib.substr(entry, 2), std::string("\xF8\x14", 2));
+  const std::string name(130, 'm');
+  const std::string given = std::string("\x81\x82", 2) + name;
+  const std::uint32_t member = longAt(entry + 9) + static_cast<std::uint32_t>(given.size());
+  for (int i = 0; i < 4; ++i) lib[entry + 9 + i] = static_cast<char>(member >> (8 * (3 - i)));
+  lib.insert(entry + 18, given);
+  sandbox().writeFile("work/one.lib", lib);
+  zt::ProgramRun r = run({"-$", "-t", "one.lib"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, name + "\n\n");
 }
 
 TEST_F(Librarian, Listings) {

@@ -296,8 +296,8 @@ void Converter::prepare() {
     for (std::size_t i = 1; i < f.padding.size(); ++i)
       if (overlaps(f.padding[i].start, f.padding[i].size, f.padding[i - 1].start, f.padding[i - 1].size))
         fatal(155, f.name);
-    // A range that reaches from an overlay section into the next slot's
-    // address cannot tell which of them it means.
+    // A range that reaches from an overlay section into the address of the
+    // section in the next slot cannot tell which of them it means.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> checked;
     for (const AddressRange& r : f.ranges) checked.push_back({r.start, r.size});
     if (!s_.rangesGiven && !s_.sectionsGiven)
@@ -305,7 +305,10 @@ void Converter::prepare() {
     const std::vector<SectionEntry>& table = m_.sections();
     for (std::size_t i = 0; i < table.size(); ++i) {
       if (!table[i].overlay) continue;
-      const std::uint64_t next = i + 1 < table.size() ? table[i + 1].address : 0xFFFFFFFFu;
+      // The slot of the next section index: empty when that section has no
+      // load data.
+      const SectionEntry* following = m_.section(table[i].index + 1);
+      const std::uint64_t next = following ? following->address : 0xFFFFFFFFu;
       for (const auto& [start, size] : checked)
         if (size && overlaps(start, size, table[i].address, table[i].size) && std::uint64_t(start) + size - 1 >= next)
           fatal(114);

@@ -359,7 +359,8 @@ void Parser::run(const std::vector<std::string>& a, bool inFile) {
       checkName(v, 261);
       s_.report = true;
       if (s_.reportName.empty()) s_.reportName = v;
-    } else if (arg == "-e") {
+    } else if (arg.rfind("-e", 0) == 0) {
+      if (arg.size() > 2) fatal(105);  // the log file is the next argument
       std::string v = nextValue(a, i, arg);
       std::string native = zw::ToNative(v);
       std::FILE* log = native.empty() ? nullptr : std::fopen(native.c_str(), "a");

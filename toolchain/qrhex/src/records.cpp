@@ -125,7 +125,7 @@ std::uint32_t RecordWriter::writePadding(HexFile& f, std::uint32_t start, std::u
       if (end > 0x10000) fatal(153);
       break;
     case Form::Intel20:
-      if (start >= 0x100000) fatal(152);
+      if (start > 0x100000) fatal(152);
       if (end > 0x100000) fatal(153);
       break;
     case Form::S24:

@@ -149,6 +149,16 @@ TEST(Forms, Failures) {
       {"cut short", cut, {"-Fh16"}, 192, "qrhex-Fatal-151 : Bad object format\r\n"},
       {"start too wide", wideStart, {"-Fs16"}, 192, "qrhex-Fatal-152 : Too large address\r\n"},
       {"unknown option", oneBlock(0x100, "\x01"), {"-Q"}, 128, "qrhex-Fatal-109 : Unrecognized option \"-Q\"\r\n"},
+      {"pad from the Intel20 top",
+       oneBlock(0x100, "\x01"),
+       {"-Fh20", "-P", "0x100000,1,0"},
+       192,
+       "qrhex-Fatal-153 : Load address overflow\r\n"},
+      {"pad beyond the Intel20 top",
+       oneBlock(0x100, "\x01"),
+       {"-Fh20", "-P", "0x100001,1,0"},
+       192,
+       "qrhex-Fatal-152 : Too large address\r\n"},
       {"bad number", oneBlock(0x100, "\x01"), {"-ra", "0,0,+0"}, 128, "qrhex-Fatal-113 : Illegal numeric constant"},
   };
   for (const Case& c : cases) {
@@ -320,6 +330,23 @@ TEST(Selection, OverlayRangesAndCommentsPerPaddingRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options[2]);
     Converted r = convert(overlays, c.options);
+    EXPECT_EQ(r.status, c.status) << r.messages;
+    if (c.status) {
+      EXPECT_NE(r.messages.find("qrhex-Fatal-114 : Ambiguous point in block definition\r\n"), std::string::npos);
+    }
+  }
+  // The check looks at the next section index only: a section without load
+  // data between A and B leaves A's next slot empty.
+  AbsModule apart;
+  apart.sections = {{"A", 0x1000, 0x1000}, {"BSS", 0x5000, 0x100}, {"B", 0x1800, 0x100}};
+  apart.loads = {{1, 0x1000, "\x11"}, {3, 0x1800, "\x22"}};
+  const Case apartCases[] = {
+      {{"-Fh16", "-ra", "0x1000,0x1000,,lo.h16"}, 0},  // A's next slot is empty
+      {{"-Fh16", "-ra", "0x1000,0x100,,lo.h16"}, 0},
+  };
+  for (const Case& c : apartCases) {
+    SCOPED_TRACE("apart " + c.options[2]);
+    Converted r = convert(apart, c.options);
     EXPECT_EQ(r.status, c.status) << r.messages;
     if (c.status) {
       EXPECT_NE(r.messages.find("qrhex-Fatal-114 : Ambiguous point in block definition\r\n"), std::string::npos);

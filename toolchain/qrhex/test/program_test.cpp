@@ -237,6 +237,7 @@ TEST_F(Program, CommandFileLogAndCommentFile) {
   zt::ProgramRun nested = run({"-$", "-f", "nested.txt"});
   EXPECT_EQ(nested.status, 128);
   EXPECT_EQ(nested.err, "qrhex-Fatal-110 : Can't nest a command file\r\n");
+
   EXPECT_EQ(sandbox().readFile("work/log.txt"), "qrhex-Warning-501 : Comment too long\n");
 }
 
@@ -255,6 +256,7 @@ TEST_F(Program, FileNameChecks) {
       {{"-$", "-Fh16", "-Fs32", "-V"}, "qrhex-Warning-515 : Illegal parameter\n"},
       {{"-$", "prog.abs", "--", "more"}, "qrhex-Fatal-101 : Illegal file specification\r\n"},
       {{"-$", "--x", "prog.abs"}, "qrhex-Fatal-101 : Illegal file specification\r\n"},
+      {{"-$", "-elog.txt", "prog.abs"}, "qrhex-Fatal-105 : Bad parameter syntax\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.args).err, c.err) << c.args[2];
 }

@@ -7,6 +7,7 @@
 
 #include "assembler.h"
 #include "encoder.h"
+#include "expr.h"
 #include "objwriter.h"
 
 namespace qrtrans {
@@ -297,7 +298,12 @@ void Selector::load() {
   if (count() != 2) return;
   if (isShort(0)) {
     if (isGen(1)) return pick(0, 2, 1);
-    if (isImmN(1, 3)) return size() != 8 ? pick(2, 1, 7) : pick(3, 2, 6);
+    if (isImmN(1, 3)) {
+      // A byte load takes the 3-bit form only when the value is written
+      // with a width of at most 3 bits.
+      const int width = fieldWidthOf(a_, op(1).expr);
+      return size() != 8 || (width >= 1 && width <= 3) ? pick(2, 1, 7) : pick(3, 2, 6);
+    }
     if (isImm(1)) return pick(3, 2, 6);
     if (isMem(1)) return pick(5, 2, 5);
   } else if (isGen(0)) {
@@ -306,8 +312,9 @@ void Selector::load() {
     if (isImm(1)) return pick(4, 1, 6);
   } else if (!isReg(0)) {
     bool mem0 = isMem(0);
-    if (isDir(0, 8) && isImm(1) && size() != 32) return pick(7, 9, 6);
-    if (mem0 && isDir(0, 8) && isDir(1, 16) && size() != 32) return pick(10, 5, 10);
+    // The form decides; a long size then refuses it with its variant set.
+    if (isDir(0, 8) && isImm(1)) return pickIf(size() != 32, 7, 9, 6);
+    if (mem0 && isDir(0, 8) && isDir(1, 16)) return pickIf(size() != 32, 10, 5, 10);
     if (mem0 && isDir(0, 16)) {
       if (isMem(1) && !isReg(1)) return pickIf(size() != 32, 9, 10, 5);
       if (isShort(1)) return pick(6, 5, 2);
@@ -384,8 +391,9 @@ void Selector::blockCompare() {
   if (count() != 2) return wrongCount();
   int source = 0;
   int r1 = op(1).reg1;
-  bool excluded = registerBits(r1) == 8 || (r1 >= 188 && r1 <= 191) ||
-                  (a_.cpuMode != kStmtMinimum && registerBits(r1) == 16 && op(1).mode == kModeRegister);
+  // In MAXIMUM mode the source pointer is a 32-bit register.
+  bool excluded =
+      registerBits(r1) == 8 || (r1 >= 188 && r1 <= 191) || (a_.cpuMode != kStmtMinimum && registerBits(r1) == 16);
   if (!excluded && (isRegister(0, kRegA) || isRegister(0, 184)) && enc_.isShortFieldRegister(1, false)) {
     if (op(1).mode == kModePostIncMem) source = 1;
     if (op(1).mode == kModePostDecMem) source = 2;

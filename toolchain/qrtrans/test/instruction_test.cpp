@@ -123,6 +123,7 @@ TEST_F(Instructions, BytesOfEachFormDecodeBackToTheStatement) {
       {" PUSHW 0x1234", "0B3412", "PUSHW0X1234"},
       {" LD A,5", "2105", "LDBA,0X5"},
       {" LDW WA,5", "D8AD", "LDWWA,0X5"},
+      {" LD A,5:3", "C9AD", "LDBA,0X5"},  // a byte written as 3 bits takes the short form
       {" LD (0x80),5", "088005", "LDB(0X80),0X5"},
       {" LD (0x1234),5", "F134120005", "LDB(0X1234),0X5"},
       {" LDW (0x1234),(0x5678)", "D17856193412", "LDW(0X1234),(0X5678)"},
@@ -179,10 +180,12 @@ TEST_F(Instructions, RefusedFormsAreReportedAndKeepTheirPlaceholder) {
       {" LDB A,WA", "qrtrans-Error-230 : Operand type mismatch", "0000"},
       {" MUL A,B", "qrtrans-Error-230 : Operand type mismatch", "0000"},
       {" LDL (0x1234),5", "qrtrans-Error-230 : Operand type mismatch", "0000"},
+      {" LDL (0x80),5", "qrtrans-Error-230 : Operand type mismatch", "00"},  // the short direct form's length
       {" PUSHB SR", "qrtrans-Error-230 : Operand type mismatch", "00"},
       {" JR 5,there", "qrtrans-Error-230 : Operand type mismatch", "00"},
       {" RETD", "qrtrans-Error-231 : Too few or many operands", "00"},
       {" CPIW", "qrtrans-Error-230 : Operand type mismatch", "0000"},
+      {" CPI A,(HL+)", "qrtrans-Error-230 : Operand type mismatch", "0000"},  // a 16-bit pointer in MAXIMUM mode
       {" LDC DMAC4,WA", "qrtrans-Error-302 : Invalid control register", "0000"},
       {" J (XWA+4)", "qrtrans-Error-230 : Operand type mismatch", "00"},
       {" MIN", "qrtrans-Warning-601 : Invalid instruction or register reference in MAXIMUM mode", "04"},
