@@ -160,6 +160,63 @@ TEST_F(GuiDebuggerWindows, DeletingARowOpensAFollowingJumpThatNoLongerReaches) {
   shot("the jump that no longer reaches, open for editing");
 }
 
+// Clearing the assemble list is undone by Edit > Undo: the typed rows come
+// back as they were.
+TEST_F(GuiDebuggerWindows, UndoBringsBackAClearedAssembleList) {
+  StartSession();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(menu("View>Assemble"));
+  auto rows = [](const Tree& t) {
+    std::vector<std::string> out;
+    for (const Item& i : t.items)
+      if (i.kind == "assemblerow") out.push_back(i.text + "|" + i.accel);
+    return out;
+  };
+  auto editing = [](const Tree& t) {
+    for (const Window& w : t.windows)
+      if (w.visible && w.cls == "Edit" && w.focused) return true;
+    return false;
+  };
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return rows(t).size() == 1 && editing(t); },
+                        "the assemble window's first row in its editor"))
+      << tree().describe();
+  key("Home");
+  key("shift+End");
+  type("LD XWA,5");
+  key("Return");
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return rows(t).size() == 2 && editing(t); }, "row 1 in the editor"))
+      << tree().describe();
+  key("Home");
+  key("shift+End");
+  type("NOP");
+  key("shift+Return");
+  std::vector<std::string> typed;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        typed = rows(t);
+        return typed.size() == 2 && !editing(t) && typed[0].rfind("LD", 0) == 0;
+      },
+      "two rows typed, the editor closed"))
+      << tree().describe();
+  shot("two rows typed");
+  std::optional<Item> clear;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "toolbutton" && i.id == 39434) clear = i;
+        return clear.has_value();
+      },
+      "the Clear button"))
+      << tree().describe();
+  click(*clear);
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return rows(t).empty(); }, "the list cleared")) << tree().describe();
+  shot("the list cleared");
+  ASSERT_TRUE(menu("Edit>Undo"));
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return rows(t) == typed; }, "the rows back after Undo"))
+      << tree().describe();
+  shot("the rows back after undo");
+}
+
 // Flash Memory, Emulator Status and Assemble on the simulator say what a
 // person cannot do there, or why a line was refused.
 TEST_F(GuiDebuggerWindows, FlashEmulatorStatusAndAssembleSayWhy) {

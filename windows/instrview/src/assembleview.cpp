@@ -637,11 +637,10 @@ HRESULT CAssembleView::WriteAll() {
 
 // --- undo ---
 
-void CAssembleView::RecordUndoStep() { m_undo.Record(Snapshot(m_doc, m_scrollPosition), m_doc.Count() == 0); }
+void CAssembleView::RecordUndoStep() { m_undo.Record(Snapshot(m_doc, m_scrollPosition), m_undo.Size() == 0); }
 
-bool CAssembleView::CanUndo() const {
-  return (m_commandMask & 0x200) && !IsTargetBusy() && m_doc.Count() > 0 && m_undo.CanUndo();
-}
+// The undo list decides, not the rows: a cleared list is undone too.
+bool CAssembleView::CanUndo() const { return (m_commandMask & 0x200) && !IsTargetBusy() && m_undo.CanUndo(); }
 
 bool CAssembleView::CanRedo() const { return (m_commandMask & 0x200) && !IsTargetBusy() && m_undo.CanRedo(); }
 

@@ -163,6 +163,25 @@ TEST_F(AssembleWindowEditing, AnUnchangedCommitAddsNoUndoStepAndUndoRestoresTheL
   EXPECT_EQ("1000 LD      XWA,6 / e8 ae", Rows()[0]);
 }
 
+// Clearing the list is an undo step: Undo brings the rows back, Redo
+// clears them again.
+TEST_F(AssembleWindowEditing, UndoBringsBackAClearedList) {
+  ASSERT_NE(nullptr, Open());
+  view_->StartListAt(0x1000);
+  Type("LD XWA,5");
+  Type("NOP", true);
+  const Lines typed = Rows();
+  ASSERT_EQ(2u, typed.size());
+  view_->RunCommand(39434);
+  ASSERT_EQ(0, view_->m_doc.Count());
+  ASSERT_TRUE(view_->CommandEnabled(57643));
+  view_->RunCommand(57643);
+  EXPECT_EQ(typed, Rows());
+  ASSERT_TRUE(view_->CommandEnabled(57644));
+  view_->RunCommand(57644);
+  EXPECT_EQ(0, view_->m_doc.Count());
+}
+
 TEST_F(AssembleWindowEditing, DeletingARowMovesTheFollowingRowsUp) {
   ASSERT_NE(nullptr, Open());
   view_->StartListAt(0x1000);
