@@ -5,6 +5,8 @@
 // emulator status and assemble windows.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <optional>
@@ -71,6 +73,148 @@ TEST_F(GuiDebuggerWindows, TheRunTimerKeepsItsValueAcrossStops) {
   OpenTheTimerFolder();
   if (HasFatalFailure()) return;
   RunTimerFollowsSteps(3);
+}
+
+// In the assemble window, deleting a row moves the rows after it up; a
+// relative jump that no longer reaches its target from its new address is
+// refused, and the window opens that row for the person to mend.
+TEST_F(GuiDebuggerWindows, DeletingARowOpensAFollowingJumpThatNoLongerReaches) {
+  StartSession();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(menu("View>Assemble"));
+  auto row = [](const Tree& t, int index) -> const Item* {
+    for (const Item& i : t.items)
+      if (i.kind == "assemblerow" && i.index == index) return &i;
+    return nullptr;
+  };
+  auto editing = [](const Tree& t) {
+    for (const Window& w : t.windows)
+      if (w.visible && w.cls == "Edit" && w.focused) return true;
+    return false;
+  };
+  std::uint32_t start = 0;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Item* first = row(t, 0);
+        if (!first || first->text.empty() || !editing(t)) return false;
+        start = static_cast<std::uint32_t>(first->id);
+        return true;
+      },
+      "the assemble window's first row in its editor"))
+      << tree().describe();
+  auto typeRow = [&](const std::string& text, const char* enter) {
+    key("Home");
+    key("shift+End");
+    type(text);
+    key(enter);
+  };
+  // Four bytes of JP, then a JR that reaches 125 bytes past its own end.
+  typeRow("JP 0x12345", "Return");
+  char jump[32];
+  std::snprintf(jump, sizeof jump, "JR 0x%X", start + 0x83);
+  ASSERT_TRUE(
+      waitUntil([&](const Tree& t) { return row(t, 1) && row(t, 1)->hot && editing(t); }, "row 1 in the editor"))
+      << tree().describe();
+  typeRow(jump, "Return");
+  ASSERT_TRUE(
+      waitUntil([&](const Tree& t) { return row(t, 2) && row(t, 2)->hot && editing(t); }, "row 2 in the editor"))
+      << tree().describe();
+  typeRow("NOP", "shift+Return");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Item* j = row(t, 1);
+        return !editing(t) && row(t, 2) && j && j->text.rfind("JR", 0) == 0 && j->id == start + 4;
+      },
+      "three rows typed, the editor closed"))
+      << tree().describe();
+  key("Up");
+  key("Up");
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return row(t, 0) && row(t, 0)->hot; }, "row 0 current"))
+      << tree().describe();
+  shot("three rows typed, the first current");
+  std::optional<Item> remove;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "toolbutton" && i.id == 39433) remove = i;
+        return remove.has_value();
+      },
+      "the Delete Row button"))
+      << tree().describe();
+  click(*remove);
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Item* j = row(t, 0);
+        return j && j->hot && j->id == start && j->text.rfind("JR", 0) == 0 && editing(t);
+      },
+      "the jump, now first, open in the editor"))
+      << tree().describe();
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "editline" && i.text.rfind("E-105-", 0) == 0) return true;
+        return false;
+      },
+      "the reason on the Debug page"))
+      << tree().describe();
+  shot("the jump that no longer reaches, open for editing");
+}
+
+// Clearing the assemble list is undone by Edit > Undo: the typed rows come
+// back as they were.
+TEST_F(GuiDebuggerWindows, UndoBringsBackAClearedAssembleList) {
+  StartSession();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(menu("View>Assemble"));
+  auto rows = [](const Tree& t) {
+    std::vector<std::string> out;
+    for (const Item& i : t.items)
+      if (i.kind == "assemblerow") out.push_back(i.text + "|" + i.accel);
+    return out;
+  };
+  auto editing = [](const Tree& t) {
+    for (const Window& w : t.windows)
+      if (w.visible && w.cls == "Edit" && w.focused) return true;
+    return false;
+  };
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return rows(t).size() == 1 && editing(t); },
+                        "the assemble window's first row in its editor"))
+      << tree().describe();
+  key("Home");
+  key("shift+End");
+  type("LD XWA,5");
+  key("Return");
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return rows(t).size() == 2 && editing(t); }, "row 1 in the editor"))
+      << tree().describe();
+  key("Home");
+  key("shift+End");
+  type("NOP");
+  key("shift+Return");
+  std::vector<std::string> typed;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        typed = rows(t);
+        return typed.size() == 2 && !editing(t) && typed[0].rfind("LD", 0) == 0;
+      },
+      "two rows typed, the editor closed"))
+      << tree().describe();
+  shot("two rows typed");
+  std::optional<Item> clear;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "toolbutton" && i.id == 39434) clear = i;
+        return clear.has_value();
+      },
+      "the Clear button"))
+      << tree().describe();
+  click(*clear);
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return rows(t).empty(); }, "the list cleared")) << tree().describe();
+  shot("the list cleared");
+  ASSERT_TRUE(menu("Edit>Undo"));
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return rows(t) == typed; }, "the rows back after Undo"))
+      << tree().describe();
+  shot("the rows back after undo");
 }
 
 // Flash Memory, Emulator Status and Assemble on the simulator say what a

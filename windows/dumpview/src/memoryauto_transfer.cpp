@@ -136,7 +136,7 @@ HRESULT CMemoryAuto::Fill(VARIANT start, LONG count, VARIANT data) {
   std::vector<std::uint32_t> values;
   if (MissingArg(data))
     values.push_back(0);
-  else if (!ValueList(data, values) || values.empty())
+  else if (!ValueList(data, values))
     return ScriptError(kMsgData);
   const HRESULT hr = FillPattern(at, static_cast<DWORD>(count), values);
   if (FAILED(hr)) return ServerError(hr);
@@ -156,7 +156,8 @@ HRESULT CMemoryAuto::Modify(VARIANT address, VARIANT data, VARIANT size) {
   const int unitCode = bytes == 2 ? 1 : bytes == 4 ? 2 : 0;
   if (!UnitAligned(at, unitCode)) return ScriptError(kMsgAlignment);
   std::vector<std::uint32_t> values;
-  if (!ValueList(data, values) || values.empty()) return ScriptError(kMsgData);
+  // An empty list writes nothing and succeeds.
+  if (!ValueList(data, values)) return ScriptError(kMsgData);
   const HRESULT hr = WriteValues(at, unitCode, values);
   if (FAILED(hr)) return ServerError(hr);
   // On by the bytes written: a size of 3 writes bytes and leaves no gaps.

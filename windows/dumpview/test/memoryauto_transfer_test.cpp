@@ -93,6 +93,19 @@ TEST_F(ScriptMemoryTest, RefusedArgumentsGiveTheirMessagesAndWriteNothing) {
   EXPECT_TRUE(Calls("CopyMemory").empty());
 }
 
+// An empty value list is a list of nothing: nothing is written, the call
+// succeeds and the next address stays where it was.
+TEST_F(ScriptMemoryTest, AnEmptyValueListWritesNothingAndSucceeds) {
+  EXPECT_EQ(S_OK, auto_->Modify(I4(0x1000), Values({}), I4(2)));
+  EXPECT_EQ(S_OK, auto_->Modify(NoArg(), Values({5}), I4(2)));
+  EXPECT_EQ(S_OK, auto_->Fill(I4(0x2000), 4, Values({})));
+  EXPECT_EQ(S_OK, auto_->Fill(NoArg(), 1, Values({9})));
+  EXPECT_EQ((std::vector<std::string>{"WriteMemoryArray 0x1000 1 0x5"}), Calls("WriteMemoryArray"));
+  ASSERT_EQ(1u, Calls("FillMemory").size());
+  EXPECT_EQ(0, Calls("FillMemory")[0].rfind("FillMemory 0x2000", 0)) << Calls("FillMemory")[0];
+  EXPECT_TRUE(host_.messages.empty());
+}
+
 TEST_F(ScriptMemoryTest, FillAndCopyContinueAndAServerRefusalIsReported) {
   VARIANT expr;
   VariantInit(&expr);

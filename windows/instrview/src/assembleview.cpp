@@ -604,6 +604,7 @@ void CAssembleView::DeleteRow() {
   if (row < 0) return;
   m_commandMask = 0;
   if (Editing()) EndEdit();
+  bool reassembled = true;
   if (m_doc.Count() == 1) {
     const std::uint32_t start = m_doc.startAddress;
     m_doc.Clear();
@@ -613,7 +614,7 @@ void CAssembleView::DeleteRow() {
     m_doc.rows.erase(m_doc.rows.begin() + row);
     if (row < m_doc.Count()) {
       m_doc.rows[static_cast<std::size_t>(row)].address = address;
-      ReassembleFrom(row);
+      reassembled = ReassembleFrom(row) != 0;
     } else {
       m_doc.currentRow = row - 1;
     }
@@ -621,6 +622,9 @@ void CAssembleView::DeleteRow() {
   m_commandMask = 0xFFFF;
   Invalidate();
   RecordUndoStep();
+  // A following row that no longer assembles at its new address is current
+  // now: it is opened for editing.
+  if (!reassembled) BeginEdit(m_doc.autoAppend);
 }
 
 HRESULT CAssembleView::WriteAll() {
@@ -633,11 +637,10 @@ HRESULT CAssembleView::WriteAll() {
 
 // --- undo ---
 
-void CAssembleView::RecordUndoStep() { m_undo.Record(Snapshot(m_doc, m_scrollPosition), m_doc.Count() == 0); }
+void CAssembleView::RecordUndoStep() { m_undo.Record(Snapshot(m_doc, m_scrollPosition), m_undo.Size() == 0); }
 
-bool CAssembleView::CanUndo() const {
-  return (m_commandMask & 0x200) && !IsTargetBusy() && m_doc.Count() > 0 && m_undo.CanUndo();
-}
+// The undo list decides, not the rows: a cleared list is undone too.
+bool CAssembleView::CanUndo() const { return (m_commandMask & 0x200) && !IsTargetBusy() && m_undo.CanUndo(); }
 
 bool CAssembleView::CanRedo() const { return (m_commandMask & 0x200) && !IsTargetBusy() && m_undo.CanRedo(); }
 

@@ -163,6 +163,25 @@ TEST_F(AssembleWindowEditing, AnUnchangedCommitAddsNoUndoStepAndUndoRestoresTheL
   EXPECT_EQ("1000 LD      XWA,6 / e8 ae", Rows()[0]);
 }
 
+// Clearing the list is an undo step: Undo brings the rows back, Redo
+// clears them again.
+TEST_F(AssembleWindowEditing, UndoBringsBackAClearedList) {
+  ASSERT_NE(nullptr, Open());
+  view_->StartListAt(0x1000);
+  Type("LD XWA,5");
+  Type("NOP", true);
+  const Lines typed = Rows();
+  ASSERT_EQ(2u, typed.size());
+  view_->RunCommand(39434);
+  ASSERT_EQ(0, view_->m_doc.Count());
+  ASSERT_TRUE(view_->CommandEnabled(57643));
+  view_->RunCommand(57643);
+  EXPECT_EQ(typed, Rows());
+  ASSERT_TRUE(view_->CommandEnabled(57644));
+  view_->RunCommand(57644);
+  EXPECT_EQ(0, view_->m_doc.Count());
+}
+
 TEST_F(AssembleWindowEditing, DeletingARowMovesTheFollowingRowsUp) {
   ASSERT_NE(nullptr, Open());
   view_->StartListAt(0x1000);
@@ -172,6 +191,25 @@ TEST_F(AssembleWindowEditing, DeletingARowMovesTheFollowingRowsUp) {
   view_->m_doc.currentRow = 0;
   view_->RunCommand(39433);
   EXPECT_EQ((Lines{"1000 NOP / 00", "1001 NOP / 00"}), Rows());
+}
+
+// A relative jump that no longer reaches its target after the rows before
+// it moved: the failing row is reported, made current and opened.
+TEST_F(AssembleWindowEditing, AFollowingRowThatNoLongerAssemblesIsOpenedForEditing) {
+  ASSERT_NE(nullptr, Open());
+  view_->StartListAt(0x1000);
+  Type("JP 0x12345");
+  Type("JR 0x1083");
+  Type("NOP", true);
+  ASSERT_EQ(3, view_->m_doc.Count()) << ::testing::PrintToString(Rows());
+  ASSERT_TRUE(target_->errors.empty());
+  view_->m_doc.currentRow = 0;
+  view_->RunCommand(39433);
+  ASSERT_EQ(1u, target_->errors.size()) << ::testing::PrintToString(Rows());
+  EXPECT_EQ("0x00001000", target_->errors[0].text);
+  EXPECT_EQ(0, view_->m_doc.currentRow);
+  EXPECT_TRUE(view_->Editing());
+  EXPECT_EQ("JR      0x1083", view_->EditText());
 }
 
 TEST_F(AssembleWindowEditing, ABlockedLinkDisablesTheCommands) {
