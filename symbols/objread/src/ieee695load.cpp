@@ -567,8 +567,10 @@ int OmfIEEE695::FinishLoad() {
       OIMod* m = r.modules->GetAt(i);
       take(m->m_typed);
       take(m->m_untyped);
+      // Functions in table order, each one's nested functions before the
+      // next: the stack holds them last first.
       work.clear();
-      for (std::int32_t k = 0; m->m_functions && k < m->m_functions->GetCount(); ++k)
+      for (std::int32_t k = m->m_functions ? m->m_functions->GetCount() - 1 : -1; k >= 0; --k)
         work.push_back(m->m_functions->GetAt(k));
       while (!work.empty()) {
         OIFun* f = work.back();
@@ -589,7 +591,8 @@ int OmfIEEE695::FinishLoad() {
           }
         }
         if (adds) take(f->Locals());
-        for (std::int32_t k = 0; f->m_nested && k < f->m_nested->GetCount(); ++k) work.push_back(f->m_nested->GetAt(k));
+        for (std::int32_t k = f->m_nested ? f->m_nested->GetCount() - 1 : -1; k >= 0; --k)
+          work.push_back(f->m_nested->GetAt(k));
       }
     }
     r.allSymbols->Finish(0);

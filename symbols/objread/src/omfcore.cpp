@@ -288,12 +288,7 @@ int OmfCore::GetOverloadFunctions(LPCSTR moduleName, CStringArray& scopes, LPCST
 OFun* OmfCore::FindOverloadFunction(LPCSTR name, LPCSTR signature) {
   if (!signature) return nullptr;
   COverloadFunctionManager* entry = OverloadEntry(name);
-  if (!entry) return nullptr;
-  for (std::int32_t i = 0; i < entry->GetCount(); ++i) {
-    CString text;
-    if (entry->GetSignature(i, text) && text == signature) return entry->GetAt(i);
-  }
-  return nullptr;
+  return entry ? entry->FindBySignature(signature) : nullptr;
 }
 
 int OmfCore::RegisterOverload(OIFun* function) {

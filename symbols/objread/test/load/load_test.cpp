@@ -371,6 +371,29 @@ TEST_F(ReaderLoad, NamedValuesAndTheVersionKey) {
   EXPECT_EQ(0u, reader.FindModuleByName("main")->GetToolVersion());
 }
 
+// The all-symbols table keeps the first symbol of each name: the module's
+// symbols, then its functions' locals in table order, each function's
+// nested functions before the next function.
+TEST_F(ReaderLoad, TheAllSymbolsTableKeepsTheFirstOfEachNameInTableOrder) {
+  ModuleParts p = MinParts();
+  p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) +                                                       //
+            BB(4, S("_a") + N(0) + N(0) + N(0x1000)) + NN(1, "i") + ATN(1, 0, 1) + N(2) +                      //
+            BB(6, S("_inner") + N(0) + N(0) + N(0x1002)) + NN(2, "k") + ATN(2, 0, 1) + N(10) + BEat(0x1003) +  //
+            BEat(0x1007) +                                                                                     //
+            BB(4, S("_b") + N(0) + N(0) + N(0x1008)) + NN(3, "i") + ATN(3, 0, 1) + N(6) + NN(4, "k") +         //
+            ATN(4, 0, 1) + N(12) + NN(5, "j") + ATN(5, 0, 1) + N(14) + BEat(0x100F) + BE();
+  ASSERT_EQ(1, LoadParts(p)) << ReportsText();
+  const struct {
+    const char* name;
+    int offset;
+  } rows[] = {{"i", 2}, {"k", 10}, {"j", 14}};
+  for (const auto& r : rows) {
+    OSym* s = reader.FindSymbolInAllSymbols(r.name);
+    ASSERT_NE(nullptr, s) << r.name;
+    EXPECT_EQ(r.offset, static_cast<int>(s->GetFrameOffset())) << r.name;
+  }
+}
+
 // The compiler writes no type block for a source without types or public
 // names (an empty file): its module's scope block names the module first.
 TEST_F(ReaderLoad, AModuleWithoutATypeBlockOpensWithItsScopeBlock) {
@@ -410,6 +433,31 @@ TEST_F(ReaderLoad, EncodedFunctionNamesMakeOverloadedFunctions) {
   EXPECT_EQ(0x1008u, f->GetStartAddress());
   EXPECT_EQ(1, f->IsOverloaded());
   EXPECT_EQ(1, m->m_functions->GetAt(0)->IsOverloaded());
+}
+
+// A class description may name a member function that only the class
+// knows (no start address) under the signature of a defined function: the
+// signature finds the defined one.
+TEST_F(ReaderLoad, AnOverloadSignatureFindsTheDefinedFunction) {
+  ModuleParts p = MinParts();
+  p.processor = "DQuorIP";
+  auto a65 = [](const std::string& text) { return B({0xF1, 0xCE, 0x00, 0x00, 0x41}) + S(text); };
+  const std::string cls = NN(1, "C") + B({0xF2}) + N(300) + B({0xCE}) + N(0) + "h" + N(99) + N(4);
+  const std::string owned =
+      ATN(0, 300, 62) + B({'P'}) + N(6) + ASN(0, 'h') + a65("f") + a65("_f.1C.F1l") + ASN(0, 0) + ASN(0, 0) + ASN(0, 0);
+  const std::string defined = NN(2, "f") + ATN(2, 0, 61) + N(16) + N(0xFFFFFFFF) + S("_f.1C.F1l") + ASN(0, 0x1000);
+  p.debug = BB(1, S("main")) + cls + BE() + BB(3, S("main")) + owned + defined + BE();
+  ASSERT_EQ(1, LoadParts(p)) << ReportsText();
+  CStringArray scopes;
+  ASSERT_EQ(2, reader.GetOverloadFunctions(nullptr, scopes, "f"));
+  CStringArray signatures;
+  ASSERT_NE(0, reader.GetOverloadSignatures(nullptr, scopes, "f", signatures));
+  ASSERT_EQ(1, signatures.GetSize()) << "only the defined function is offered";
+  EXPECT_STREQ("C::f(long)", signatures.GetAt(0));
+  OFun* f = reader.FindOverloadFunction("f", "C::f(long)");
+  ASSERT_NE(nullptr, f);
+  EXPECT_EQ(0x1000u, f->GetStartAddress());
+  EXPECT_EQ(nullptr, reader.FindOverloadFunction("f", "C::f(char)"));
 }
 
 TEST_F(ReaderLoad, ProcessorTagsSetTheSupportFlags) {
