@@ -91,6 +91,30 @@ TEST_F(GuiBuildMenu, BuildOptionsOpensItsSheet) {
   ASSERT_TRUE(waitGone(Match().withText("Build Options").ofClass("#32770").topLevel()));
 }
 
+// The build log switched off on the sheet while the program runs: the
+// next build shows its summary and writes no log.
+TEST_F(GuiBuildMenu, ABuildLogSwitchedOffOnTheSheetIsNotWritten) {
+  NewProject();
+  const std::filesystem::path log = Folder() / "Hello.plg";
+  ASSERT_FALSE(std::filesystem::exists(log)) << Read(log);
+  ASSERT_TRUE(menu("Build>Build Options..."));
+  const auto sheet = dialog("Build Options");
+  ASSERT_TRUE(sheet) << tree().describe() << output();
+  const auto box = waitWindow(Match().withText("Write a build log").ofClass("Button").inside(*sheet));
+  ASSERT_TRUE(box) << tree().describe();
+  click(*box);
+  settle();
+  shot("build log switched off");
+  const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*sheet));
+  ASSERT_TRUE(ok) << tree().describe();
+  click(*ok);
+  ASSERT_TRUE(waitGone(Match().withText("Build Options").ofClass("#32770").topLevel()));
+  key("F7");
+  EXPECT_TRUE(outputLine("Hello.abs - 0 error(s), 0 warning(s)")) << output();
+  shot("built without a log");
+  EXPECT_FALSE(std::filesystem::exists(log)) << Read(log);
+}
+
 TEST_F(GuiBuildMenu, TheBuildTabShowsTheCompileAndTheLinkSteps) {
   NewProject();
   std::string last;

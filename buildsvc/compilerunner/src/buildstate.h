@@ -27,6 +27,8 @@ struct BuildSetup {
   bool buildLog = false;
   bool outputExport = false;
   bool threadTrace = false;
+  // Reads the three switches above again (the shell's settings).
+  void (*reloadSwitches)() = nullptr;
   // PATH when the add-in connected.
   std::string startPath;
 };

@@ -173,6 +173,8 @@ void WriteBuildSummary(const std::string& path) {
 
 void WriteBuildLog() {
   BuildState& s = State();
+  // The build options sheet may have changed the switch since connection.
+  if (s.setup.reloadSwitches) s.setup.reloadSwitches();
   if (!s.setup.buildLog) return;
   std::string folder = s.buildFolder;
   if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';

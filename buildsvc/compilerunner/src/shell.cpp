@@ -175,16 +175,9 @@ std::string ProbeFamilyName(std::string family) {
 
 }  // namespace
 
-void LoadRunnerSettings() {
-  RunnerShell& shell = Runner();
-  if (!shell.tabNameFixed) {
-    DWORD language = 0;
-    if (GetDLLLanguage("", &language) && language == 17) {
-      const std::string text = ResourceText(5100);
-      if (!text.empty()) shell.tabName = text;
-    }
-    shell.tabNameFixed = true;
-  }
+// The switches of the builder settings, with the host program's settings
+// file over two of them; read at connection and before every build log.
+void ReloadRunnerSwitches() {
   DWORD threadTrace = 0, buildLog = 1, outputExport = 0;
   GetRegInt("ThreadTrace", &threadTrace);
   GetRegInt("BuildLog", &buildLog);
@@ -197,10 +190,25 @@ void LoadRunnerSettings() {
       outputExport = GetPrivateProfileIntA("CompileRunner", "LangTrace", 0, ini.c_str());
     }
   }
-  BuildSetup setup = State().setup;
+  BuildSetup& setup = State().setup;
   setup.threadTrace = threadTrace != 0;
   setup.buildLog = buildLog != 0;
   setup.outputExport = outputExport != 0;
+}
+
+void LoadRunnerSettings() {
+  RunnerShell& shell = Runner();
+  if (!shell.tabNameFixed) {
+    DWORD language = 0;
+    if (GetDLLLanguage("", &language) && language == 17) {
+      const std::string text = ResourceText(5100);
+      if (!text.empty()) shell.tabName = text;
+    }
+    shell.tabNameFixed = true;
+  }
+  ReloadRunnerSwitches();
+  BuildSetup setup = State().setup;
+  setup.reloadSwitches = &ReloadRunnerSwitches;
   setup.tabName = shell.tabName;
   Configure(setup);
 }

@@ -71,7 +71,9 @@ class CRunnerVersion : public zc::ComClass<CRunnerVersion, zo::DispatchImpl<zadd
 };
 
 // The settings: the build tab's name and the builder switches, from the
-// builder key and the host program's settings file.
+// builder key and the host program's settings file; the switches alone are
+// read again before every build log.
+void ReloadRunnerSwitches();
 void LoadRunnerSettings();
 
 // The tool version report of the active project's family.

@@ -5,6 +5,7 @@
 
 #include "compilerunner/notify.h"
 #include "fixture.h"
+#include "kitbag/settings.h"
 #include "shell.h"
 #include "win/env.h"
 
@@ -111,6 +112,21 @@ TEST_F(RunnerShellTest, StartupBindsThePartnersOnceAndNotificationsSetTheResult)
   failed.lVal = -1;
   EXPECT_EQ(Command()->OnNotify(NOTIFY_BUILD_STEP_RESULT, failed, empty), S_OK);
   EXPECT_TRUE(State().stepFailed);
+}
+
+// The build options sheet writes the switch while the add-in stays
+// connected: every build log reads it again.
+TEST_F(RunnerShellTest, BuildLogFollowsTheSwitchChangedAfterConnection) {
+  ASSERT_EQ(Connect(), S_OK);
+  State().project = "app";
+  State().buildFolder = "C:\\w\\app\\";
+  sandbox().writeFile("w/app/main.c", "\n");
+  ASSERT_TRUE(SetRegInt("BuildLog", 0));
+  WriteBuildSummary("app.abs");
+  EXPECT_FALSE(sandbox().exists("w/app/app.plg"));
+  ASSERT_TRUE(SetRegInt("BuildLog", 1));
+  WriteBuildSummary("app.abs");
+  EXPECT_NE(sandbox().readFile("w/app/app.plg").find("I-008-1100:"), std::string::npos);
 }
 
 TEST_F(RunnerShellTest, PathAfterDisconnectionIsTheConnectValue) {

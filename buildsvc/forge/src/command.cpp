@@ -48,6 +48,17 @@ bool producesProgram(const std::vector<std::string>& words) {
   return false;
 }
 
+// Whether the first word, without its extension, names a compiler driver
+// or the macro program ("qrdrive.exe" runs as a compile step too).
+bool compileKindName(const std::vector<std::string>& words) {
+  if (words.empty()) return false;
+  std::string name = words[0];
+  const std::size_t sep = name.find_last_of("\\/");
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) name.resize(dot);
+  return IsDriverName(name) || EqualNoCase(name, "verOvidida1");
+}
+
 std::string currentFolder() {
   char buf[4096];
   DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
@@ -167,7 +178,7 @@ int runForgeCommand(Run& run, const std::string& cmd) {
     if (!hasRedirection(cmd)) return RunDriver(run, cmd);
     return runBatch(run, cmd, producesProgram(words) ? Kind::Link : Kind::Compile, false);
   }
-  return runBatch(run, cmd, Kind::Link, false);
+  return runBatch(run, cmd, compileKindName(words) && !producesProgram(words) ? Kind::Compile : Kind::Link, false);
 }
 
 enum class Sep { End, And, Or, Any };

@@ -441,6 +441,29 @@ TEST_F(ForgeUpdateTest, FolderChangesStayOnTheRunsThread) {
   EXPECT_EQ(std::string(before, n), mainFolder);
 }
 
+// A program named with its extension is of the kind of its name: a
+// compiler driver's or the macro program's start is a compile step unless
+// it links a program.
+TEST_F(ForgeUpdateTest, ProgramKindFollowsTheNameWithoutItsExtension) {
+  InstallTools({"qrdrive", "verOvidida1", "tool"});
+  struct Case {
+    const char* command;
+    int begin;
+  } cases[] = {
+      {"qrdrive.exe -o a.rel", FORGE_COMPILE_BEGIN},     {"QRDRIVE.EXE -o a.rel", FORGE_COMPILE_BEGIN},
+      {"verOvidida1.exe -o a.rel", FORGE_COMPILE_BEGIN}, {"qrdrive.exe -o prog.abs", FORGE_TOOL_BEGIN},
+      {"tool.exe -o a.rel", FORGE_TOOL_BEGIN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Write("mk.mak", std::string("all :\n\t") + c.command + "\n");
+    EXPECT_EQ(Run("-f mk.mak"), 0) << AllC();
+    const std::vector<int> s = Statuses();
+    EXPECT_EQ(countOf(s, c.begin), 1);
+    EXPECT_EQ(countOf(s, c.begin == FORGE_COMPILE_BEGIN ? FORGE_TOOL_BEGIN : FORGE_COMPILE_BEGIN), 0);
+  }
+}
+
 }  // namespace
 
 namespace {

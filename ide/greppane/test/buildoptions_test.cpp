@@ -41,6 +41,24 @@ class BuildOptionsTest : public GrepTest {
   }
 };
 
+// OK and Cancel stand at the sheet's right edge, inside it: Cancel 10
+// pixels in, OK 4 pixels to its left.
+TEST_F(BuildOptionsTest, OkAndCancelStandInsideTheSheetsRightEdge) {
+  RunSheet([](HWND sheet) {
+    RECT client{}, ok{}, cancel{};
+    GetClientRect(sheet, &client);
+    GetWindowRect(GetDlgItem(sheet, IDOK), &ok);
+    GetWindowRect(GetDlgItem(sheet, IDCANCEL), &cancel);
+    MapWindowPoints(HWND(), sheet, reinterpret_cast<POINT*>(&ok), 2);
+    MapWindowPoints(HWND(), sheet, reinterpret_cast<POINT*>(&cancel), 2);
+    EXPECT_EQ(cancel.right, client.right - 10);
+    EXPECT_EQ(ok.right, cancel.left - 4);
+    EXPECT_GE(ok.left, client.left);
+    EXPECT_LE(cancel.bottom, client.bottom);
+    zui::PressDialogButton(sheet, IDCANCEL);
+  });
+}
+
 TEST_F(BuildOptionsTest, OkSendsTheChangedNotificationsAndCancelNothing) {
   EXPECT_EQ(RunSheet([](HWND sheet) { zui::PressDialogButton(sheet, IDOK); }), (std::vector<long>{12354}));
   EXPECT_EQ(greppane::ReadBuilderSwitch("BuildLog", 7), 1u);  // the page wrote its defaults
