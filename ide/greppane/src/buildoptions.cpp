@@ -89,8 +89,9 @@ BOOL CPropertySheetBld::OnInitDialog() {
     ::GetClientRect(m_hWnd, &sheet);
     ::GetWindowRect(cancelButton, &cancel);
     ::GetWindowRect(okButton, &ok);
-    ::ScreenToClient(m_hWnd, reinterpret_cast<POINT*>(&cancel));
-    ::ScreenToClient(m_hWnd, reinterpret_cast<POINT*>(&ok));
+    // Both corners into the sheet's client coordinates, so the widths stay.
+    ::MapWindowPoints(HWND(), m_hWnd, reinterpret_cast<POINT*>(&cancel), 2);
+    ::MapWindowPoints(HWND(), m_hWnd, reinterpret_cast<POINT*>(&ok), 2);
     const int cancelWidth = static_cast<int>(cancel.right - cancel.left);
     const int okWidth = static_cast<int>(ok.right - ok.left);
     const int cancelLeft = static_cast<int>(sheet.right) - 10 - cancelWidth;

@@ -41,6 +41,26 @@ class BuildOptionsTest : public GrepTest {
   }
 };
 
+// OK and Cancel stand at the sheet's right edge, Cancel 10 pixels inside
+// it and OK 4 pixels before Cancel; Apply and Help are hidden.
+TEST_F(BuildOptionsTest, OkAndCancelStandAtTheSheetsRightEdge) {
+  RunSheet([](HWND sheet) {
+    RECT client{}, ok{}, cancel{};
+    GetClientRect(sheet, &client);
+    GetWindowRect(GetDlgItem(sheet, IDOK), &ok);
+    GetWindowRect(GetDlgItem(sheet, IDCANCEL), &cancel);
+    POINT origin{0, 0};
+    ClientToScreen(sheet, &origin);
+    EXPECT_EQ(cancel.right - origin.x, client.right - 10);
+    EXPECT_EQ(ok.right, cancel.left - 4);
+    EXPECT_GT(ok.left - origin.x, client.left);
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(sheet, IDOK)) && IsWindowVisible(GetDlgItem(sheet, IDCANCEL)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(sheet, ID_APPLY_NOW)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(sheet, 9)));
+    zui::PressDialogButton(sheet, IDCANCEL);
+  });
+}
+
 TEST_F(BuildOptionsTest, OkSendsTheChangedNotificationsAndCancelNothing) {
   EXPECT_EQ(RunSheet([](HWND sheet) { zui::PressDialogButton(sheet, IDOK); }), (std::vector<long>{12354}));
   EXPECT_EQ(greppane::ReadBuilderSwitch("BuildLog", 7), 1u);  // the page wrote its defaults
