@@ -516,6 +516,14 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR: {
       if (!s) return 0;
       char c = static_cast<char>(wParam);
+      // Ctrl+A in a single-line edit selects the whole text.
+      if (c == 0x01) {
+        if (!(StyleOf(h) & ES_MULTILINE)) {
+          SendMessageA(h, EM_SETSEL, 0, -1);
+          InvalidateRect(h, nullptr, TRUE);
+        }
+        return 0;
+      }
       // Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z.
       if (c == 0x03 || c == 0x16 || c == 0x18 || c == 0x1A) {
         if (c == 0x03 || !(StyleOf(h) & ES_READONLY))
