@@ -437,7 +437,28 @@ void CToolBar::RelayToToolTip(UINT message, WPARAM wParam, LPARAM lParam) {
   ::SendMessageA(m_hWndToolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
 }
 
+void CToolBar::FlyBy(UINT message, LPARAM lParam) {
+  if (message != WM_MOUSEMOVE && message != WM_MOUSELEAVE && message != WM_DESTROY) return;
+  UINT id = 0;
+  if (message == WM_MOUSEMOVE && (m_dwStyle & CBRS_FLYBY)) {
+    const int i = HitTestButton(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+    if (i >= 0 && !(m_buttons[static_cast<size_t>(i)].nStyle & TBBS_SEPARATOR))
+      id = m_buttons[static_cast<size_t>(i)].nID;
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hWnd, 0};
+    ::TrackMouseEvent(&track);
+  }
+  if (id == m_nFlyByID) return;
+  m_nFlyByID = id;
+  CWnd* owner = GetOwner();
+  if (!owner || !owner->GetSafeHwnd()) return;
+  if (id)
+    owner->SendMessage(WM_SETMESSAGESTRING, id);
+  else
+    owner->SendMessage(WM_POPMESSAGESTRING);
+}
+
 LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  FlyBy(message, lParam);
   if (message == WM_MOUSEMOVE && (m_dwStyle & CBRS_TOOLTIPS)) {
     // Told when the mouse leaves, so that a pending tip does not show.
     TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hWnd, 0};

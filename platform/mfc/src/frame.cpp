@@ -18,22 +18,53 @@ IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
 
-void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) {
+void CFrameWnd::ShowPrompt(const CString& prompt, bool end) {
   auto* bar = dynamic_cast<CStatusBar*>(GetDescendantWindow(AFX_IDW_STATUS_BAR, TRUE));
-  if (!bar || !bar->GetSafeHwnd()) return;
-  if (nFlags == 0xFFFF && !hSysMenu) {
+  if (!bar || !bar->GetSafeHwnd()) {
+    CFrameWnd* top = GetTopLevelFrame();
+    if (top && top != this) top->ShowPrompt(prompt, end);
+    return;
+  }
+  if (end) {
     if (m_bMenuPrompt) bar->CStatusBar::SetPaneText(0, m_strBeforeMenu);
     m_bMenuPrompt = false;
     return;
   }
   if (!m_bMenuPrompt) m_strBeforeMenu = bar->GetPaneText(0);
   m_bMenuPrompt = true;
-  CString prompt;
-  if (nItemID != 0 && !(nFlags & (MF_POPUP | MF_SEPARATOR)) && prompt.LoadString(nItemID)) {
-    const int end = prompt.Find('\n');
-    if (end >= 0) prompt = prompt.Left(end);
-  }
   bar->CStatusBar::SetPaneText(0, prompt);
+}
+
+void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const {
+  rMessage.Empty();
+  if (!rMessage.LoadString(nID)) return;
+  const int end = rMessage.Find('\n');
+  if (end >= 0) rMessage = rMessage.Left(end);
+}
+
+void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) {
+  if (nFlags == 0xFFFF && !hSysMenu) {
+    ShowPrompt(CString(), true);
+    return;
+  }
+  CString prompt;
+  if (nItemID != 0 && !(nFlags & (MF_POPUP | MF_SEPARATOR))) GetMessageString(nItemID, prompt);
+  ShowPrompt(prompt);
+}
+
+LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
+  CString prompt;
+  if (wParam)
+    GetMessageString(static_cast<UINT>(wParam), prompt);
+  else if (lParam)
+    prompt = reinterpret_cast<LPCSTR>(lParam);
+  ShowPrompt(prompt);
+  return 0;
+}
+
+LRESULT CFrameWnd::OnPopMessageString(WPARAM, LPARAM) {
+  ShowPrompt(CString(), true);
+  return 0;
 }
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
@@ -44,6 +75,8 @@ ON_WM_SIZE()
 ON_WM_SETFOCUS()
 ON_WM_INITMENUPOPUP()
 ON_WM_MENUSELECT()
+ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+ON_MESSAGE(WM_POPMESSAGESTRING, OnPopMessageString)
 ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 ON_MESSAGE(WM_DDE_INITIATE, OnDDEInitiate)
 ON_MESSAGE(WM_DDE_EXECUTE, OnDDEExecute)

@@ -210,6 +210,15 @@ BOOL CTraceFrame::OnHelpInfo(HELPINFO*) {
   return TRUE;
 }
 
+void CTraceFrame::GetMessageString(UINT nID, CString& rMessage) const {
+  const std::string text = zaddin::LoadAddinString(nID);
+  if (text.empty()) {
+    SECMDIChildWnd::GetMessageString(nID, rMessage);
+    return;
+  }
+  rMessage = text.substr(0, text.find('\n')).c_str();
+}
+
 LRESULT CTraceFrame::OnPaneMessage(WPARAM wParam, LPARAM lParam) {
   CWnd* pane = m_splitter.m_hWnd ? m_splitter.GetActivePane() : nullptr;
   return pane ? pane->SendMessage(kPaneMessage, wParam, lParam) : 0;

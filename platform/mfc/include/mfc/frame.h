@@ -105,6 +105,12 @@ class CFrameWnd : public CWnd {
   // item (its string's text before the first line break) and, when the
   // menu closes, what it showed before.
   afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
+  // A tool bar's button under the pointer (WM_SETMESSAGESTRING, its id or a
+  // text) shows its prompt in the same pane; WM_POPMESSAGESTRING gives the
+  // pane its text back.  A child frame's prompts go to its top-level
+  // frame's status bar, the texts still its own (GetMessageString).
+  afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPopMessageString(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
   // Shell open over DDE: a conversation on the application's atoms, its
   // execute commands run through CWinApp::OnDDECommand.
@@ -113,12 +119,18 @@ class CFrameWnd : public CWnd {
   afx_msg LRESULT OnDDETerminate(WPARAM wParam, LPARAM lParam);
   afx_msg BOOL OnBarCheck(UINT nID);
   afx_msg void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
+  // The prompt of a command: its string's text before the first line break
+  // (empty when it has none).
+  virtual void GetMessageString(UINT nID, CString& rMessage) const;
 
  protected:
   CView* m_pViewActive = nullptr;
   BOOL m_bTitlePending = FALSE;
   bool m_bMenuPrompt = false;  // the message pane shows a menu item's prompt
   CString m_strBeforeMenu;     // what it showed before
+  // The message pane (of this frame's status bar, else of its top-level
+  // frame's) shows a prompt, or with `end` what it showed before the first.
+  void ShowPrompt(const CString& prompt, bool end = false);
   int OnCreateHelper(LPCREATESTRUCT lpcs, CCreateContext* pContext);
   DECLARE_MESSAGE_MAP()
   friend class CView;
