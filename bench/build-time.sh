@@ -34,6 +34,9 @@ rev=$(git -C "$src" rev-parse --short HEAD 2>/dev/null || echo tree)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zelt-build-time.XXXXXX")
 [ "$keep" = 1 ] || trap 'rm -rf "$scratch"' EXIT
 (cd "$src" && git ls-files -z -co --exclude-standard | tar --null -T - -cf -) | (cd "$scratch" && tar xf -)
+# The copy's files are put in a git index of its own, so the checks that
+# list the tracked sources (format, include floors) run there too.
+git -C "$scratch" init -q && git -C "$scratch" add -A
 
 export CCACHE_DISABLE=1
 run=()
@@ -67,7 +70,10 @@ cpu_seconds; cstart=$cpu
 phase configure "${run[@]}" cmake --preset "$preset" > configure.log 2>&1
 phase build "${run[@]}" cmake --build --preset "$preset" -j "$jobs" > build.log 2>&1 || { tail -n 30 build.log; exit 1; }
 if ctest --list-presets 2>/dev/null | grep -q "\"$preset\""; then
-  phase test "${run[@]}" ctest --preset "$preset" -j "$jobs" > test.log 2>&1 || { tail -n 30 test.log; exit 1; }
+  # As ./test runs them: three cases a core, at most 24.
+  tests=$((jobs * 3))
+  [ "$tests" -gt 24 ] && tests=24
+  phase test "${run[@]}" ctest --preset "$preset" -j "$tests" > test.log 2>&1 || { tail -n 30 test.log; exit 1; }
 fi
 end=$(date +%s.%N)
 cpu_seconds; cend=$cpu

@@ -1,58 +1,21 @@
 #!/bin/sh
 # Builds a program as a user's project is built for debugging: M C units
 # of N functions each, each compiled by qrdrive -g, linked by qrdrive -g
-# into prog.abs in the folder (with a memory map that holds all the code).
-# Usage: bench/gen_debug_program.sh folder qrdrive [units] [functions] [jobs]
+# into prog.abs in the folder (with a memory map that holds all the code);
+# names "unique" or "repeated" as bench/gen_c_units.sh has them.
+# Usage: bench/gen_debug_program.sh folder qrdrive [units] [functions] [jobs] [names]
 set -eu
 DIR=$1
 QRDRIVE=$2
 M=${3:-50}
 N=${4:-1000}
 JOBS=${5:-4}
+NAMES=${6:-unique}
+HERE=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$DIR/tmp"
+DIR=$(cd "$DIR" && pwd)
 cd "$DIR"
-# Unit k: a structure type, globals, and N functions with locals of three
-# widths, a loop, a branch, a switch and calls, named m<k>f<i>.
-unit() {
-  awk -v n="$N" -v k="$1" '
-function rnd(m) { state = (state * 1103515245 + 12345) % 2147483648; return int(state / 65536) % m }
-BEGIN {
-  state = k + 1
-  p = "m" k
-  print "struct " p "pt { int x; int y; long z; unsigned char tag; };"
-  print "int " p "g_tab[16];"
-  print "long " p "g_sum;"
-  print "struct " p "pt " p "g_pt;"
-  for (f = 0; f < n; f++) {
-    if (f > 0) print "int " p "f" f - 1 "(int a, int b);"
-    print "int " p "f" f "(int a, int b)"
-    print "{"
-    print "  int i, s;"
-    print "  long acc;"
-    print "  unsigned char c;"
-    print "  s = " rnd(50) "; acc = 0; c = (unsigned char)b;"
-    print "  for (i = 0; i < a; i++) {"
-    print "    if ((i & " rnd(7) + 1 ") > " rnd(4) ") s += " p "g_tab[i & 15];"
-    print "    else s -= i * " rnd(9) + 1 ";"
-    print "  }"
-    print "  switch (b & 3) {"
-    print "  case 0: acc = (long)s * " rnd(1000) + 2 "; break;"
-    print "  case 1: s ^= c; break;"
-    print "  default: s = " (f > 0 ? p "f" f - 1 "(s, c)" : "s + c") ";"
-    print "  }"
-    print "  " p "g_pt.x = s; " p "g_pt.z = acc;"
-    print "  " p "g_sum += acc + " p "g_pt.y;"
-    print "  return s + (int)(acc & " rnd(32767) ");"
-    print "}"
-  }
-}'
-}
-k=0
-while [ "$k" -lt "$M" ]; do
-  unit "$k" > "u$k.c"
-  k=$((k + 1))
-done
-printf 'int m0f0(int a, int b);\nint main(void) { return m0f0(1, 2) & 0; }\n' > main.c
+sh "$HERE/gen_c_units.sh" "$DIR" "$M" "$N" "$NAMES"
 # A failed unit stops xargs (status 255) with its messages on standard error.
 ls u*.c main.c | xargs -P "$JOBS" -I{} sh -c \
   'env -i PATH=/usr/bin:/bin TMP="$1/tmp" TZ=UTC "$2" -g -c "$3" > "$3.log" 2>&1 || { cat "$3.log" >&2; exit 255; }' \

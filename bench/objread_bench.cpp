@@ -185,10 +185,44 @@ bool LoadOnce(const std::string& path) {
   return loaded;
 }
 
+// Run in a process of its own with ZELT_OBJREAD_PEAK_OF naming a module:
+// one load of it, whose peak it prints as "peak <bytes>" (a heap that no
+// earlier load has grown); nothing without it.
+constexpr const char* kPeakVariable = "ZELT_OBJREAD_PEAK_OF";
+void BM_PeakOfOneLoad(benchmark::State& state) {
+  const char* path = std::getenv(kPeakVariable);
+  for (auto _ : state) {
+    if (!path) continue;
+    const double peak = zbench::PeakBytesOf([&] { LoadOnce(path); });
+    std::printf("peak %.0f\n", peak);
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
+}
+BENCHMARK(BM_PeakOfOneLoad)->Iterations(1);
+
+// The peak of one load in a fresh process; -1 when it could not be had.
+double FreshPeakBytes(const std::string& path) {
+  std::error_code unknown;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", unknown).string();
+  if (unknown) return -1;
+  const std::string command =
+      std::string(kPeakVariable) + "='" + path + "' '" + self + "' --benchmark_filter=BM_PeakOfOneLoad 2>/dev/null";
+  std::FILE* child = ::popen(command.c_str(), "r");
+  if (!child) return -1;
+  double peak = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, child))
+    if (std::sscanf(line, "peak %lf", &peak) == 1) break;
+  ::pclose(child);
+  return peak;
+}
+
 // The load's peak, then paired loads against cat of the file.
 void MeasureLoad(benchmark::State& state, const std::string& path, const char* what) {
-  // The peak first, before earlier loads have grown the heap.
-  const double peak = zbench::PeakBytesOf([&] { LoadOnce(path); });
+  // The peak in a process of its own: earlier loads and benchmarks have
+  // grown this one's heap.
+  const double peak = FreshPeakBytes(path);
   zbench::Paired paired;
   for (auto _ : state) {
     bool loaded = false;
@@ -206,37 +240,47 @@ BENCHMARK(BM_LoadLargeModule)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The headline: a program the toolchain compiled for debugging, 50 units of
 // 1,000 functions by qrdrive -g (bench/gen_debug_program.sh), kept between
-// runs in the temporary folder under the run tree's toolchain's stamp.
-std::string CompiledModulePath() {
-  static const std::string path = []() -> std::string {
-    const std::string qrdrive = std::string(ZELT_RUN_TREE) + "/bin/qrdrive";
-    std::error_code absent;
-    const auto stamp = std::filesystem::last_write_time(qrdrive, absent);
-    if (absent) return {};
-    const std::string folder = (std::filesystem::temp_directory_path() /
-                                ("objread_bench_compiled_" + std::to_string(stamp.time_since_epoch().count())))
-                                   .string();
-    const std::string module = folder + "/prog.abs";
-    if (std::filesystem::exists(module)) return module;
+// runs in the temporary folder under the run tree's toolchain's stamp: with
+// names of their own in every unit, and with the static and local names
+// repeating from unit to unit as users' modules have them.
+std::string CompiledModulePath(const char* names) {
+  const std::string qrdrive = std::string(ZELT_RUN_TREE) + "/bin/qrdrive";
+  std::error_code absent;
+  const auto stamp = std::filesystem::last_write_time(qrdrive, absent);
+  if (absent) return {};
+  const std::string suffix = std::string(names) == "unique" ? "" : std::string("_") + names;
+  const std::string folder = (std::filesystem::temp_directory_path() /
+                              ("objread_bench_compiled_" + std::to_string(stamp.time_since_epoch().count()) + suffix))
+                                 .string();
+  const std::string module = folder + "/prog.abs";
+  if (std::filesystem::exists(module)) return module;
+  std::filesystem::remove_all(folder, absent);
+  const std::string script = std::string(ZELT_BENCH_SOURCES) + "/gen_debug_program.sh";
+  if (zbench::PeerSeconds({"/bin/sh", script, folder, qrdrive, "50", "1000", "4", names}) < 0) {
     std::filesystem::remove_all(folder, absent);
-    const std::string script = std::string(ZELT_BENCH_SOURCES) + "/gen_debug_program.sh";
-    if (zbench::PeerSeconds({"/bin/sh", script, folder, qrdrive, "50", "1000", "4"}) < 0) {
-      std::filesystem::remove_all(folder, absent);
-      return {};
-    }
-    return module;
-  }();
-  return path;
+    return {};
+  }
+  return module;
 }
 
-void BM_LoadCompiledModule(benchmark::State& state) {
-  const std::string path = CompiledModulePath();
+void LoadCompiled(benchmark::State& state, const char* names, const char* what) {
+  const std::string path = CompiledModulePath(names);
   if (path.empty()) {
     state.SkipWithError("the program did not build (bench/gen_debug_program.sh)");
     return;
   }
-  MeasureLoad(state, path, "object reader load of compiled C (50 x 1,000 functions, qrdrive -g)");
+  MeasureLoad(state, path, what);
+}
+
+void BM_LoadCompiledModule(benchmark::State& state) {
+  LoadCompiled(state, "unique", "object reader load of compiled C (50 x 1,000 functions, qrdrive -g)");
 }
 BENCHMARK(BM_LoadCompiledModule)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LoadCompiledModuleOfRepeatedNames(benchmark::State& state) {
+  LoadCompiled(state, "repeated",
+               "object reader load of compiled C whose names repeat (50 x 1,000 functions, qrdrive -g)");
+}
+BENCHMARK(BM_LoadCompiledModuleOfRepeatedNames)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -5,6 +5,11 @@
 // makes of the same layout; both run as programs, in pairs (qrbind, then
 // ld), timed in CPU time.  The counters give the median times and the ratio
 // qrbind / ld of each pair: median, minimum and maximum (bench/paired.h).
+// Beside them, links of compiled C as users' projects have it
+// (bench/gen_link_inputs.sh): 200 or 2,000 units of 20 functions whose
+// static and local names repeat from unit to unit, by qrdrive -g -c
+// linked with -ga and the run-time libraries, against gcc -g -c's objects
+// of the same C linked by ld; and the first 200 without -g.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -14,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -185,6 +191,30 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// Links by both programs in turn, one pair a round, and the ratio of
+// their CPU times; false when a link failed.
+bool PairedLinks(benchmark::State& state, const std::string& qrbind, const std::string& ld, const std::string& what,
+                 const char* peer, std::vector<double>& qs, std::vector<double>& ls) {
+  for (auto _ : state) {
+    const double q = seconds(qrbind);
+    const double l = seconds(ld);
+    if (q < 0 || l <= 0) {
+      state.SkipWithError("a link failed");
+      return false;
+    }
+    qs.push_back(q);
+    ls.push_back(l);
+    state.SetIterationTime(q);
+  }
+  state.counters["qrbind_ms"] = 1000 * median(qs);
+  state.counters["ld_ms"] = 1000 * median(ls);
+  zbench::Paired paired;
+  for (std::size_t i = 0; i < qs.size(); ++i) paired.add(qs[i], ls[i]);
+  paired.report(state, what.c_str(), peer);
+  std::printf("medians %.1f ms and %.1f ms\n", 1000 * median(qs), 1000 * median(ls));
+  return true;
+}
+
 void BM_QrbindAgainstGnuLd(benchmark::State& state) {
   const int modules = static_cast<int>(state.range(0));
   Inputs& in = inputs(modules);
@@ -195,27 +225,85 @@ void BM_QrbindAgainstGnuLd(benchmark::State& state) {
   const std::string cd = "cd '" + in.dir.string() + "' && ";
   const std::string qrbind = cd + "'" QRBIND_PROGRAM "' -$ -o out.abs $(cat rel.list) >/dev/null 2>&1";
   const std::string ld = cd + "ld -o out.elf -e f0 -Ttext=0x100000 $(cat obj.list) >/dev/null 2>&1";
-  std::vector<double> qs, ls;
-  for (auto _ : state) {
-    const double q = seconds(qrbind);
-    const double l = seconds(ld);
-    if (q < 0 || l < 0 || l == 0) {
-      state.SkipWithError("a link failed");
-      return;
-    }
-    qs.push_back(q);
-    ls.push_back(l);
-    state.SetIterationTime(q);
-  }
-  state.counters["qrbind_ms"] = 1000 * median(qs);
-  state.counters["ld_ms"] = 1000 * median(ls);
-  zbench::Paired paired;
-  for (std::size_t i = 0; i < qs.size(); ++i) paired.add(qs[i], ls[i]);
   const std::string what = "qrbind link of " + std::to_string(modules) + " modules";
-  paired.report(state, what.c_str(), "GNU ld");
-  std::printf("medians %.1f ms and %.1f ms\n", 1000 * median(qs), 1000 * median(ls));
+  std::vector<double> qs, ls;
+  PairedLinks(state, qrbind, ld, what, "GNU ld", qs, ls);
 }
 BENCHMARK(BM_QrbindAgainstGnuLd)->Arg(200)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QrbindAgainstGnuLd)->Arg(2000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The compiled units, kept between runs in the temporary folder under the
+// run tree's compiler's stamp; empty when they could not be made.
+std::string CompiledInputs() {
+  static const std::string folder = []() -> std::string {
+    const std::string qrdrive = std::string(ZELT_RUN_TREE) + "/bin/qrdrive";
+    std::error_code absent;
+    const auto stamp = fs::last_write_time(qrdrive, absent);
+    if (absent) return {};
+    const fs::path dir =
+        fs::temp_directory_path() / ("qrbind_bench_compiled_" + std::to_string(stamp.time_since_epoch().count()));
+    if (fs::exists(dir / "done")) return dir.string();
+    fs::remove_all(dir, absent);
+    const std::string script = std::string(ZELT_BENCH_SOURCES) + "/gen_link_inputs.sh";
+    const std::string command = "sh '" + script + "' '" + dir.string() + "' '" + qrdrive + "' 2000 20 200 4 >/dev/null";
+    if (std::system(command.c_str()) != 0) {
+      fs::remove_all(dir, absent);
+      return {};
+    }
+    write(dir / "done", "");
+    return dir.string();
+  }();
+  return folder;
+}
+
+// Links the first `units` units of a folder of CompiledInputs by both
+// linkers in pairs.
+void LinkCompiled(benchmark::State& state, const char* folder, const char* debugOption, const char* what) {
+  const int units = static_cast<int>(state.range(0));
+  const std::string dir = CompiledInputs();
+  if (dir.empty()) {
+    state.SkipWithError("the units did not build (bench/gen_link_inputs.sh; are gcc and ld installed?)");
+    return;
+  }
+  const std::string qrdriveFolder = "cd '" + dir + "/" + folder + "/qrdrive' && ";
+  const std::string gccFolder = "cd '" + dir + "/" + folder + "/gcc' && ";
+  std::string rels = "main.rel", objects = "main.o";
+  for (int i = 0; i < units; ++i) {
+    rels += " u" + std::to_string(i) + ".rel";
+    objects += " u" + std::to_string(i) + ".o";
+  }
+  write(fs::path(dir) / folder / "qrdrive" / ("rel" + std::to_string(units) + ".list"), rels);
+  write(fs::path(dir) / folder / "gcc" / ("obj" + std::to_string(units) + ".list"), objects);
+  const std::string qrbind = qrdriveFolder + "QRHOMEVorn='" ZELT_RUN_TREE "' '" QRBIND_PROGRAM "' -TVorn " +
+                             debugOption + " -o out.abs ../../big.lcf $(cat rel" + std::to_string(units) +
+                             ".list) cVornstart.rel cVornio.lib cVornml.lib >/dev/null 2>&1";
+  const std::string ld =
+      gccFolder + "ld -o out.elf -e main $(cat obj" + std::to_string(units) + ".list) >/dev/null 2>&1";
+  const std::string text = std::string(what) + " of " + std::to_string(units) + " compiled units";
+  std::vector<double> qs, ls;
+  if (!PairedLinks(state, qrbind, ld, text, *debugOption ? "GNU ld on gcc -g objects" : "GNU ld on gcc objects", qs,
+                   ls))
+    return;
+  // The growth from 200 units to 2,000 of each linker.
+  static std::map<std::string, std::pair<zbench::Rounds, zbench::Rounds>> earlier;
+  auto& [ours, theirs] = earlier[text];
+  for (std::size_t i = 0; i < qs.size(); ++i) {
+    ours.add(qs[i]);
+    theirs.add(ls[i]);
+  }
+  const std::string smaller = std::string(what) + " of 200 compiled units";
+  if (units == 2000 && earlier.count(smaller)) {
+    zbench::PrintGrowth(text, "of 200", ours, earlier[smaller].first);
+    zbench::PrintGrowth(std::string("GNU ld, ") + (*debugOption ? "gcc -g objects" : "gcc objects") + ", of 2000 units",
+                        "of 200", theirs, earlier[smaller].second);
+  }
+}
+
+void BM_DebugLinkOfCompiledC(benchmark::State& state) { LinkCompiled(state, "debug", "-ga", "qrbind -g link"); }
+BENCHMARK(BM_DebugLinkOfCompiledC)->Arg(200)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DebugLinkOfCompiledC)->Arg(2000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PlainLinkOfCompiledC(benchmark::State& state) { LinkCompiled(state, "plain", "", "qrbind link"); }
+BENCHMARK(BM_PlainLinkOfCompiledC)->Arg(200)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,6 +11,10 @@
 #   instruction-group sources of toolchain/qrtrans/testdata repeated under
 #   fresh labels), and GNU as on an x86-64 source of the same byte size
 #   (as -o /dev/null): the ratios of each pair's time per line and per byte.
+# - and the peak memory of qrtrans on the compiler's output for the
+#   largest unit of bench/gen_c89_unit.sh the compiler takes (BIG
+#   functions, about 240,000 lines) against GNU as's on gcc -O1 -S's output
+#   for it (GNU time's maximum resident size, 3 paired runs).
 # Prints qrtrans's lines/s and MB/s and each ratio's median (min, max) in
 # the form of bench/paired.h.  The times are the programs' CPU time (user
 # and system, through GNU time) when it is installed, so that a busy
@@ -18,13 +22,14 @@
 # REPEAT times in a row (default 10) and takes their mean, so that the
 # clock's 10 ms step is small beside what a sample measures.  as is a peer for throughput
 # only: other instruction set, other object format.
-# Usage: bench/qrtrans_throughput.sh [out folder] [lines] [runs] [funcs] [repeat]
+# Usage: bench/qrtrans_throughput.sh [out folder] [lines] [runs] [funcs] [repeat] [big]
 set -eu
 OUT=${1:-out/release}
 LINES=${2:-200000}
 RUNS=${3:-7}
 FUNCS=${4:-850}
 REPEAT=${5:-10}
+BIG=${6:-2000}
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 QRTRANS=$(cd "$OUT" && pwd)/root/bin/qrtrans
 [ -x "$QRTRANS" ] || { echo "build the target qrtrans first" >&2; exit 1; }
@@ -137,3 +142,27 @@ summary() {
 summary unitpairs.txt "$UNIT_LINES" "$GCC_LINES" "$(wc -c < unit.asm)" "qrtrans on qrdrive -S output" \
   "as on gcc -O1 -S output" "qrtrans on the compiler's output ($UNIT_LINES lines)" "GNU as on gcc -O1 -S output" 0 1
 summary pairs.txt "$VORN_LINES" "$X86_LINES" "$VORN_BYTES" "qrtrans" "as" "qrtrans on a hand-made source" "GNU as" 1
+
+# The peak: kilobytes of the largest resident size of each program's run.
+if [ -x /usr/bin/time ]; then
+  "$SRC/bench/gen_c89_unit.sh" "$BIG" 1 > big.c
+  env TMP="$DIR/tmp" QRHOME= QRHOMEVorn= "$QRDRIVE" -S -o big.asm big.c > qrdrive.log 2>&1 || { echo "qrdrive -S failed on the large unit:" >&2; tail -5 qrdrive.log >&2; exit 1; }
+  gcc -std=c89 -O1 -S -o big.s big.c
+  BIG_LINES=$(wc -l < big.asm)
+  : > peaks.txt
+  n=0
+  while [ $n -lt 3 ]; do
+    /usr/bin/time -f "%M" -o q.kb "$QRTRANS" -o "$DIR/big.rel" big.asm > /dev/null 2>&1 || true
+    /usr/bin/time -f "%M" -o a.kb as -o /dev/null big.s > /dev/null 2>&1 || true
+    echo "$(tail -1 q.kb) $(tail -1 a.kb)" >> peaks.txt
+    n=$((n+1))
+  done
+  awk -v lines="$BIG_LINES" '
+    function sort(v, n,   i, j, t) { for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t } }
+    { r[NR] = $1 / $2; q[NR] = $1; a[NR] = $2 }
+    END {
+      n = NR; sort(r, n); sort(q, n); sort(a, n)
+      printf "peaks: qrtrans %.1f MiB, as %.1f MiB (medians)\n", q[int((n + 1) / 2)] / 1024, a[int((n + 1) / 2)] / 1024
+      printf "ratio peak memory of qrtrans on the compiler\047s output (%d lines) / GNU as on gcc -O1 -S output: %.3g (min %.3g, max %.3g, %d paired runs)\n", lines, r[int((n + 1) / 2)], r[1], r[n], n
+    }' peaks.txt
+fi

@@ -1,16 +1,20 @@
 # Helpers shared by every component's CMakeLists.
+set(ZELT_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
-# zelt_test(<name> SOURCES <files...> LIBS <libs...> [LOCK <resource>] [LABELS <labels...>] [TIMEOUT <seconds>])
+# zelt_test(<name> SOURCES <files...> LIBS <libs...> [LOCK <resource>] [LABELS <labels...>] [TIMEOUT <seconds>]
+#           [WHOLE_SUITES <suites...>])
 # A GoogleTest executable whose cases are registered with CTest one by one,
 # so that ctest -j spreads them over the cores.  Test binaries stay out of
 # the run tree.  Build-time rules (cmake/README.md): the sources share one
 # precompiled header, and the cases are listed when ctest runs, not when the
-# program is built.
+# program is built.  The suites named by WHOLE_SUITES are registered as one
+# test each instead: suites whose cases share one costly set-up
+# (SetUpTestSuite), which a process a case would repeat for each.
 function(zelt_test name)
   if(NOT ZELT_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "SERIAL" "LOCK;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "LOCK;TIMEOUT" "SOURCES;LIBS;LABELS;WHOLE_SUITES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ztestkit_headers ztestkit_auto GTest::gtest GTest::gtest_main
                                               Threads::Threads)
@@ -44,9 +48,32 @@ function(zelt_test name)
   math(EXPR timeout "${timeout} * ${ZELT_TEST_TIMEOUT_SCALE}")
   # Each case's named kernel objects live in a namespace of its own
   # (win/objnamespace.h), shared with the programs it starts.
+  set(registry "ZELT_REGISTRY=${CMAKE_BINARY_DIR}/Testing/registry.txt")
+  set(namespace "ZELT_OBJECT_NAMESPACE=set:*")
+  if(T_WHOLE_SUITES)
+    set(props "")
+    if(lock)
+      list(JOIN lock " " props)
+    endif()
+    list(JOIN T_WHOLE_SUITES "," whole)
+    # The list is named after what it is made from, so a change here makes it anew.
+    string(MD5 made "${whole} ${props} ${timeout}")
+    set(list "${CMAKE_CURRENT_BINARY_DIR}/${name}_tests_${made}.cmake")
+    set(include "${CMAKE_CURRENT_BINARY_DIR}/${name}_tests_include.cmake")
+    file(GENERATE OUTPUT "${include}" CONTENT
+         "execute_process(COMMAND \"${CMAKE_COMMAND}\" -D \"EXE=$<TARGET_FILE:${name}>\" -D \"LIST=${list}\"
+                 -D \"WORKDIR=${CMAKE_CURRENT_BINARY_DIR}\" -D TIMEOUT=${timeout} -D \"ENV=${registry}\"
+                 -D \"ENVMOD=${namespace}\" -D \"PROPS=${props}\" -D \"WHOLE=${whole}\" -P \"${ZELT_CMAKE_DIR}/SuiteTests.cmake\")
+if(EXISTS \"${list}\")
+  include(\"${list}\")
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include}")
+    return()
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "ZELT_REGISTRY=${CMAKE_BINARY_DIR}/Testing/registry.txt"
-                                  ENVIRONMENT_MODIFICATION "ZELT_OBJECT_NAMESPACE=set:*" ${lock})
+                       PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${registry}"
+                                  ENVIRONMENT_MODIFICATION "${namespace}" ${lock})
 endfunction()
 
 # zelt_symstore_test(<name> SOURCES <files...> LIBS <libs...> [TESTDATA <dir>] [DEFINES <definitions...>]
@@ -154,6 +181,19 @@ function(zelt_test_support name)
 endfunction()
 
 find_package(Threads REQUIRED)
+
+# zelt_hot_sources(<files...>)
+# Sources whose loops run for every frame a display shows or every look a
+# test takes (pixel composition, the window description): the Develop type
+# compiles them optimised, as -Og leaves their inner loops slow.  Such a
+# source is compiled on its own, outside the unity batches.
+function(zelt_hot_sources)
+  foreach(source IN LISTS ARGN)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+    set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS $<$<CONFIG:Develop>:-O3>)
+    set_property(SOURCE ${source} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
 
 # The precompiled header every test program reuses: GoogleTest and the
 # standard headers the tests use most.  Built once, in its own program.

@@ -13,6 +13,7 @@
 #include "win/identity.h"
 #include "win/kernel.h"
 #include "win/pathmap.h"
+#include "win/profile.h"
 #include "win/process.h"
 #include "win/registry.h"
 #include "zelt/dispanswer.h"
@@ -23,6 +24,8 @@
 #include "zelt/servermgr.h"
 #include "zelt/wsdialogs.h"
 #include "zelt/zeltapp.h"
+#include "zelthost/errorbox.h"
+#include "zelthost/filecheck.h"
 #include "zelthost/wspath.h"
 
 namespace zelt {
@@ -119,6 +122,36 @@ bool LockHeld(const std::string& lock) {
   return Exists(lock);
 }
 
+// Why a file cannot be used, as a person reads it; "" when it can.
+std::string ProblemText(zhost::FileProblem problem) {
+  using P = zhost::FileProblem;
+  switch (problem) {
+    case P::None:
+      return {};
+    case P::Missing:
+      return HostString(13283);
+    case P::Folder:
+      return HostString(13284);
+    case P::Special:
+      return HostString(13285);
+    case P::TooLarge:
+      return HostString(13286);
+    case P::Unreadable:
+      return HostString(13287);
+    case P::Empty:
+      return HostString(13288);
+    case P::NotText:
+      return HostString(13289);
+    case P::CutShort:
+      return HostString(13290);
+    case P::NoSettings:
+      return HostString(13291);
+    case P::OtherKind:
+      return HostString(13292);
+  }
+  return {};
+}
+
 // The help box's topic while it is shown.
 std::string g_helpTopic;
 
@@ -184,11 +217,19 @@ END_MESSAGE_MAP()
 
 CMySECWorkspaceMgrEx::CMySECWorkspaceMgrEx() = default;
 
-CMySECWorkspaceMgrEx::~CMySECWorkspaceMgrEx() = default;
+CMySECWorkspaceMgrEx::~CMySECWorkspaceMgrEx() { zhost::SetErrorSink(nullptr); }
 
 BOOL CMySECWorkspaceMgrEx::Initialize(CFrameWnd* pFrame, LPCSTR lpszRegBase, BOOL bRegistryMode) {
   m_strDefExt = "zws";
   if (!SECWorkspaceManagerEx::Initialize(pFrame, lpszRegBase, bRegistryMode)) return FALSE;
+  // The copies' file errors (a full disk, a file that cannot be replaced) in a box over the frame.
+  zhost::SetErrorSink([](const std::string& text) {
+    CZeltApp* app = GetZeltApp();
+    if (app)
+      app->ShowMessage(text, MB_OK | MB_ICONERROR);
+    else
+      MessageBoxA(HWND(), text.c_str(), "Zelt", MB_OK | MB_ICONERROR);
+  });
   HKEY key;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, GetRecentListKey(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
     DWORD value = 0, size = sizeof value, type = 0;
@@ -367,13 +408,61 @@ std::string CMySECWorkspaceMgrEx::GetProjectPath(const std::string& name, const 
   return Exists(path) ? path : std::string();
 }
 
-BOOL CMySECWorkspaceMgrEx::HoldsSections(const std::string& workspace) {
-  std::string names;
-  if (copies_.Find(workspace.c_str()))
-    copies_.GetString(nullptr, nullptr, "", names, workspace.c_str());
-  else
-    zhost::GetProfileStringGrow(nullptr, nullptr, "", names, workspace.c_str());
-  return names.empty() ? FALSE : TRUE;
+std::string CMySECWorkspaceMgrEx::WorkspaceProblem(const std::string& workspace) {
+  if (copies_.Find(workspace.c_str())) return {};
+  return ProblemText(zhost::CheckSettingsFile(workspace, "Zelt_WSP"));
+}
+
+namespace {
+// Message 13231 for a file that is no workspace: the path, and why unless it is missing (the
+// message says so).
+void ToldNoWorkspace(const std::string& path, const std::string& problem) {
+  ShowMessageWithText(13231, MB_ICONERROR, problem == HostString(13283) ? path : path + "\n" + problem);
+}
+}  // namespace
+
+BOOL CMySECWorkspaceMgrEx::ProjectUsable(const std::string& project) {
+  // "<message>\n<file>\n<reason>", the project's fault first.
+  const auto tell = [](UINT id, const std::string& file, const std::string& reason) {
+    ShowMessageWithText(id, MB_ICONEXCLAMATION, file + "\n" + reason);
+  };
+  // A project open in the store already (one made in this session, its file still empty) is read there.
+  const BOOL registered = copies_.Find(project.c_str()) != nullptr;
+  if (!registered) {
+    if (const std::string reason = ProblemText(zhost::CheckSettingsFile(project, "Zelt_PRJ")); !reason.empty()) {
+      tell(13280, project, reason);
+      return FALSE;
+    }
+  }
+  const auto read = [&](const char* section, const char* key, std::string& text) {
+    if (registered)
+      copies_.GetString(section, key, "", text, project.c_str());
+    else
+      zhost::GetProfileStringGrow(section, key, "", text, project.c_str());
+  };
+  std::string types, token;
+  read("PROFILE", "TYPE", types);
+  BOOL usable = TRUE;
+  for (int i = 0; zhost::ExtractToken(types, i, ',', token); ++i) {
+    const std::string kind = Trim(token);
+    const BOOL build = EqualNoCase(kind, "zbp");
+    if (!build && !EqualNoCase(kind, "zdp")) continue;
+    std::string names;
+    const std::string section = "PROFILE." + kind;
+    read(section.c_str(), nullptr, names);
+    for (const std::string& name : SplitLines(names)) {
+      std::string folder;
+      read(section.c_str(), name.c_str(), folder);
+      if (folder.empty()) continue;
+      const std::string file = zhost::ResolvePath(project, folder + "\\" + name);
+      const std::string reason = ProblemText(zhost::CheckSettingsFile(file, nullptr));
+      if (reason.empty()) continue;
+      tell(build ? 13280 : 13281, file, reason);
+      if (build) usable = FALSE;
+    }
+    if (!usable) break;
+  }
+  return usable;
 }
 
 BOOL CMySECWorkspaceMgrEx::IsProjectInWorkspace(const std::string& project, const std::string& workspace) {
@@ -459,8 +548,8 @@ BOOL CMySECWorkspaceMgrEx::OpenWorkspace(LPCSTR lpszPath) {
   if (workspaceOpen_ && EqualNoCase(path, workspacePath_)) return TRUE;
   if (EqualNoCase(CSplitpath(path).GetExtension(), "zpr")) return SetActiveProject(path);
   if (!NormaliseWorkspacePath(path)) return FALSE;
-  if (!Exists(path) || !HoldsSections(path)) {
-    ShowMessageWithText(13231, MB_ICONERROR, path);
+  if (const std::string problem = WorkspaceProblem(path); !problem.empty()) {
+    ToldNoWorkspace(path, problem);
     OnWorkspaceOpenFailed(path.c_str());
     return FALSE;
   }
@@ -491,7 +580,7 @@ BOOL CMySECWorkspaceMgrEx::OpenWorkspace(LPCSTR lpszPath) {
     copies_.GetString("PROJECT", key.c_str(), "", folder, path.c_str());
     std::string project = zhost::ResolvePath(path, folder + "\\" + key + ".zpr");
     if (!folder.empty() && Exists(project)) {
-      projects_.Add(project);
+      if (ProjectUsable(project)) projects_.Add(project);
       continue;
     }
     // Let the user find the project file.
@@ -523,6 +612,15 @@ BOOL CMySECWorkspaceMgrEx::OpenWorkspace(LPCSTR lpszPath) {
     primary = projects_.GetPath(0);
     if (!WritePrimaryProject(path, primary)) return FailOpen();
   }
+  // A primary project left out this time: the first one kept stands in, the state file keeps its own.
+  if (!primary.empty() && projects_.FindPath(primary) < 0)
+    primary = projects_.IsEmpty() ? std::string() : projects_.GetPath(0);
+  // The window layout the file view applies: told when it is there but cannot be used (one never saved
+  // is no fault); LoadFrameState then leaves the windows in their default places.
+  const std::string layout = CSplitpath(path).GetPathWithoutExtension() + ".zop";
+  if (const zhost::FileProblem problem = zhost::CheckSettingsFile(layout, nullptr);
+      problem != zhost::FileProblem::None && problem != zhost::FileProblem::Missing)
+    ShowMessageWithText(13282, MB_ICONEXCLAMATION, layout + "\n" + ProblemText(problem));
 
   workspaceOpen_ = TRUE;
   workspacePath_ = path;
@@ -572,6 +670,9 @@ BOOL CMySECWorkspaceMgrEx::CloseWorkspace() {
       }
     }
   }
+  // The changes go back before anything closes: a copy that cannot be written (a full disk) has been
+  // told, and the workspace stays open with its changes.
+  if (save && (!copies_.SaveAll() || copies_.IsModified())) return FALSE;
   return FinishClose(save);
 }
 
@@ -687,8 +788,8 @@ BOOL CMySECWorkspaceMgrEx::OpenProjectAsWorkspace(const std::string& project) {
 BOOL CMySECWorkspaceMgrEx::AddProject(const std::string& workspacePath, const std::string& projectPath) {
   std::string workspace = workspacePath;
   if (!NormaliseWorkspacePath(workspace)) return FALSE;
-  if (!Exists(workspace) || !HoldsSections(workspace)) {
-    ShowMessageWithText(13231, MB_ICONERROR, workspace);
+  if (const std::string problem = WorkspaceProblem(workspace); !problem.empty()) {
+    ToldNoWorkspace(workspace, problem);
     return FALSE;
   }
   if (projectPath.empty()) return FALSE;
@@ -865,12 +966,24 @@ BOOL CMySECWorkspaceMgrEx::AddProfile(const std::string& projectPath, const std:
     if (!copies_.WriteString("PROFILE", "TYPE", types.c_str(), project.c_str(), TRUE)) return FALSE;
   }
   std::string section = "PROFILE." + kind;
-  if (!copies_.WriteString(section.c_str(), name.c_str(), zhost::RelativeFolder(project, profile).c_str(),
-                           project.c_str(), TRUE))
-    return FALSE;
+  const std::string folder = zhost::RelativeFolder(project, profile);
+  if (!copies_.WriteString(section.c_str(), name.c_str(), folder.c_str(), project.c_str(), TRUE)) return FALSE;
   if (activate && !copies_.WriteString("PROFILE", kind.c_str(), name.c_str(), ProjectStateFile(project).c_str(), FALSE))
     return FALSE;
+  // A profile that is on disk already (a debugger profile saved as it was made) is linked on disk at
+  // once as well: what was saved stays linked when the session ends without a save of the workspace.
+  if (Exists(profile) && Exists(project) && !readOnly_) {
+    WritePrivateProfileStringA("PROFILE", "TYPE", types.c_str(), project.c_str());
+    WritePrivateProfileStringA(section.c_str(), name.c_str(), folder.c_str(), project.c_str());
+    if (activate) WriteActiveProfileThrough(project, kind, name);
+  }
   return TRUE;
+}
+
+void CMySECWorkspaceMgrEx::WriteActiveProfileThrough(const std::string& project, const std::string& kind,
+                                                     const std::string& name) {
+  const std::string state = ProjectStateFile(project);
+  if (Exists(state)) WritePrivateProfileStringA("PROFILE", kind.c_str(), name.c_str(), state.c_str());
 }
 
 BOOL CMySECWorkspaceMgrEx::ActivateProfile(const std::string& projectPath, const std::string& profile) {
@@ -878,9 +991,13 @@ BOOL CMySECWorkspaceMgrEx::ActivateProfile(const std::string& projectPath, const
   if (!CheckProfileProject(project, profile, kind, name)) return FALSE;
   std::string keys;
   copies_.GetString(("PROFILE." + kind).c_str(), nullptr, "", keys, project.c_str());
-  for (const std::string& key : SplitLines(keys))
-    if (EqualNoCase(key, name))
-      return copies_.WriteString("PROFILE", kind.c_str(), name.c_str(), ProjectStateFile(project).c_str(), FALSE);
+  for (const std::string& key : SplitLines(keys)) {
+    if (!EqualNoCase(key, name)) continue;
+    if (!copies_.WriteString("PROFILE", kind.c_str(), name.c_str(), ProjectStateFile(project).c_str(), FALSE))
+      return FALSE;
+    if (Exists(profile) && !readOnly_) WriteActiveProfileThrough(project, kind, name);
+    return TRUE;
+  }
   return FALSE;
 }
 

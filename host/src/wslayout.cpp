@@ -9,6 +9,7 @@
 #include "win/profile.h"
 #include "zelt/hostutil.h"
 #include "zelt/workspacemgr.h"
+#include "zelthost/filecheck.h"
 #include "zelthost/layoutprofile.h"
 #include "zelthost/wspath.h"
 
@@ -121,6 +122,11 @@ void CMySECWorkspaceMgrEx::RemoveEmptyFloatingBars(SECPersistentTreeNode* pRoot)
 
 BOOL CMySECWorkspaceMgrEx::LoadFrameState(const std::string& rootName, const std::string& file) {
   if (!workspaceOpen_ || file.empty()) return FALSE;
+  // A layout that is no settings file (the open told it) is not applied: as one of an older format.
+  if (const zhost::FileProblem problem = zhost::CheckSettingsFile(file, nullptr);
+      problem != zhost::FileProblem::None && problem != zhost::FileProblem::Missing &&
+      problem != zhost::FileProblem::Empty)
+    return TRUE;
   std::string name = rootName.empty() ? kDefaultRoot : rootName;
   SECPTNFactory factory;
   SECPersistentTreeNode* root = factory.CreateNode(name.c_str());

@@ -328,8 +328,13 @@ BOOL CZeltApp::InitInstance() {
   else
     frame->PlaceFirstTime();
 
+  // The last workspace again, unless the command line names it: one open (and one message for a file
+  // that cannot be opened).
   if (CMySECWorkspaceMgrEx* workspace = frame->WorkspaceManager())
-    if (workspace->LastActive()) workspace->OpenMostRecentWorkspace();
+    if (workspace->LastActive() && !(workspace->m_recentList.size() && !cmdInfo.m_strFileName.IsEmpty() &&
+                                     EqualNoCase(static_cast<const char*>(workspace->m_recentList.front()),
+                                                 static_cast<const char*>(cmdInfo.m_strFileName))))
+      workspace->OpenMostRecentWorkspace();
 
   if (!cmdInfo.m_strFileName.IsEmpty()) doc_->OpenFile(static_cast<const char*>(cmdInfo.m_strFileName), 0, TRUE);
 

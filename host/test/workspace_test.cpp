@@ -1,6 +1,9 @@
 // The workspace manager: open, close, save, project activation, locks,
 // read-only mode, the host's sections and the project commands.
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -131,6 +134,14 @@ TEST_F(HostWorkspace, AFileThatIsNoWorkspaceIsRefusedAndNothingIsWritten) {
       {"empty", ""},
       {"garbage", "\177ELF\2\1\1\n not a = workspace\n\377\376;;"},
       {"zeros", std::string(4096, '\0')},
+      // Text that only looks like one: a section line among others, a copy cut short, a project file.
+      {"words", "[one section]\n\xff\xfe random \x01\x02 bytes\n"},
+      {"cut", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nA=."},
+      {"project", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n"},
+  };
+  const std::map<std::string, std::string> reasons = {
+      {"empty", app->LoadString(13288)}, {"garbage", app->LoadString(13289)}, {"zeros", app->LoadString(13289)},
+      {"words", app->LoadString(13289)}, {"cut", app->LoadString(13290)},     {"project", app->LoadString(13292)},
   };
   for (const Case& c : cases) sandbox().writeFile(std::string("bad/") + c.name + ".zws", c.bytes);
   for (const Case& c : cases) {
@@ -144,7 +155,7 @@ TEST_F(HostWorkspace, AFileThatIsNoWorkspaceIsRefusedAndNothingIsWritten) {
         EXPECT_FALSE(mgr->OpenWorkspace(path.c_str())) << c.name;
       const auto log = zui::MessageBoxLog();
       ASSERT_EQ(1u, log.size()) << c.name;
-      EXPECT_EQ(app->LoadString(13231) + "\n" + path, log[0].text);
+      EXPECT_EQ(app->LoadString(13231) + "\n" + path + "\n" + reasons.at(c.name), log[0].text);
       EXPECT_TRUE(log[0].type & MB_ICONERROR);
       EXPECT_EQ(nullptr, mgr->Copies().Find(path.c_str())) << c.name;
     }
@@ -153,7 +164,8 @@ TEST_F(HostWorkspace, AFileThatIsNoWorkspaceIsRefusedAndNothingIsWritten) {
   std::set<std::string> made;
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(sandbox().root()) / "bad"))
     made.insert(entry.path().filename().string());
-  EXPECT_EQ((std::set<std::string>{"empty.zws", "garbage.zws", "zeros.zws"}), made);
+  EXPECT_EQ((std::set<std::string>{"empty.zws", "garbage.zws", "zeros.zws", "words.zws", "cut.zws", "project.zws"}),
+            made);
   EXPECT_TRUE(mgr->IsWorkspaceOpen());
   EXPECT_EQ("C:\\w\\ws.zws", mgr->WorkspacePath());
   zui::ClearMessageBoxes();
@@ -181,6 +193,87 @@ TEST_F(HostWorkspace, ClosingAsksSavesOnYesAndCommitsTheCopies) {
   EXPECT_EQ(app->LoadString(13100), Title());
   EXPECT_FALSE(mgr->IsWorkspaceOpen());
   for (HWND combo : frame->GetComboBoxes(zelt::ID_PROJECT_COMBO)) EXPECT_EQ(0, SendMessageA(combo, CB_GETCOUNT, 0, 0));
+}
+
+// A close answered Yes whose changes cannot go back (the workspace file cannot be replaced) tells why
+// and keeps the workspace open with its changes: nothing is lost, the exit does not go on.
+TEST_F(HostWorkspace, AYesWhoseSaveFailsKeepsTheWorkspaceOpenWithItsChanges) {
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  ASSERT_TRUE(mgr->WriteWorkspaceString("Tools", "k", "v", FALSE));
+  const std::filesystem::path file = std::filesystem::path(sandbox().root()) / "w" / "ws.zws";
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file);
+  probe::Reset();
+  zui::QueueMessageBoxAnswer(IDYES);
+  zui::QueueMessageBoxAnswer(IDOK);
+  EXPECT_FALSE(mgr->CloseWorkspace());
+  auto log = zui::MessageBoxLog();
+  ASSERT_EQ(2u, log.size());
+  EXPECT_EQ("Access is denied.\nC:\\w\\ws.zws", log[1].text);
+  EXPECT_TRUE(mgr->IsWorkspaceOpen());
+  EXPECT_TRUE(mgr->Copies().IsModified());
+  EXPECT_TRUE(Has("w/ws.zws.LOC"));
+  for (const std::string& note : Notes()) EXPECT_NE(0u, note.rfind("4098 ", 0)) << "closed: " << note;
+  // Once the file can be written again the same Yes saves and closes.
+  std::filesystem::remove(file);
+  zui::ClearMessageBoxes();
+  zui::QueueMessageBoxAnswer(IDYES);
+  ASSERT_TRUE(mgr->CloseWorkspace());
+  EXPECT_NE(std::string::npos, sandbox().readFile("w/ws.zws").find("k=v"));
+  EXPECT_FALSE(mgr->IsWorkspaceOpen());
+}
+
+// The files a workspace's projects name are looked at before they are opened.  A project file or build
+// profile that is none leaves its project out this time (told by name and reason; the workspace file keeps
+// the entry, nothing is made beside it); a debugger profile or window layout that is none is told, and the
+// project opens.
+TEST_F(HostWorkspace, AProjectWhoseFilesAreNoSettingsFilesIsToldAndLeftOut) {
+  sandbox().writeFile("w/ws.zws", "[PROJECT]\r\nA=.\r\nB=.\\sub\r\nC=.\\c\r\n");
+  sandbox().writeFile("w/ws.zwa", "[PRIMARY_PROJECT]\r\nNAME=A\r\n");
+  // A: garbage; B: a cut build profile; C: a missing debugger profile and a FIFO for its other one.
+  sandbox().writeFile("w/A.zpr", std::string("\0\0\0garbage\n", 11));
+  sandbox().writeFile("w/sub/B.zpr", "[PROFILE]\r\nTYPE=ZBP\r\n[PROFILE.ZBP]\r\nB.ZBP=.\r\n");
+  sandbox().writeFile("w/sub/B.ZBP", "[PROJECT]\r\nOutput=b.abs\r\nCPU=Vo");
+  sandbox().writeFile("w/c/C.zpr",
+                      "[PROFILE]\r\nTYPE=ZBP,zdp\r\n[PROFILE.ZBP]\r\nC.ZBP=.\r\n[PROFILE.zdp]\r\ngone.zdp=.\r\n"
+                      "pipe.zdp=.\r\n");
+  sandbox().writeFile("w/c/C.ZBP", "[PROJECT]\r\nOutput=c.abs\r\n");
+  ASSERT_EQ(::mkfifo(sandbox().native("w/c/pipe.zdp").c_str(), 0600), 0);
+  sandbox().writeFile("w/ws.zop", "[Builder]\r\nID=");
+  const std::set<std::string> before = [&] {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(sandbox().native("w")))
+      names.insert(e.path().string());
+    return names;
+  }();
+  for (int i = 0; i < 5; ++i) zui::QueueMessageBoxAnswer(IDOK);
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  std::vector<std::string> told;
+  for (const auto& box : zui::MessageBoxLog()) told.push_back(box.text);
+  EXPECT_EQ((std::vector<std::string>{
+                app->LoadString(13280) + "\nC:\\w\\A.zpr\n" + app->LoadString(13289),
+                app->LoadString(13280) + "\nC:\\w\\sub\\B.ZBP\n" + app->LoadString(13290),
+                app->LoadString(13281) + "\nC:\\w\\c\\gone.zdp\n" + app->LoadString(13283),
+                app->LoadString(13281) + "\nC:\\w\\c\\pipe.zdp\n" + app->LoadString(13285),
+                app->LoadString(13282) + "\nC:\\w\\ws.zop\n" + app->LoadString(13290),
+            }),
+            told);
+  // Only C is in the workspace this time, and it stands in for the primary project A.
+  EXPECT_EQ("C:\\w\\c\\C.zpr", mgr->ActiveProject());
+  EXPECT_EQ(1, mgr->Projects().GetSize());
+  EXPECT_FALSE(mgr->Copies().IsModified());
+  EXPECT_FALSE(Has("w/A.zpr.LOC"));
+  EXPECT_FALSE(Has("w/sub/B.zpr.LOC"));
+  EXPECT_FALSE(Has("w/sub/B.zpa"));
+  zui::ClearMessageBoxes();
+  ASSERT_TRUE(mgr->CloseWorkspace());
+  std::set<std::string> after;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(sandbox().native("w")))
+    after.insert(e.path().string());
+  after.erase(sandbox().native("w/c/C.zpa"));
+  EXPECT_EQ(before, after);
+  EXPECT_NE(std::string::npos, sandbox().readFile("w/ws.zws").find("A=."));
+  EXPECT_EQ("[PROJECT]\r\nOutput=b.abs\r\nCPU=Vo", sandbox().readFile("w/sub/B.ZBP"));
 }
 
 TEST_F(HostWorkspace, AVetoKeepsEverythingOpenAndNoWritesOnlyTheStateFiles) {
@@ -321,7 +414,12 @@ TEST_F(HostWorkspace, AtExitAModifiedDocumentIsAskedAboutOnceBeforeTheWorkspace)
 
 TEST_F(HostWorkspace, AFailedOpenClosesItsCopiesAndLeavesNoLock) {
   std::filesystem::create_directories(std::filesystem::path(sandbox().root()) / "w" / "A.zpa");
+  zui::QueueMessageBoxAnswer(IDOK);
   EXPECT_FALSE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  // The state file that is a folder is told.
+  ASSERT_EQ(1u, zui::MessageBoxLog().size());
+  EXPECT_EQ("Access is denied.\nC:\\w\\A.zpa", zui::MessageBoxLog()[0].text);
+  EXPECT_TRUE(zui::MessageBoxLog()[0].type & MB_ICONERROR);
   EXPECT_FALSE(mgr->IsWorkspaceOpen());
   EXPECT_EQ(nullptr, mgr->Copies().Find("C:\\w\\ws.zws"));
   EXPECT_EQ(nullptr, mgr->Copies().Find("C:\\w\\ws.zwa"));
@@ -347,8 +445,12 @@ TEST_F(HostWorkspace, SavingWritesTheOpenFilesOnlyAndReportsAFailedWriteBack) {
   ASSERT_TRUE(mgr->WriteWorkspaceString("Tools", "k", "w", FALSE));
   std::filesystem::remove(std::filesystem::path(sandbox().root()) / "w" / "ws.zws");
   std::filesystem::create_directories(std::filesystem::path(sandbox().root()) / "w" / "ws.zws");
+  zui::ClearMessageBoxes();
+  zui::QueueMessageBoxAnswer(IDOK);
   EXPECT_FALSE(mgr->SaveWorkspace(""));
   EXPECT_TRUE(mgr->Copies().IsModified());
+  ASSERT_EQ(1u, zui::MessageBoxLog().size());
+  EXPECT_EQ("Access is denied.\nC:\\w\\ws.zws", zui::MessageBoxLog()[0].text);
   std::filesystem::remove(std::filesystem::path(sandbox().root()) / "w" / "ws.zws");
   sandbox().writeFile("w/ws.zws", "");
 }
@@ -429,6 +531,32 @@ TEST_F(HostWorkspace, ProjectsAreAddedRemovedAndRenamed) {
   EXPECT_TRUE(Has("n/w/sub/Q2.zpr.LOC"));
 }
 
+// A profile that is on disk when it is added (a debugger profile saved as the wizard finished) is linked in
+// the project file and its state file at once, not only in their copies: a session killed before the
+// workspace is saved leaves it linked and active.  One not on disk waits for the save.
+TEST_F(HostWorkspace, AProfileOnDiskIsLinkedOnDiskAtOnce) {
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  sandbox().writeFile("w/main.zdp", "[Version]\r\n");
+  ASSERT_TRUE(mgr->AddProfile("C:\\w\\A.zpr", "C:\\w\\main.zdp", TRUE));
+  ASSERT_TRUE(mgr->AddProfile("C:\\w\\A.zpr", "C:\\w\\later.zdp", FALSE));
+  const std::string project = sandbox().readFile("w/A.zpr");
+  EXPECT_NE(std::string::npos, project.find("[PROFILE]\r\nTYPE=zdp\r\n")) << project;
+  EXPECT_NE(std::string::npos, project.find("[PROFILE.zdp]\r\nmain.zdp=.\r\n")) << project;
+  EXPECT_EQ(std::string::npos, project.find("later.zdp")) << project;
+  EXPECT_NE(std::string::npos, sandbox().readFile("w/A.zpa").find("zdp=main.zdp")) << sandbox().readFile("w/A.zpa");
+  EXPECT_TRUE(mgr->Copies().IsModified());
+  // Activating another that is on disk goes to the state file too.
+  sandbox().writeFile("w/other.zdp", "[Version]\r\n");
+  ASSERT_TRUE(mgr->AddProfile("C:\\w\\A.zpr", "C:\\w\\other.zdp", FALSE));
+  ASSERT_TRUE(mgr->ActivateProfile("C:\\w\\A.zpr", "C:\\w\\other.zdp"));
+  EXPECT_NE(std::string::npos, sandbox().readFile("w/A.zpa").find("zdp=other.zdp"));
+  // Closed without saving: what is on disk stays linked.
+  zui::QueueMessageBoxAnswer(IDNO);
+  ASSERT_TRUE(mgr->CloseWorkspace());
+  EXPECT_NE(std::string::npos, sandbox().readFile("w/A.zpr").find("main.zdp=."));
+  EXPECT_NE(std::string::npos, sandbox().readFile("w/A.zpr").find("other.zdp=."));
+}
+
 TEST_F(HostWorkspace, ProfilesKeepTheirKindsAndTheActiveOne) {
   ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
   const std::string a = "C:\\w\\A.zpr";
@@ -473,7 +601,7 @@ TEST_F(HostWorkspace, TheProjectMenuListsNineProjectsAndTheRestInADialog) {
   std::string section = "[PROJECT]\r\n";
   for (char c = 'A'; c <= 'J'; ++c) {
     section += std::string(1, c) + "=.\r\n";
-    sandbox().writeFile(std::string("w/") + c + ".zpr", "");
+    sandbox().writeFile(std::string("w/") + c + ".zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
   }
   sandbox().writeFile("w/ws.zws", section);
   ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
@@ -550,7 +678,7 @@ TEST_F(HostWorkspace, TheRecentListReopensTheLastWorkspace) {
 }
 
 TEST_F(HostWorkspace, AProjectAloneBecomesAWorkspaceOfItsOwn) {
-  sandbox().writeFile("p/P.zpr", "");
+  sandbox().writeFile("p/P.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
   // Without a build profile nothing is offered.
   EXPECT_FALSE(mgr->SetActiveProject("C:\\p\\P.zpr"));
   EXPECT_TRUE(zui::MessageBoxLog().empty());
@@ -582,14 +710,14 @@ TEST_F(HostWorkspace, AProjectAloneBecomesAWorkspaceOfItsOwn) {
 
 TEST_F(HostWorkspace, AProjectInUseOrOfTheSameNameElsewhereIsRefused) {
   ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
-  sandbox().writeFile("x/C.zpr", "");
+  sandbox().writeFile("x/C.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
   sandbox().writeFile("x/C.zpr.LOC", "");
   zui::QueueMessageBoxAnswer(IDOK);
   EXPECT_FALSE(mgr->AddProject("", "C:\\x\\C.zpr"));
   EXPECT_EQ(app->LoadString(13254) + "\nC:\\x\\C.zpr", zui::MessageBoxLog().back().text);
   EXPECT_TRUE(zui::MessageBoxLog().back().type & MB_HELP);
   // B of another folder is not the workspace's B.
-  sandbox().writeFile("x/B.zpr", "");
+  sandbox().writeFile("x/B.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
   zui::QueueMessageBoxAnswer(IDOK);
   EXPECT_FALSE(mgr->SetActiveProject("C:\\x\\B.zpr"));
   EXPECT_EQ(app->LoadString(13234) + "\nC:\\x\\B.zpr", zui::MessageBoxLog().back().text);

@@ -24,7 +24,7 @@ class HostAuto : public hosttest::HostWorkspaceFrame {
     HostWorkspaceFrame::SetUp();
     if (HasFatalFailure()) return;
     sandbox().writeFile("w/ws.zws", "[PROJECT]\r\nA=.\r\n");
-    sandbox().writeFile("w/A.zpr", "");
+    sandbox().writeFile("w/A.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
   }
   LONG CookieOf(const std::string& name) {
     zelt::CServerManager* manager = app->GetManager();
@@ -316,7 +316,7 @@ class HostReopen : public HostFrame {
  protected:
   void BeforeStart() override {
     sandbox().writeFile("w/ws.zws", "[PROJECT]\r\nA=.\r\n");
-    sandbox().writeFile("w/A.zpr", "");
+    sandbox().writeFile("w/A.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
     HKEY key;
     ASSERT_EQ(ERROR_SUCCESS,
               RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\Recent Workspace List", &key));

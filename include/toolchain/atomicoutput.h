@@ -30,6 +30,8 @@ class AtomicOutput {
   bool isOpen() const { return handle_ != nullptr; }
   const std::string& name() const { return temp_; }
   bool failed() const { return failed_; }
+  // Whether the last write, flush or rename failed because the disk is full.
+  bool diskFull() const;
   void write(std::string_view bytes);
   // Writes what is buffered, closes and renames over the target, which
   // keeps the permissions of the file it replaces.  False
@@ -47,6 +49,7 @@ class AtomicOutput {
   HANDLE handle_ = nullptr;
   std::string buffer_;
   bool failed_ = false;
+  DWORD error_ = 0;     // the system's code of the first failure
   int crashSlot_ = -1;  // the temporary's slot in the crash clean-up list
 };
 

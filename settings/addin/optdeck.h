@@ -41,6 +41,15 @@ using CConnect = zaddin::ConnectOf<zaddin::ServerKind::Addin, ConnectShell, Disc
 
 class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {};
 
+// The Version object: the add-in's version record, answered as the suite's
+// IVersion and as the variant's own IVersion identity.
+class CVersion : public zc::ComClass<CVersion, zo::DispatchImpl<zaddin::IVersion>> {
+ public:
+  HRESULT GetFileVersion(LONG* pFileVersionMS, LONG* pFileVersionLS) override;
+  HRESULT get_VersionInfo(BSTR* pVal) override;
+  HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
+};
+
 // The partners bound at connection (null otherwise).
 projhub::IService* ProjectService();
 faulthelp::IService* MessageHelpService();

@@ -147,7 +147,8 @@ BOOL MakeAbsolutePath(const char* base, const char* path, CString& result) {
   const std::string basePath = base ? base : "";
   std::string target = path ? path : "";
   auto driveOf = [](const std::string& p) { return p.size() >= 2 && p[1] == ':' ? p.substr(0, 2) : std::string(); };
-  if (!driveOf(target).empty() || target.rfind("\\\\", 0) == 0) {
+  // A native absolute path ("/...") is as absolute as one with a drive.
+  if (!driveOf(target).empty() || target.rfind("\\\\", 0) == 0 || (!target.empty() && target[0] == '/')) {
     result = target.c_str();
     return TRUE;
   }
@@ -179,9 +180,11 @@ BOOL MakeAbsolutePath(const char* base, const char* path, CString& result) {
       piece += c;
   }
   flush();
-  std::string out = baseDrive + (rooted ? "\\" : "");
-  for (size_t i = 0; i < parts.size(); ++i) out += (i ? "\\" : "") + parts[i];
-  if (!joined.empty() && (joined.back() == '\\' || joined.back() == '/') && !parts.empty()) out += "\\";
+  // A native base folder gives a native path.
+  const std::string separator = baseDrive.empty() && !joined.empty() && joined[0] == '/' ? "/" : "\\";
+  std::string out = baseDrive + (rooted ? separator : "");
+  for (size_t i = 0; i < parts.size(); ++i) out += (i ? separator : "") + parts[i];
+  if (!joined.empty() && (joined.back() == '\\' || joined.back() == '/') && !parts.empty()) out += separator;
   result = out.c_str();
   return TRUE;
 }
@@ -239,11 +242,32 @@ const zo::DispatchTable& DispatchTableOf(IService*) {
   return &CurrentVariant() == &kQuorVariant ? quor : kavel;
 }
 
+// --- the version object ---
+
+HRESULT CVersion::GetFileVersion(LONG* pFileVersionMS, LONG* pFileVersionLS) {
+  return zaddin::AddinVersion(pFileVersionMS, pFileVersionLS, true);
+}
+
+HRESULT CVersion::get_VersionInfo(BSTR* pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = SysAllocString(u"");
+  return S_OK;
+}
+
+HRESULT CVersion::QueryInterfaceExtra(REFIID riid, void** ppv) {
+  if (riid != CurrentVariant().iidVersion) return E_NOINTERFACE;
+  auto* version = static_cast<zaddin::IVersion*>(this);
+  version->AddRef();
+  *ppv = version;
+  return S_OK;
+}
+
 // --- connection ---
 
 HRESULT ConnectShell(zaddin::IApplication* app, bool, LONG) {
   auto service = zc::MakeObject<CService>();
-  if (!service) return S_FALSE;
+  auto version = zc::MakeObject<CVersion>();
+  if (!service || !version) return S_FALSE;
   Bindings& bound = Bound();
   ReleaseAndClear(bound.project);
   ReleaseAndClear(bound.help);
@@ -255,6 +279,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool, LONG) {
     return S_FALSE;
   }
   zaddin::OfferObject("Service", service.Get());
+  zaddin::OfferObject("Version", version.Get());
   return S_OK;
 }
 
@@ -347,19 +372,19 @@ const zc::ClassEntry kKavelClasses[] = {
     zc::ClassOf<CConnect>(kKavelVariant.clsidConnect, "Connect").Threading("Apartment"),
     zc::ClassOf<CCommand>(kKavelVariant.clsidCommand, "Command").Threading("Apartment"),
     zc::ClassOf<CService>(kKavelVariant.clsidService, "Service").Threading("Apartment"),
-    zc::ClassOf<zaddin::CVersion>(kKavelVariant.clsidVersion, "Version").Threading("Apartment"),
+    zc::ClassOf<CVersion>(kKavelVariant.clsidVersion, "Version").Threading("Apartment"),
 };
 const zc::ClassEntry kQuorClasses[] = {
     zc::ClassOf<CConnect>(kQuorVariant.clsidConnect, "Connect").Threading("Apartment"),
     zc::ClassOf<CCommand>(kQuorVariant.clsidCommand, "Command").Threading("Apartment"),
     zc::ClassOf<CService>(kQuorVariant.clsidService, "Service").Threading("Apartment"),
-    zc::ClassOf<zaddin::CVersion>(kQuorVariant.clsidVersion, "Version").Threading("Apartment"),
+    zc::ClassOf<CVersion>(kQuorVariant.clsidVersion, "Version").Threading("Apartment"),
 };
 const zc::ClassEntry kVornClasses[] = {
     zc::ClassOf<CConnect>(kVornVariant.clsidConnect, "Connect").Threading("Apartment"),
     zc::ClassOf<CCommand>(kVornVariant.clsidCommand, "Command").Threading("Apartment"),
     zc::ClassOf<CService>(kVornVariant.clsidService, "Service").Threading("Apartment"),
-    zc::ClassOf<zaddin::CVersion>(kVornVariant.clsidVersion, "Version").Threading("Apartment"),
+    zc::ClassOf<CVersion>(kVornVariant.clsidVersion, "Version").Threading("Apartment"),
 };
 
 }  // namespace

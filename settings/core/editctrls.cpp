@@ -33,6 +33,15 @@ LRESULT CEditAnsi::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     OnChar(static_cast<UINT>(wParam));
     return 0;
   }
+  if (message == WM_SETTEXT && !m_restoring) {
+    // What the page puts in is shown as it is: the filter is the user's.
+    m_programText = TRUE;
+    const LRESULT answer = CEdit::WindowProc(message, wParam, lParam);
+    m_programText = FALSE;
+    GetWindowText(m_lastText);
+    GetSel(m_selStart, m_selEnd);
+    return answer;
+  }
   if (message == WM_SETFOCUS) {
     const LRESULT answer = CEdit::WindowProc(message, wParam, lParam);
     GetWindowText(m_lastText);
@@ -70,22 +79,30 @@ void CEditAnsi::OnChar(UINT c) {
   TypeDefault(c);
 }
 
+bool CEditAnsi::AddsRefused(const CString& text, const CString& before) const {
+  int count[256] = {};
+  for (int i = 0; i < before.GetLength(); ++i) ++count[static_cast<unsigned char>(before[i])];
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!Accepted(c) && --count[c] < 0) return true;
+  }
+  return false;
+}
+
 void CEditAnsi::OnUpdate() {
+  // The page's own text and the last accepted one put back pass as they are.
+  if (m_programText || m_restoring) return;
   CString text;
   GetWindowText(text);
-  bool ok = true;
-  for (int i = 0; i < text.GetLength() && ok; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    ok = Accepted(c);
-  }
-  if (!ok) {
+  // A change may bring in no refused character; those of a text the page
+  // set may stay.
+  if (AddsRefused(text, m_lastText)) {
     m_restoring = TRUE;
     SetWindowText(m_lastText);
     m_restoring = FALSE;
     SetSel(m_selStart, m_selEnd);
     return;
   }
-  if (m_restoring) return;
   m_lastText = text;
   GetSel(m_selStart, m_selEnd);
 }

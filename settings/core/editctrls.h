@@ -10,7 +10,9 @@ namespace settings {
 
 // Names: refuses "<", ">", "|", "/", "*", "?", multi-byte and other
 // non-printable characters while typing, and puts the last accepted text
-// back when a refused character gets in another way (pasting).
+// back when a refused character gets in another way (pasting).  A text the
+// page sets is shown as it is and becomes the last accepted text: its
+// refused characters may stay, no change may add one.
 class CEditAnsi : public CEdit {
  public:
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -21,6 +23,8 @@ class CEditAnsi : public CEdit {
   virtual void OnChar(UINT c);
   virtual void OnUpdate();
   virtual bool Accepted(unsigned char c) const;
+  // Whether text holds a refused character more often than before does.
+  bool AddsRefused(const CString& text, const CString& before) const;
   // Drops the bytes of a multi-byte character: TRUE when `c` is one.
   bool DropMultiByte(UINT c);
   void TypeDefault(UINT c);
@@ -29,7 +33,8 @@ class CEditAnsi : public CEdit {
   int m_selStart = 0;
   int m_selEnd = 0;
   BOOL m_restoring = FALSE;
-  int m_trailBytes = 0;  // bytes still to drop of a multi-byte character
+  BOOL m_programText = FALSE;  // while the page sets the text
+  int m_trailBytes = 0;        // bytes still to drop of a multi-byte character
 };
 
 // Option texts: refuses "<", ">", "|"; keeps the text before every

@@ -6,6 +6,7 @@
 
 #include "hexparse.h"
 #include "toolchain/numbers.h"
+#include "win/pathmap.h"
 
 namespace settings {
 
@@ -23,6 +24,14 @@ BOOL UnquoteText(CString& text) {
   text = text.Left(closing);
   return last ? TRUE : FALSE;
 }
+
+CString PathFolderPart(const CString& path) {
+  std::string folder = zw::FolderOf(path.str());
+  if (!folder.empty()) folder.pop_back();
+  return CString(folder.c_str());
+}
+
+CString PathNamePart(const CString& path) { return CString(zw::FileNameOf(path.str()).c_str()); }
 
 BOOL ReadFillValue(const CString& value, BOOL suffix, CString& shown) {
   shown = "0x0000";

@@ -48,6 +48,9 @@ constexpr UINT kPlacementBox = 7738;
 
 bool SameNumber(const CString& a, const CString& b) { return DecimalOf(a) == DecimalOf(b); }
 
+// Posted by a committed option text to its page.
+constexpr UINT kListingFocusCheck = WM_APP + 0x102;
+
 // The switch options of check boxes and two-entry combo boxes.
 struct SwitchControl {
   UINT id;
@@ -851,6 +854,27 @@ void CpCompile::OnKillfocusText() {
   UpdateListingXEnabled();
   Store();
   SyncLinkOptions();
+  CheckListingFocusLater();
+}
+
+void CpCompile::CheckListingFocusLater() {
+  // The focus is still leaving the text: look where it went once it is there.
+  if (GetSafeHwnd()) PostMessage(kListingFocusCheck, 0, 0);
+}
+
+void CpCompile::ApplyListingFocus(CWnd* focus) {
+  CString category;
+  if (CWnd* box = GetDlgItem(Id(7709))) box->GetWindowText(category);
+  if (!focus || category != CompileText(Number(7947))) return;
+  CWnd* target = ListingFocusTarget(static_cast<UINT>(focus->GetDlgCtrlID()));
+  if (target && target != focus) target->SetFocus();
+}
+
+CWnd* CpCompile::ListingFocusTarget(UINT focusId) {
+  // The extended-listing box keeps the focus while the listing kind lets it
+  // stand alone ("-l", or "-P" where the box is another's).
+  if (focusId != Number(7769) || m_listing == 2 || m_listing == 4) return nullptr;
+  return GetDlgItem(Id(7762));
 }
 
 void CpCompile::WriteCommittedText() {
@@ -1078,6 +1102,10 @@ BOOL CpCompile::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CpCompile::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kListingFocusCheck) {
+    ApplyListingFocus(CWnd::GetFocus());
+    return 0;
+  }
   if (message == kPageReload) {
     PreTranslateArrived(*this, message, wParam, lParam);
     return 0;

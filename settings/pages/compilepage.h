@@ -152,6 +152,14 @@ class CpCompile : public COptionPage {
   void ApplyUndefinitions();
   virtual void ApplyListingX();
   virtual void UpdateListingXEnabled();
+  // After an option text was committed on the listing category: a focus
+  // that moved to a listing check box goes on by the listing kind, once the
+  // move has ended.
+  void CheckListingFocusLater();
+  void ApplyListingFocus(CWnd* focus);
+  // Where the focus goes from the listing check box `focusId`; null: it
+  // stays (or the box is not one of them).
+  virtual CWnd* ListingFocusTarget(UINT focusId);
   // Writes a committed option text to the node (before the reload).
   void WriteCommittedText();
   CString ProjectCompile() const;

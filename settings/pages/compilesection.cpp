@@ -287,8 +287,9 @@ bool CCompileSection::ClearCodeOptions(CProjOPtString& list) {
 void CCompileSection::OnModelChange(int row) {
   CComboBox* box = static_cast<CComboBox*>(GetDlgItem(Id(kSectionRows[row].modelBox)));
   const int index = box ? box->GetCurSel() : -1;
+  // The code row and the Vorn const row offer near and far only.
   if (row == 0 || (row == 3 && VornSections()))
-    EnableControls(0, FALSE, index == 0, index == 1);
+    EnableControls(row, FALSE, index == 0, index == 1);
   else
     EnableControls(row, index == 0, index == 1, index == 2);
 }

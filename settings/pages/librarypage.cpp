@@ -1,5 +1,6 @@
 #include "librarypage.h"
 
+#include "linkvalues.h"
 #include "optdeck.h"
 
 namespace settings {
@@ -88,8 +89,7 @@ void CpLibrary::CommitLibraryFile() {
   if (!m_project) return;
   CString text;
   if (CWnd* edit = Item(kLibraryFile)) edit->GetWindowText(text);
-  const int slash = text.ReverseFind('\\');
-  m_project->SetValue(kPvOutput, m_configuration, slash < 0 ? CString() : text.Left(slash));
+  m_project->SetValue(kPvOutput, m_configuration, PathFolderPart(text));
   m_project->SetValue(kPvLibraryOutput, m_configuration, text);
   ShowLibraryFile();
 }

@@ -19,6 +19,8 @@ bool VornLink() { return &CurrentVariant() == &kVornVariant; }
 // The Quor link page: the byte order of the compile options, "-k" in the
 // general group, "-ims" in none, and QuorA's "-FPU".
 bool QuorLink() { return &CurrentVariant() == &kQuorVariant; }
+// The QuorA link page: its no-T box follows the category alone.
+bool QuorALink(const CProjOPtString& options) { return QuorLink() && options.GetCpuKind() == kCpuQuorA; }
 
 // Controls of the link page (Kavel numbers).
 enum : UINT {
@@ -197,8 +199,7 @@ void CpLink::LoadOptions() {
     m_laGeneral = m_laMapping = 0;
     m_noT = 1;
   }
-  const bool quorA = QuorLink() && m_options->GetCpuKind() == kCpuQuorA;
-  if (IsEnabled(kLinkLaMapping) && !VornLink() && !quorA) Enable(kLinkNoT, m_laMapping == 1);
+  if (IsEnabled(kLinkLaMapping) && !VornLink() && !QuorALink(*m_options)) Enable(kLinkNoT, m_laMapping == 1);
   if (QuorLink()) {
     if (!m_byteOrder.IsEmpty()) m_options->ReplaceOption("-R", m_byteOrder);
     // "-FPU" once, behind the other entries of its group.
@@ -305,7 +306,7 @@ void CpLink::OnLaGeneral() {
     StoreOptionText();
     return;
   }
-  if (IsEnabled(kLinkLaMapping)) Enable(kLinkNoT, m_laGeneral == 1);
+  if (IsEnabled(kLinkLaMapping) && !QuorALink(*m_options)) Enable(kLinkNoT, m_laGeneral == 1);
   if (m_laGeneral == 1) {
     Refresh();
     OnNoTCheck();
@@ -481,8 +482,7 @@ void CpLink::SyncOutputPaths() {
   m_project->GetValue(kPvDebug, m_configuration, debug);
   if (debug != file) m_project->SetValue(kPvDebug, m_configuration, file);
   if (output.IsEmpty()) return;
-  const int slash = output.ReverseFind('\\');
-  const CString dir = slash <= 0 ? CString() : output.Left(slash);
+  const CString dir = PathFolderPart(output);
   if (dir != folder) m_project->SetValue(kPvOutput, m_configuration, dir);
 }
 

@@ -50,11 +50,6 @@ CString WithoutTrailingBackslashes(CString text) {
   return text;
 }
 
-CString AfterLastBackslash(const CString& text) {
-  const int slash = text.ReverseFind('\\');
-  return slash < 0 ? text : text.Mid(slash + 1);
-}
-
 }  // namespace
 
 CpPathInfo::CpPathInfo() : CSettingsPage(Number(7702), CurrentVariant().pathTitle) {}
@@ -442,14 +437,13 @@ BOOL CpPathInfo::SyncOutputFile() {
   UnquoteText(output);
   auto inFolder = [&output](const CString& name) {
     CString path = output;
-    if (!path.IsEmpty() && path[path.GetLength() - 1] != '\\') path += "\\";
+    if (!path.IsEmpty() && path[path.GetLength() - 1] != '\\' && path[path.GetLength() - 1] != '/') path += "\\";
     return path + name;
   };
   if (m_project->GetKind() == 1) {
     CString library;
     m_project->GetValue(kPvLibraryOutput, m_configuration, library);
-    if (!library.IsEmpty())
-      m_project->SetValue(kPvLibraryOutput, m_configuration, inFolder(AfterLastBackslash(library)));
+    if (!library.IsEmpty()) m_project->SetValue(kPvLibraryOutput, m_configuration, inFolder(PathNamePart(library)));
     return TRUE;
   }
   CString link;
@@ -459,7 +453,7 @@ BOOL CpPathInfo::SyncOutputFile() {
   options.ParseEx(link, FALSE);
   CString value, absolute;
   if (options.GetOptionValue("-o", value)) {
-    const CString file = inFolder(AfterLastBackslash(value));
+    const CString file = inFolder(PathNamePart(value));
     options.ReplaceOption("-o", file);
     CString composed;
     options.Compose(composed);

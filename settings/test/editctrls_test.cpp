@@ -77,6 +77,26 @@ TEST_F(EditControls, APasteWithARefusedCharacterPutsTheTextAndSelectionBack) {
   EXPECT_EQ(restoredEnd, end);
 }
 
+// What the page puts into a box is shown as it is, refused characters and
+// all (a native folder, a stored option), and is the text a refused paste
+// brings back; typing still filters.
+TEST_F(EditControls, ATextThePageSetsIsShownAsItIs) {
+  settings::CEditAnsi name;
+  settings::CEditAnsiExt text;
+  Make(name, 10);
+  Make(text, 11);
+  for (auto [edit, set] : {std::pair<CEdit*, const char*>{&name, "/tmp/out"}, {&text, "-o a|b"}}) {
+    edit->SetFocus();
+    edit->SetWindowText(set);
+    EXPECT_EQ(Text(*edit), set);
+    edit->SetSel(0, 0);
+    Type(*edit, "<x");
+    EXPECT_EQ(Text(*edit), std::string("x") + set);
+    zui::SimulateUserType(edit->GetSafeHwnd(), "a>b");
+    EXPECT_EQ(Text(*edit), std::string("x") + set);
+  }
+}
+
 TEST_F(EditControls, AMultiByteCharacterIsDroppedWholeInEitherCodePage) {
   struct Case {
     UINT codePage;

@@ -66,6 +66,9 @@ TEST_F(LibraryPage, TheFileShownAndWhatLeavingStores) {
     dialog.GetSheet().m_library.PreTranslateMessage(&enter);
     EXPECT_EQ(Value(dialog, settings::kPvOutput), "bin");
     EXPECT_EQ(Value(dialog, settings::kPvLibraryOutput), "bin\\y.lib");
+    zui::SimulateUserType(Control(dialog, 7790), "lib/z.lib");
+    dialog.GetSheet().m_library.PreTranslateMessage(&enter);
+    EXPECT_EQ(Value(dialog, settings::kPvOutput), "lib");
 
     zui::ClickButton(Control(dialog, 7791));
     EXPECT_EQ(Value(dialog, settings::kPvLibraryOutput), "");

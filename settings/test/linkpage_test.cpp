@@ -149,12 +149,20 @@ TEST_F(LinkPage, ForcedDebugOptionAndBlankOptions) {
 TEST_F(LinkPage, OutputFileSetsOutputFolderAndDebuggerFile) {
   Run([&](TreeFilledDialog& dialog) {
     Page(dialog);
-    TypeAndLeave(Control(dialog, 7752), "out\\prog.abs", Control(dialog, 7750));
-    EXPECT_EQ(ProjectValue(dialog, settings::kPvOutput), "out");
-    EXPECT_EQ(ProjectValue(dialog, settings::kPvDebug), "C:\\proj\\out\\prog.abs");
-    TypeAndLeave(Control(dialog, 7752), "prog.abs", Control(dialog, 7750));
-    EXPECT_EQ(ProjectValue(dialog, settings::kPvOutput), "");
-    EXPECT_EQ(ProjectValue(dialog, settings::kPvDebug), "C:\\proj\\prog.abs");
+    struct Case {
+      const char* output;
+      const char* folder;
+      const char* debug;
+    };
+    for (const Case& c :
+         {Case{"out\\prog.abs", "out", "C:\\proj\\out\\prog.abs"}, Case{"prog.abs", "", "C:\\proj\\prog.abs"},
+          // A slash separates folders as a backslash does.
+          Case{"bin/x/prog.abs", "bin/x", "C:\\proj\\bin\\x\\prog.abs"},
+          Case{"/home/me/prog.abs", "/home/me", "/home/me/prog.abs"}}) {
+      TypeAndLeave(Control(dialog, 7752), c.output, Control(dialog, 7750));
+      EXPECT_EQ(ProjectValue(dialog, settings::kPvOutput), c.folder) << c.output;
+      EXPECT_EQ(ProjectValue(dialog, settings::kPvDebug), c.debug) << c.output;
+    }
     ProjectOf(dialog).SetValue(settings::kPvOutput, "Debug", "kept");
     TypeAndLeave(Control(dialog, 7752), "", Control(dialog, 7750));
     EXPECT_EQ(ProjectValue(dialog, settings::kPvDebug), "C:\\proj\\default.abs");
@@ -223,6 +231,26 @@ TEST_F(LinkPage, TheMemoryModelReachesTheCompilerAndConverterOptions) {
   settings::LibraryNameNc1 = saved[0];
   settings::LibraryNameNc2 = saved[1];
   settings::ConvertOptionNc2 = saved[2];
+}
+
+// A native output file typed on the link page: leaving the page for the
+// path page shows its folder and file there as they are stored.
+TEST_F(LinkPage, ANativeOutputFileShowsOnThePathPage) {
+  Run([&](TreeFilledDialog& dialog) {
+    Page(dialog);
+    ::SetFocus(Control(dialog, 7752));
+    zui::SimulateUserType(Control(dialog, 7752), "/tmp/x/p.abs");
+    dialog.GetSheet().SetActivePage(0);
+    zui::PumpUntilIdle();
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvOutput), "/tmp/x");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvDebug), "/tmp/x/p.abs");
+    for (auto [id, text] : {std::pair<int, const char*>{7706, "/tmp/x"}, {7707, "/tmp/x/p.abs"}}) {
+      CString shown;
+      dialog.GetSheet().m_path.GetDlgItem(id)->GetWindowText(shown);
+      EXPECT_EQ(shown.str(), text) << id;
+    }
+    dialog.EndDialog(IDCANCEL);
+  });
 }
 
 }  // namespace

@@ -122,6 +122,10 @@ TEST_F(PathPage, TheOutputFolderCarriesTheOutputFileAndDebuggerFile) {
     EXPECT_EQ(ProjectValue(dialog, settings::kPvProjectLink), "-obin\\prog.abs -la");
     EXPECT_EQ(ProjectValue(dialog, settings::kPvDebug), "C:\\proj\\bin\\prog.abs");
     EXPECT_EQ(dialog.GetSheet().m_path.m_debug.str(), "C:\\proj\\bin\\prog.abs");
+    // An output file named with slashes keeps its name in the new folder.
+    ProjectOf(dialog).SetValue(settings::kPvProjectLink, "Debug", "-oout/sub/prog.abs -la");
+    TypeAndLeave(Control(dialog, 7706), "bin2", dialog.GetTree()->GetSafeHwnd());
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvProjectLink), "-obin2\\prog.abs -la");
 
     // Default: the project's folders back to their defaults.
     EXPECT_TRUE(::IsWindowEnabled(Control(dialog, 7784)));

@@ -271,6 +271,35 @@ TEST_F(CompilePage, ListingKindsAndExtendedListing) {
   });
 }
 
+// An option text committed on the listing category by moving to the
+// extended-listing box: the focus stays there only for the listing kinds
+// that keep the box in use, else it goes to the listing-kind box.
+TEST_F(CompilePage, ACommittedTextSendsTheFocusOnByTheListingKind) {
+  Run([&](TreeFilledDialog& dialog) {
+    dialog.GetSheet().SetActivePage(1);
+    zui::SimulateUserSelect(Control(dialog, 7709), 3);
+    zui::SimulateUserSelect(Control(dialog, 7762), 2);
+    struct Case {
+      const char* text;
+      int focus;
+    };
+    for (const Case& c :
+         {Case{"-XF", 7762}, Case{"-l", 7769}, Case{"-XF -l", 7762}, Case{"-lx", 7769}, Case{"", 7762}}) {
+      zui::SimulateUserSelect(Control(dialog, 7762), 2);
+      ASSERT_TRUE(::IsWindowEnabled(Control(dialog, 7769))) << c.text;
+      TypeAndLeave(Control(dialog, 7783), c.text, Control(dialog, 7769));
+      zui::PumpUntilIdle();
+      EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), c.focus) << c.text;
+    }
+    // On another category the focus stays where it went.
+    zui::SimulateUserSelect(Control(dialog, 7709), 0);
+    TypeAndLeave(Control(dialog, 7783), "-XF", Control(dialog, 7741));
+    zui::PumpUntilIdle();
+    EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), 7741);
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
 TEST_F(CompilePage, TooManyDefinitionsKeepTheFirst255) {
   Run([&](TreeFilledDialog& dialog) {
     dialog.GetSheet().SetActivePage(1);

@@ -80,6 +80,13 @@ TEST_F(QuorLinkPage, QuorAKeepsFpuOnceAndInStepWithTheCompileOptions) {
     zui::SimulateUserSelect(Control(page, 6250), 3);
     zui::PumpUntilIdle();
     EXPECT_FALSE(::IsWindowEnabled(Control(page, 6269)));
+    // ...also when its -la box is turned off and on again.
+    for (int click = 0; click < 2; ++click) {
+      zui::ClickButton(Control(page, 6268));
+      zui::PumpUntilIdle();
+      EXPECT_FALSE(::IsWindowEnabled(Control(page, 6269))) << "click " << click;
+    }
+    EXPECT_NE(page.m_text.Find("-la"), -1) << page.m_text.str();
     dialog.EndDialog(IDCANCEL);
   });
 }

@@ -108,6 +108,50 @@ TEST_F(OptDeckService, HandsOutServiceAndVersionByName) {
   EXPECT_EQ(hr, S_OK);
 }
 
+// Each add-in's Version object, handed out by name or made by its class id,
+// answers its own IVersion identity as well as the suite's.
+TEST_F(OptDeckService, EachVersionObjectAnswersItsOwnInterfaceIdentity) {
+  struct Case {
+    const settings::AddinVariant* variant;
+    const char* name;
+    IID version;
+  } cases[] = {
+      {&settings::kKavelVariant, "OptDeckKavel.Version", zc::MakeGuid("{7C0A4A63-92D7-4315-8038-1139D89A4BE4}")},
+      {&settings::kQuorVariant, "OptDeckQuor.Version", zc::MakeGuid("{C720EAD1-58AB-11D4-B7CA-77E35004F835}")},
+      {&settings::kVornVariant, "OptDeck.Version", zc::MakeGuid("{C720EAD1-58AB-11D4-B7CA-000001002264}")},
+  };
+  OfferPartners(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings::SetCurrentVariant(*c.variant);
+    ASSERT_EQ(Connect(), S_OK);
+    auto answers = [&](IUnknown* object) {
+      for (const IID& iid : {c.version, zaddin::IID_IVersion}) {
+        zaddin::IVersion* version = nullptr;
+        ASSERT_EQ(object->QueryInterface(iid, reinterpret_cast<void**>(&version)), S_OK);
+        LONG ms = 0, ls = 0;
+        EXPECT_EQ(version->GetFileVersion(&ms, &ls), S_OK);
+        EXPECT_EQ(ms, 0x00010000);
+        version->Release();
+      }
+    };
+    IDispatch* offered = Object(c.name);
+    ASSERT_NE(offered, nullptr);
+    answers(offered);
+    offered->Release();
+    const zc::ServerInfo& server = settings::VariantServerInfo(*c.variant);
+    for (std::size_t i = 0; i < server.classCount; ++i) {
+      if (server.classes[i].clsid != c.variant->clsidVersion) continue;
+      IUnknown* made = nullptr;
+      ASSERT_EQ(server.classes[i].create(nullptr, IID_IUnknown, reinterpret_cast<void**>(&made)), S_OK);
+      answers(made);
+      made->Release();
+    }
+    connect->OnDisconnection();
+    connected = false;
+  }
+}
+
 TEST_F(OptDeckService, LacksNbOptionThroughDispatch) {
   OfferPartners(true);
   ASSERT_EQ(Connect(), S_OK);
@@ -193,6 +237,11 @@ TEST(OptDeckModule, MakeAbsolutePath) {
       {"C:\\work\\app\\app.zbp", "\\tools\\x.exe", "C:\\tools\\x.exe"},
       {"C:\\work\\app\\app.zbp", "..\\lib\\.\\a.lib", "C:\\work\\lib\\a.lib"},
       {"C:\\work\\app\\app.zbp", "obj\\", "C:\\work\\app\\obj\\"},
+      {"C:\\work\\app\\app.zbp", "out/prog.abs", "C:\\work\\app\\out\\prog.abs"},
+      // A native absolute path is absolute already.
+      {"C:\\work\\app\\app.zbp", "/home/me/out/prog.abs", "/home/me/out/prog.abs"},
+      {"/home/me/app/app.zbp", "/opt/lib/a.lib", "/opt/lib/a.lib"},
+      {"/home/me/app/app.zbp", "obj\\prog.abs", "/home/me/app/obj/prog.abs"},
   };
   for (const Case& c : cases) {
     CString out;

@@ -154,4 +154,20 @@ TEST_F(VornCompilePage, LooksOfTheCodeGenerationCategory) {
   });
 }
 
+// The Vorn page's listing category with its own numbers: a text committed
+// by moving to the extended-listing box without "-l" sends the focus on.
+TEST_F(VornCompilePage, ACommittedListingTextSendsTheFocusOn) {
+  Run([&](TreeFilledDialog& dialog) {
+    auto& page = Open(dialog);
+    Choose(page, 7209, 3);
+    for (const auto& [text, focus] : {std::pair<const char*, int>{"-Nb2 -XF", 7262}, {"-Nb2 -l", 7269}}) {
+      Choose(page, 7262, 2);
+      TypeAndLeave(Control(page, 7283), text, Control(page, 7269));
+      zui::PumpUntilIdle();
+      EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), focus) << text;
+    }
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
 }  // namespace

@@ -50,4 +50,29 @@ TEST_F(VornSectionDialog, RowsAndSwitchBoxesAsShownAndChosen) {
   EXPECT_EQ(Run("-XD1", [](HWND d) { zui::SimulateUserSelect(::GetDlgItem(d, 7056), 1); }), "");
 }
 
+// The const row's model box enables a box of its own row (near or far),
+// and leaves the code row as it was.
+TEST_F(VornSectionDialog, TheConstModelBoxEnablesItsOwnRow) {
+  auto enabled = [](HWND d, int id) { return ::IsWindowEnabled(::GetDlgItem(d, id)) != FALSE; };
+  EXPECT_EQ(Run("",
+                [&](HWND d) {
+                  zui::SimulateUserSelect(::GetDlgItem(d, 7062), 0);
+                  EXPECT_TRUE(enabled(d, 7212)) << "const near";
+                  EXPECT_FALSE(enabled(d, 7218)) << "const far";
+                  EXPECT_FALSE(enabled(d, 7208)) << "const tiny";
+                  EXPECT_FALSE(enabled(d, 7209)) << "code near stays off";
+                  EXPECT_TRUE(enabled(d, 7213)) << "code far stays on";
+                }),
+            "-ZCnear");
+  EXPECT_EQ(Run("-ZCnear",
+                [&](HWND d) {
+                  zui::SimulateUserSelect(::GetDlgItem(d, 7062), 1);
+                  EXPECT_FALSE(enabled(d, 7212));
+                  EXPECT_TRUE(enabled(d, 7218));
+                  EXPECT_TRUE(enabled(d, 7213)) << "code far stays on";
+                  ::SetDlgItemTextA(d, 7218, "fc");
+                }),
+            "-Zcfc,far");
+}
+
 }  // namespace

@@ -56,9 +56,6 @@ constexpr QuorLetter kQuorKeys[] = {
     {'N', 6290, 0},    {'S', 6235, 6298}, {'U', 6292, 6293}, {'W', 6234, 0},
 };
 
-// Posted by a committed option text to itself.
-constexpr UINT kListingFocusCheck = WM_APP + 0x102;
-
 int QuorDecimal(const CString& text) { return std::atoi(text); }
 
 void EnableControl(CWnd& page, UINT id, bool enable) {
@@ -440,40 +437,15 @@ void CpQuorCompile::OnKillfocusText() {
   DropLevelForSize();
   Store();
   SyncLinkOptions();
-  // The focus is still leaving the text: look where it went once it is there.
-  PostMessage(kListingFocusCheck, 0, 0);
+  CheckListingFocusLater();
 }
 
-LRESULT CpQuorCompile::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kListingFocusCheck) {
-    ApplyListingFocus(CWnd::GetFocus());
-    return 0;
-  }
-  return CpCompile::WindowProc(message, wParam, lParam);
-}
-
-void CpQuorCompile::ApplyListingFocus(CWnd* focus) {
-  CString category;
-  if (CWnd* box = GetDlgItem(6209)) box->GetWindowText(category);
-  if (!focus || category != CompileText(6581)) return;
-  const UINT id = static_cast<UINT>(focus->GetDlgCtrlID());
-  if (id != 6269 && id != 6270) return;
-  CWnd* target = nullptr;
-  switch (m_listing) {
-    case 2:
-      target = GetDlgItem(6269);
-      break;
-    case 3:
-      target = id == 6270 ? focus : GetDlgItem(6262);
-      break;
-    case 4:
-      target = focus;
-      break;
-    default:
-      target = GetDlgItem(6262);
-      break;
-  }
-  if (target && target != focus) target->SetFocus();
+CWnd* CpQuorCompile::ListingFocusTarget(UINT focusId) {
+  // The "-C" box keeps the focus with "-XF" and "-l" or with "-P"; with
+  // "-l" alone it goes to "-lx".
+  if (focusId != 6270) return CpCompile::ListingFocusTarget(focusId);
+  if (m_listing == 3 || m_listing == 4) return nullptr;
+  return GetDlgItem(m_listing == 2 ? 6269 : 6262);
 }
 
 bool CpQuorCompile::ToggleByKey(UINT id) {

@@ -67,14 +67,13 @@ class CpQuorCompile : public CpCompile {
  protected:
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void ApplyListingX() override;
   void UpdateListingXEnabled() override;
+  CWnd* ListingFocusTarget(UINT focusId) override;
 
  private:
   bool QuorA() const;
   void FillGlobalOptimisation();
-  void ApplyListingFocus(CWnd* focus);
   bool ToggleByKey(UINT id);
 };
 

@@ -50,6 +50,12 @@ inline constexpr NumberPair kQuorOwnNumbers[] = {{7941, 6575},
                                                  {7950, 6584},
                                                  {7951, 6585},
                                                  {7977, 6610},
+                                                 // converter page and hex-conversion dialog
+                                                 {7936, 6570},
+                                                 {7937, 6571},
+                                                 {7938, 6572},
+                                                 {7939, 6573},
+                                                 {7940, 6574},
                                                  {0, 0}};
 
 struct AddinVariant {
@@ -60,6 +66,7 @@ struct AddinVariant {
   CLSID clsidService;
   CLSID clsidVersion;
   IID iidService;
+  IID iidVersion;
   OptionRow* (*compilerTable)();
   OptionRow* (*linkerTable)();
   // Dialog resources.
@@ -91,6 +98,7 @@ inline constexpr AddinVariant kKavelVariant = {
     zc::MakeGuid("{aa9064a8-1017-440f-87d4-a62a90208a5d}"),
     zc::MakeGuid("{f706356e-4f30-469f-a0fa-22409163d012}"),
     IID_IServiceKavel,
+    zc::MakeGuid("{7C0A4A63-92D7-4315-8038-1139D89A4BE4}"),
     &KavelCompilerTable,
     &KavelLinkerTable,
     7701,
@@ -116,6 +124,7 @@ inline constexpr AddinVariant kQuorVariant = {
     zc::MakeGuid("{80BAEB04-404C-11D4-B79A-77E35004F835}"),
     zc::MakeGuid("{C720EAD2-58AB-11D4-B7CA-77E35004F835}"),
     IID_IServiceQuor,
+    zc::MakeGuid("{C720EAD1-58AB-11D4-B7CA-77E35004F835}"),
     &QuorCompilerTable,
     &QuorLinkerTable,
     6201,
@@ -141,6 +150,7 @@ inline constexpr AddinVariant kVornVariant = {
     zc::MakeGuid("{80BAEB04-404C-11D4-B79A-000001002264}"),
     zc::MakeGuid("{C720EAD2-58AB-11D4-B7CA-000001002264}"),
     IID_IServiceVorn,
+    zc::MakeGuid("{C720EAD1-58AB-11D4-B7CA-000001002264}"),
     &VornCompilerTable,
     &VornLinkerTable,
     7201,

@@ -3,6 +3,7 @@
 // stays whole.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include <algorithm>
@@ -291,6 +292,73 @@ TEST_F(Interrupted, AFullDiskIsNamedAndKeepsThePreviousOutput) {
     EXPECT_EQ(leftIn(work_, {"a.rel", "ok.asm", "ok.c", c.output}), std::vector<std::string>{}) << c.program;
     fs::remove(work_ / c.output);
   }
+}
+
+// The driver's temporaries in TMP (seen while its first pass works) are their owner's alone; the outputs
+// made from work files get the bits of any new file.
+TEST_F(Interrupted, TemporariesAreTheOwnersAloneAndOutputsAreNot) {
+  std::string source;
+  for (int i = 0; i < 200000; ++i) source += "int g" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  WriteAll(work_ / "big.c", source);
+  WriteAll(work_ / "ok.c", "int main(void) { return 0; }\n");
+  const std::vector<std::string> env = environment();
+  PROCESS_INFORMATION info{};
+  zw::ChildStdio stdio;
+  ASSERT_TRUE(zw::CreateProcessArgv(program("qrdrive"), {"qrdrive", "-c", "big.c"}, &env, zw::ToWindows(work_.string()),
+                                    stdio, &info));
+  std::vector<DWORD> passes;
+  ASSERT_TRUE(zt::WaitUntil([&] {
+    passes = zw::ChildProcesses(info.dwProcessId);
+    return !passes.empty() || WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0;
+  }));
+  ASSERT_FALSE(passes.empty()) << "the driver ended before its first pass was seen";
+  std::vector<std::string> shared;
+  std::size_t seen = 0;
+  for (const auto& e : fs::directory_iterator(tmp_)) {
+    ++seen;
+    struct stat st {};
+    if (::stat(e.path().c_str(), &st) == 0 && (st.st_mode & 077) != 0) shared.push_back(e.path().filename().string());
+  }
+  EXPECT_GT(seen, 0u);
+  EXPECT_EQ(shared, std::vector<std::string>{});
+  ASSERT_TRUE(TerminateProcess(info.hProcess, 137));
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+  CloseHandle(info.hProcess);
+  CloseHandle(info.hThread);
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  const e2e::Outcome o =
+      e2e::RunProgram(program("qrdrive"), {"qrdrive", "-la", "ok.c", "-o", "ok.abs"}, env, work_, root_ / "ok.txt");
+  EXPECT_EQ(o.status, 0) << o.text;
+  for (const char* made : {"ok.rel", "ok.abs"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat((work_ / made).c_str(), &st), 0) << made;
+    EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask) << made;
+  }
+}
+
+// A full output folder (a small file system filled up, mounted in a user namespace of the run's own) is
+// named so by the assembler, with the file it could not write; no temporary stays there.
+TEST_F(Interrupted, AFullOutputFolderIsToldAsAFullDiskWithTheFile) {
+  fs::copy_file(std::string(ZELT_SOURCE_DIR) + "/toolchain/qrtrans/testdata/arith.asm", work_ / "ok.asm");
+  fs::create_directories(work_ / "full");
+  const std::string script =
+      "mount -t tmpfs -o size=64k tmpfs full || exit 99\n"
+      "dd if=/dev/zero of=full/filler bs=4k 2>/dev/null\n"
+      "\"$0\" \"$@\"; rc=$?\n"
+      "ls -A full > listing.txt\n"
+      "exit $rc\n";
+  const std::vector<std::string> argv = {"unshare",          "-rm", "sh",          "-c",    script,
+                                         program("qrtrans"), "-o",  "full/ok.rel", "ok.asm"};
+  const std::vector<std::string> env = environment();
+  const e2e::Outcome o = e2e::RunProgram("/usr/bin/unshare", argv, env, work_, root_ / "out.txt");
+  ASSERT_TRUE(o.started);
+  if (o.status == 99 || (o.status != 0 && o.text.find("unshare:") != std::string::npos))
+    GTEST_SKIP() << "no file system can be mounted here: " << o.text;
+  EXPECT_NE(o.status, 0) << o.text;
+  EXPECT_NE(o.text.find("qrtrans-Fatal-  25 : The disk is full, can't write \"full/ok.rel\""), std::string::npos)
+      << o.text;
+  EXPECT_EQ(ReadAll(work_ / "listing.txt"), "filler\n");
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(SideProgramBadInput, RecordLensEndsWithStatusOneAndItsReason) {
       {"C:\\logged\\empty.lvf", "ERROR, The log file is shorter than its header (C:\\logged\\empty.lvf, 0 bytes)"},
       {"C:\\logged\\cut.lvf",
        "ERROR, The log file ends before the records its header names (C:\\logged\\cut.lvf, 300 bytes)"},
-      {"C:\\logged\\garbage.lvf", "ERROR, Invalid log file version"},
+      {"C:\\logged\\garbage.lvf", "ERROR, Invalid log file version (C:\\logged\\garbage.lvf)"},
       {"C:\\logged\\fifo.lvf", "ERROR, Not a log file but a pipe or device (C:\\logged\\fifo.lvf)"},
       {"/dev/null", "ERROR, Not a log file but a pipe or device (/dev/null)"},
   };
@@ -119,6 +119,49 @@ TEST_F(SideProgramBadInput, TimelineScopeNamesTheFileAndTheReason) {
     EXPECT_EQ(o.status, 1) << c.file << "\n" << o.text;
     EXPECT_NE(o.text.find(c.told), std::string::npos) << c.file << "\n" << o.text;
   }
+}
+
+// TimelineBrowse started without a display on a file it cannot show says which and why, and ends with
+// status 1 (it waited in its message loop before); a folder is shown, not refused.
+TEST_F(SideProgramBadInput, TimelineBrowseNamesTheFileAndTheReason) {
+  const std::string none = (root_ / "track/none.zxk").string();
+  const struct {
+    std::string file, told;
+  } cases[] = {
+      {none, "Cannot open C:\\track\\none.zxk: the file was not found."},
+      {"C:\\track\\empty.zxk", "Cannot open C:\\track\\empty.zxk: the file is empty."},
+      {"C:\\track\\garbage.zxk", "Cannot open C:\\track\\garbage.zxk: it is not a track data file."},
+      {"C:\\track\\fifo.zxk", "Cannot open C:\\track\\fifo.zxk: it is a pipe or device, not a file."},
+      {"/dev/zero", "Cannot open Z:\\dev\\zero: it is a pipe or device, not a file."},
+      {"C:\\track\\good.zxl", "Cannot open C:\\track\\good.zxl: its track file set was not found beside it."},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Run("TimelineBrowse", {"/noshare", c.file});
+    ASSERT_TRUE(o.started);
+    EXPECT_FALSE(o.timedOut) << c.file << ": still running\n" << o.text;
+    EXPECT_EQ(o.status, 1) << c.file << "\n" << o.text;
+    EXPECT_NE(o.text.find(c.told + "\n"), std::string::npos) << c.file << "\n" << o.text;
+  }
+  const Outcome folder =
+      Run("TimelineBrowse", {"/noshare", "C:\\track"}, "ZELT_SNAPSHOT=" + (root_ / "folder.png").string());
+  EXPECT_FALSE(folder.timedOut);
+  EXPECT_EQ(folder.status, 0) << folder.text;
+  EXPECT_EQ(folder.text.find("Cannot open"), std::string::npos) << folder.text;
+}
+
+// RecordLens handed a log as a bare word (as the shell opens a ".lvf") that does not exist says so and
+// ends with status 1, as with "-log"; a bare word that is a settings file stays the settings file.
+TEST_F(SideProgramBadInput, RecordLensTakesABareMissingLogForTheLog) {
+  const Outcome o = Run("RecordLens", {"C:\\logged\\missing.lvf"});
+  ASSERT_TRUE(o.started);
+  EXPECT_FALSE(o.timedOut) << o.text;
+  EXPECT_EQ(o.status, 1) << o.text;
+  EXPECT_NE(o.text.find("ERROR, Can not find log file (C:\\logged\\missing.lvf)\n"), std::string::npos) << o.text;
+  const Outcome settings =
+      Run("RecordLens", {"C:\\logged\\recordlens.ini"}, "ZELT_SNAPSHOT=" + (root_ / "settings.png").string());
+  EXPECT_FALSE(settings.timedOut);
+  EXPECT_EQ(settings.status, 0) << settings.text;
+  EXPECT_EQ(settings.text.find("ERROR"), std::string::npos) << settings.text;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "helpers/bitfieldtable.h"
 #include "helpers/configurations.h"
 #include "helpers/programrun.h"
 #include "testkit/sandbox.h"
@@ -74,8 +75,10 @@ class VornPrograms : public zt::SandboxTest {
     return e2e::RunProgram(path, argv, Env(folder), folder, folder / log);
   }
 
-  // The program's C sources: <program>.c, then its further modules.
+  // The program's C sources: <program>.c, then its further modules.  A
+  // generated program is its one source.
   static Strings Sources(const std::string& program) {
+    if (generated_.count(program)) return {program + ".c"};
     Strings more;
     for (const auto& e : fs::directory_iterator(kPrograms)) {
       const std::string name = e.path().filename().string();
@@ -102,7 +105,10 @@ class VornPrograms : public zt::SandboxTest {
     const Strings sources = Sources(program);
     Strings objects;
     for (const std::string& s : sources) {
-      fs::copy_file(kPrograms / s, folder / s);
+      if (generated_.count(program))
+        std::ofstream(folder / s, std::ios::binary) << generated_.at(program);
+      else
+        fs::copy_file(kPrograms / s, folder / s);
       objects.push_back(fs::path(s).replace_extension(".rel").string());
     }
     const std::string bin = (kRunTree / "bin").string() + "/";
@@ -197,6 +203,8 @@ class VornPrograms : public zt::SandboxTest {
   }
 
   static inline fs::path root_;
+  // Programs written by the tests: name and source.
+  static inline std::map<std::string, std::string> generated_;
   static inline std::map<std::string, Build> builds_;
   static inline std::map<std::string, HostRun> hosts_;
 };
@@ -258,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SelfChecked{"chardiv", ""}, SelfChecked{"chardiv", "-Ao"}, SelfChecked{"framecalls", "-Ao"},
                       SelfChecked{"longcount", "-Ao"}, SelfChecked{"unreached", "-Ao"}, SelfChecked{"constbit", "-Ao"},
                       SelfChecked{"packed", "-Ao"}, SelfChecked{"bitwiden", "-Ao"}, SelfChecked{"variadic", "-Ao"},
-                      SelfChecked{"incomplete", "-Ao"}, SelfChecked{"addrinit", "-Ao"}),
+                      SelfChecked{"incomplete", "-Ao"}, SelfChecked{"addrinit", "-Ao"}, SelfChecked{"adeclargs", "-Ao"},
+                      SelfChecked{"constfold", "-Ao"}),
     [](const ::testing::TestParamInfo<SelfChecked>& info) {
       return std::string(info.param.program) + (*info.param.mode ? "" : "_default");
     });
@@ -291,6 +300,57 @@ TEST_P(VornReduced, FourFormsAgree) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, VornReduced, ::testing::ValuesIn(Strings{"reduced_pointers36"}),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// Programs that check their own results, built in the differential test's
+// four forms: reductions of generated programs whose results differed from
+// the peer compiler's (int 16 bits wide there too), and programs the
+// compiler once refused.  Each exits with 0.
+class VornFourForms : public VornPrograms, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(VornFourForms, ExitsWithZero) {
+  const std::string& program = GetParam();
+  for (const char* configuration : e2e::kConfigurations) {
+    for (int level : {0, 3}) {
+      SCOPED_TRACE(program + " -O" + std::to_string(level) + " " + configuration);
+      vornrun::Result r = RunOnVorn(program, level, vornrun::kDefaultSteps, configuration);
+      if (r.status == vornrun::kLoadFailed) continue;
+      EXPECT_EQ(r.line, "halt: exit 0");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, VornFourForms,
+                         ::testing::ValuesIn(Strings{"peer_bitwide", "peer_bitchar", "peer_bitvalue", "peer_bitlive",
+                                                     "rvaluemember", "unevaluated", "tentative", "manylocals",
+                                                     "widenproduct"}),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// The bit-field table, one program for each member size before the fields
+// and each signedness, in the four forms: each exits with 0, or names the
+// first check that failed.
+class VornBitFieldTable : public VornPrograms, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(VornBitFieldTable, EveryWidthAndPlaceReadsAndStoresAsTheTargetComputes) {
+  const auto& [pre, isSigned] = GetParam();
+  e2e::BitFieldTable table(pre, isSigned);
+  const std::string program = "bitfields_" + std::to_string(pre) + (isSigned ? "s" : "u");
+  generated_[program] = table.Program();
+  for (const char* configuration : e2e::kConfigurations) {
+    for (int level : {0, 3}) {
+      SCOPED_TRACE(program + " -O" + std::to_string(level) + " " + configuration);
+      vornrun::Result r = RunOnVorn(program, level, vornrun::kDefaultSteps, configuration);
+      if (r.status == vornrun::kLoadFailed) continue;
+      EXPECT_EQ(r.line, "halt: exit 0") << table.Describe(r.exitValue);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, VornBitFieldTable,
+                         ::testing::Combine(::testing::Values(0, 1, 2, 4), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& info) {
+                           return "after" + std::to_string(std::get<0>(info.param)) +
+                                  (std::get<1>(info.param) ? "_signed" : "_unsigned");
+                         });
 
 TEST_F(VornPrograms, SumHaltsWithItsValueInHL) {
   for (int level : {0, 3}) {

@@ -125,11 +125,12 @@ class GuiBadWorkspace : public GuiBadFileBase {
   struct Case {
     const char* name;
     std::string bytes;
+    const char* why;  // the reason the message gives
   };
   std::vector<Case> cases = {
-      {"empty", ""},
-      {"zeros", std::string(4096, '\0')},
-      {"garbage", Bytes("\177ELF\2\1\1\0\0\0 not = a workspace\n\377\376\n")},
+      {"empty", "", "It is empty."},
+      {"zeros", std::string(4096, '\0'), "It is not a text file of settings."},
+      {"garbage", Bytes("\177ELF\2\1\1\0\0\0 not = a workspace\n\377\376\n"), "It is not a text file of settings."},
   };
   GuiBadWorkspace() { args = {"C:\\bad\\empty.zws"}; }
   void Prepare() override {
@@ -147,7 +148,8 @@ TEST_F(GuiBadWorkspace, AFileThatIsNoWorkspaceIsRefusedAndNothingIsMadeBesideIt)
       args = {path};
       restart();
     }
-    EXPECT_EQ("The workspace file was not found, or it is not a workspace. " + path, answerBox("Zelt", c.name))
+    EXPECT_EQ("The workspace file was not found, or it is not a workspace. " + path + " " + c.why,
+              answerBox("Zelt", c.name))
         << c.name;
     // The IDE goes on without a workspace: its frame's title names none.
     EXPECT_TRUE(waitUntil(

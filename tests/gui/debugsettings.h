@@ -94,15 +94,25 @@ class NewProjectDebugTest : public NewProjectTest {
     click(*processor);
     ASSERT_TRUE(waitWindow(Match().withId(10496).withText(processor->text).inside(*sheet)));
     shot("processor chosen");
-    // Page by page to the last, which finishes.
+    // Page by page to the last, which finishes. Each page gets one Next,
+    // once the tree shows it: a busy machine may show the page left for a
+    // while, and a Next clicked there meets a page that has moved on.
+    const auto shownPage = [&](const Tree& t) -> std::uint32_t {
+      for (const Window& w : t.windows)
+        if (w.parent == sheet->hwnd && w.cls == "#32770" && w.visible) return w.hwnd;
+      return 0;
+    };
+    std::uint32_t left = 0;
     ASSERT_TRUE(waitUntil(
         [&](const Tree& t) {
+          const std::uint32_t page = shownPage(t);
+          if (!page || page == left) return false;
           const Window* finish = t.find(Match().withText("Finish").ofClass("Button").inside(*sheet));
           if (finish && finish->visible && finish->enabled) return true;
           if (const Window* more = t.find(Match().withText("Next >").ofClass("Button").inside(*sheet));
               more && more->visible && more->enabled) {
+            left = page;
             click(*more);
-            settle();
           }
           return false;
         },

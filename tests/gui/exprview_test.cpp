@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -104,7 +106,8 @@ class GuiExprViewRoad : public gui::GuiTest {
 
   // Debug Mode, main.c opened from the file view, a breakpoint on add's
   // body and F5 to it.
-  void StopInAdd() {
+  void StopInAdd() { StopAt(kEvAddBody); }
+  void StopAt(int body) {
     ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
     ASSERT_TRUE(menu("Debug>Debug Mode"));
     ASSERT_TRUE(waitUntil(
@@ -120,7 +123,7 @@ class GuiExprViewRoad : public gui::GuiTest {
     ASSERT_TRUE(waitUntil(
         [&](const Tree& t) {
           for (const Item* i : EvLines(t))
-            if (i->index == kEvAddBody) line = *i;
+            if (i->index == body) line = *i;
           return line.has_value();
         },
         "add's body in main.c"));
@@ -128,21 +131,21 @@ class GuiExprViewRoad : public gui::GuiTest {
     ASSERT_TRUE(waitUntil(
         [&](const Tree& t) {
           for (const Item* i : EvLines(t))
-            if (i->hot) return i->index == kEvAddBody;
+            if (i->hot) return i->index == body;
           return false;
         },
         "the caret on add's body"));
     key("F9");
     settle();
     key("F5");
-    ASSERT_TRUE(StoppedInAdd());
+    ASSERT_TRUE(StoppedInAdd(body));
   }
-  bool StoppedInAdd() {
+  bool StoppedInAdd(int body = kEvAddBody) {
     return waitUntil(
-        [](const Tree& t) {
+        [body](const Tree& t) {
           if (!EvPane(t, "STOP")) return false;
           for (const Item* i : EvLines(t))
-            if (EvPcOn(*i)) return i->index == kEvAddBody;
+            if (EvPcOn(*i)) return i->index == body;
           return false;
         },
         "stopped in add");
@@ -268,6 +271,137 @@ TEST_F(GuiExprViewRoad, TheEvaluationDialogComputesATypedExpressionAndKeepsItsHi
       << tree().describe();
   shot("history");
   key("Escape");
+  key("Escape");
+}
+
+// A structure of bit fields in the automatic-variable window: a word unit
+// at the odd byte after a char, a field as wide as its unit in a later
+// unit, two fields of one shape in different units and signed fields each
+// show the value the program stored.
+const char kEvBitProgram[] =
+    "struct B {\n"
+    "    signed char c;\n"
+    "    signed int f : 15;\n"
+    "    unsigned int w : 16;\n"
+    "    unsigned int a : 3;\n"
+    "    unsigned int pad : 13;\n"
+    "    unsigned int e : 3;\n"
+    "    signed int n : 6;\n"
+    "} bits;\n"
+    "int total;\n"
+    "int add(int a, int b)\n"
+    "{\n"
+    "    return a + b + bits.f + bits.w + bits.a + bits.e + bits.n + bits.c;\n"
+    "}\n"
+    "\n"
+    "void main(void)\n"
+    "{\n"
+    "    bits.c = -1;\n"
+    "    bits.f = -1000;\n"
+    "    bits.w = 0xBEEF;\n"
+    "    bits.a = 5;\n"
+    "    bits.e = 2;\n"
+    "    bits.n = -17;\n"
+    "    total = add(total, 1);\n"
+    "    for (;;) ;\n"
+    "}\n";
+constexpr int kEvBitAddBody = 13;
+
+class GuiExprViewBitFieldRoad : public GuiExprViewRoad {
+ protected:
+  GuiExprViewBitFieldRoad() {
+    workspace_.Write("p/main.c", kEvBitProgram);
+    built_ = workspace_.Build(ZELT_BIN);
+  }
+};
+
+TEST_F(GuiExprViewBitFieldRoad, TheMembersOfABitFieldStructureShowTheirValues) {
+  StopAt(kEvBitAddBody);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(menu("View>Auto Variable"));
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::optional<Item> button;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* w = EvTreeIn(t, "Auto Variable");
+        rows = EvRows(t, w);
+        for (const Item& i : t.items)
+          if (w && i.window == w->hwnd && i.kind == "treebutton" && i.text == "bits") button = i;
+        return button.has_value();
+      },
+      "bits' button"))
+      << EvDescribe(rows) << tree().describe();
+  click(*button);
+  const std::vector<std::string> members = {"c", "f", "w", "a", "pad", "e", "n"};
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        rows = EvRows(t, EvTreeIn(t, "Auto Variable"));
+        std::size_t found = 0;
+        for (const auto& row : rows)
+          for (const std::string& m : members)
+            if (row.first == "(bits)." + m) ++found;
+        return found == members.size();
+      },
+      "bits expanded into its members"))
+      << EvDescribe(rows);
+  // The window's last rows brought into view.
+  const Tree now = tree();
+  const Window* window = EvTreeIn(now, "Auto Variable");
+  ASSERT_TRUE(window);
+  click(gui::Point{window->rect.left + 30, window->rect.top + 30});
+  key("End");
+  settle();
+  shot("last members");
+  for (int i = 0; i < 6; ++i) key("Up");
+  settle();
+  shot("first members");
+  std::map<std::string, std::string> values;
+  for (const auto& [name, value] : rows) values[name] = value;
+  // A value as the window writes it: "0y" and binary digits in groups of
+  // eight (a bit field's default), or "0x" and hexadecimal digits.
+  auto number = [&](const std::string& member) -> long {
+    const std::string text = values["(bits)." + member];
+    if (text.size() < 3 || text[0] != '0' || (text[1] != 'y' && text[1] != 'x')) return -99999;
+    const bool binary = text[1] == 'y';
+    std::string digits;
+    for (std::size_t i = 2; i < text.size() && (std::isxdigit(static_cast<unsigned char>(text[i])) || text[i] == ' ');
+         ++i)
+      if (text[i] != ' ') digits += text[i];
+    return digits.empty() ? -99999 : std::stol(digits, nullptr, binary ? 2 : 16);
+  };
+  EXPECT_EQ(number("c"), 0xFF) << EvDescribe(rows);
+  EXPECT_EQ(number("f"), -1000 & 0x7FFF) << EvDescribe(rows);
+  EXPECT_EQ(number("w"), 0xBEEF) << EvDescribe(rows);
+  EXPECT_EQ(number("a"), 5) << EvDescribe(rows);
+  EXPECT_EQ(number("pad"), 0) << EvDescribe(rows);
+  EXPECT_EQ(number("e"), 2) << EvDescribe(rows);
+  EXPECT_EQ(number("n"), -17 & 0x3F) << EvDescribe(rows);
+}
+
+// Fields of one shape in two units, and signed fields, in one expression
+// of the evaluation dialog: each is read from its own unit.
+TEST_F(GuiExprViewBitFieldRoad, AnExpressionOfBitFieldsReadsEachFromItsUnit) {
+  StopAt(kEvBitAddBody);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(menu("View>Evaluate..."));
+  const auto dialog = [](const Tree& t) { return t.find(Match().withText("Evaluate").ofClass("#32770").topLevel()); };
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return dialog(t) != nullptr; }, "the evaluation dialog")) << output();
+  type("bits.a * 100 + bits.e * 10 + bits.n + bits.f");
+  key("Return");
+  std::vector<std::pair<std::string, std::string>> rows;
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* d = dialog(t);
+        if (!d) return false;
+        rows = EvRows(t, t.find(Match().ofClass("SysTreeView32").inside(*d)));
+        return rows.size() == 1 && !rows[0].second.empty();
+      },
+      "the expression evaluated"))
+      << EvDescribe(rows) << tree().describe();
+  shot("evaluated");
+  // 5 * 100 + 2 * 10 - 17 - 1000
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].second.rfind("-497", 0), 0u) << EvDescribe(rows);
   key("Escape");
 }
 

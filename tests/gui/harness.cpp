@@ -20,6 +20,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "gdi/raster.h"
@@ -84,17 +85,18 @@ std::ostream& operator<<(std::ostream& out, const Match& m) {
 
 namespace {
 
-// key=value words of one line; values may be quoted with C escapes.
-std::map<std::string, std::string> Fields(const std::string& line, std::string* kind) {
-  std::map<std::string, std::string> f;
+// The key=value words of one line, each handed to take(key, value) as it is
+// read; values may be quoted with C escapes.  Returns the line's kind.
+template <typename Take>
+std::string_view Fields(std::string_view line, std::string& value, Take&& take) {
   std::size_t i = line.find(' ');
-  *kind = line.substr(0, i);
-  while (i != std::string::npos && i < line.size()) {
+  const std::string_view kind = line.substr(0, i);
+  while (i != std::string_view::npos && i < line.size()) {
     while (i < line.size() && line[i] == ' ') ++i;
     const std::size_t eq = line.find('=', i);
-    if (eq == std::string::npos) break;
-    const std::string key = line.substr(i, eq - i);
-    std::string value;
+    if (eq == std::string_view::npos) break;
+    const std::string_view key = line.substr(i, eq - i);
+    value.clear();
     i = eq + 1;
     if (i < line.size() && line[i] == '"') {
       for (++i; i < line.size() && line[i] != '"'; ++i) {
@@ -115,7 +117,7 @@ std::map<std::string, std::string> Fields(const std::string& line, std::string* 
             break;
           case 'x':
             if (i + 2 < line.size()) {
-              value += static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16));
+              value += static_cast<char>(std::stoi(std::string(line.substr(i + 1, 2)), nullptr, 16));
               i += 2;
             }
             break;
@@ -126,12 +128,12 @@ std::map<std::string, std::string> Fields(const std::string& line, std::string* 
       ++i;
     } else {
       const std::size_t end = line.find(' ', i);
-      value = line.substr(i, end == std::string::npos ? std::string::npos : end - i);
+      value.assign(line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
       i = end;
     }
-    f[key] = value;
+    take(key, value);
   }
-  return f;
+  return kind;
 }
 
 long long Number(const std::string& s) { return s.empty() ? 0 : std::stoll(s, nullptr, 0); }
@@ -146,46 +148,85 @@ Rect RectOf(const std::string& s) {
 
 bool ParseTree(const std::string& text, Tree* out) {
   *out = Tree();
-  std::istringstream in(text);
-  std::string line;
-  if (!std::getline(in, line) || line != "zelt-inspect 1") return false;
-  while (std::getline(in, line)) {
-    std::string kind;
-    auto f = Fields(line, &kind);
-    if (kind == "end") return true;
+  std::string_view rest(text);
+  const auto nextLine = [&](std::string_view* line) {
+    if (rest.empty()) return false;
+    const std::size_t nl = rest.find('\n');
+    *line = rest.substr(0, nl);
+    rest.remove_prefix(nl == std::string_view::npos ? rest.size() : nl + 1);
+    return true;
+  };
+  std::string_view line;
+  if (!nextLine(&line) || line != "zelt-inspect 1") return false;
+  std::string value;
+  while (nextLine(&line)) {
+    const std::string_view kind = line.substr(0, line.find(' '));
+    if (kind == "end") {
+      out->index();
+      return true;
+    }
     if (kind == "display") {
-      out->changes = static_cast<unsigned long long>(Number(f["changes"]));
-      out->shown = static_cast<unsigned long long>(Number(f["shown"]));
+      Fields(line, value, [&](std::string_view key, const std::string& v) {
+        if (key == "changes") out->changes = static_cast<unsigned long long>(Number(v));
+        if (key == "shown") out->shown = static_cast<unsigned long long>(Number(v));
+        if (key == "input") out->input = Number(v);
+      });
     } else if (kind == "window") {
-      Window w;
-      w.hwnd = static_cast<std::uint32_t>(Number(f["hwnd"]));
-      w.parent = static_cast<std::uint32_t>(Number(f["parent"]));
-      w.owner = static_cast<std::uint32_t>(Number(f["owner"]));
-      w.cls = f["class"];
-      w.text = f["text"];
-      w.id = Number(f["id"]);
-      w.style = static_cast<std::uint32_t>(Number(f["style"]));
-      w.exStyle = static_cast<std::uint32_t>(Number(f["exstyle"]));
-      w.rect = RectOf(f["rect"]);
-      w.client = RectOf(f["client"]);
-      w.visible = f["visible"] == "1";
-      w.enabled = f["enabled"] == "1";
-      w.focused = f["focused"] == "1";
-      w.active = f["active"] == "1";
-      w.captured = f["captured"] == "1";
-      out->windows.push_back(std::move(w));
+      Window& w = out->windows.emplace_back();
+      Fields(line, value, [&](std::string_view key, const std::string& v) {
+        if (key == "hwnd")
+          w.hwnd = static_cast<std::uint32_t>(Number(v));
+        else if (key == "parent")
+          w.parent = static_cast<std::uint32_t>(Number(v));
+        else if (key == "owner")
+          w.owner = static_cast<std::uint32_t>(Number(v));
+        else if (key == "class")
+          w.cls = v;
+        else if (key == "text")
+          w.text = v;
+        else if (key == "id")
+          w.id = Number(v);
+        else if (key == "style")
+          w.style = static_cast<std::uint32_t>(Number(v));
+        else if (key == "exstyle")
+          w.exStyle = static_cast<std::uint32_t>(Number(v));
+        else if (key == "rect")
+          w.rect = RectOf(v);
+        else if (key == "client")
+          w.client = RectOf(v);
+        else if (key == "visible")
+          w.visible = v == "1";
+        else if (key == "enabled")
+          w.enabled = v == "1";
+        else if (key == "focused")
+          w.focused = v == "1";
+        else if (key == "active")
+          w.active = v == "1";
+        else if (key == "captured")
+          w.captured = v == "1";
+      });
     } else if (kind == "item") {
-      Item it;
-      it.window = static_cast<std::uint32_t>(Number(f["window"]));
-      it.kind = f["kind"];
-      it.index = static_cast<int>(Number(f["index"]));
-      it.id = Number(f["id"]);
-      it.text = f["text"];
-      it.accel = f["accel"];
-      it.rect = RectOf(f["rect"]);
-      it.state = static_cast<std::uint32_t>(Number(f["state"]));
-      it.hot = f["hot"] == "1";
-      out->items.push_back(std::move(it));
+      Item& it = out->items.emplace_back();
+      Fields(line, value, [&](std::string_view key, const std::string& v) {
+        if (key == "window")
+          it.window = static_cast<std::uint32_t>(Number(v));
+        else if (key == "kind")
+          it.kind = v;
+        else if (key == "index")
+          it.index = static_cast<int>(Number(v));
+        else if (key == "id")
+          it.id = Number(v);
+        else if (key == "text")
+          it.text = v;
+        else if (key == "accel")
+          it.accel = v;
+        else if (key == "rect")
+          it.rect = RectOf(v);
+        else if (key == "state")
+          it.state = static_cast<std::uint32_t>(Number(v));
+        else if (key == "hot")
+          it.hot = v == "1";
+      });
     } else {
       return false;  // "busy", or a description cut short
     }
@@ -195,7 +236,19 @@ bool ParseTree(const std::string& text, Tree* out) {
 
 // ---- the tree ----
 
+void Tree::index() {
+  byHwnd_.clear();
+  byHwnd_.reserve(windows.size());
+  for (std::size_t k = 0; k < windows.size(); ++k) byHwnd_.emplace(windows[k].hwnd, k);
+}
+
 const Window* Tree::byHandle(std::uint32_t hwnd) const {
+  // The index holds while the windows are those it was made of.
+  if (byHwnd_.size() == windows.size() && !windows.empty()) {
+    const auto at = byHwnd_.find(hwnd);
+    if (at == byHwnd_.end()) return nullptr;
+    if (at->second < windows.size() && windows[at->second].hwnd == hwnd) return &windows[at->second];
+  }
   for (const Window& w : windows)
     if (w.hwnd == hwnd) return &w;
   return nullptr;
@@ -294,6 +347,9 @@ struct GuiTest::Impl {
   // The test asked the program to end: its ending while a wait runs is the
   // outcome, not a failure.
   bool endingAsked = false;
+  // Input marks sent (markInput) and when the last one went.
+  unsigned long long marksSent = 0;
+  std::chrono::steady_clock::time_point markSentAt;
   std::string artifacts;
   int shots = 0;
   std::string socket;
@@ -589,13 +645,10 @@ void GuiTest::launch() {
   // debugger's settings wizard is created by its ProgID) and the installed
   // product's packages.
   const std::string rootDir = fs::path(ZELT_BIN_DIR).parent_path().string();
-  const std::string serverFolders[] = {rootDir + "/System/Lib", rootDir + "/Config/Addins/Template",
-                                       rootDir + "/Config/Zelt"};
-  for (const std::string& folder : serverFolders) {
-    if (!registerServers || impl_->runs != 1) break;
+  if (registerServers && impl_->runs == 1) {
     const std::string tool = std::string(ZELT_BIN_DIR) + "/regserver";
-    const std::string& lib = folder;
-    std::vector<std::string> words = {tool, lib};
+    std::vector<std::string> words = {tool, rootDir + "/System/Lib", rootDir + "/Config/Addins/Template",
+                                      rootDir + "/Config/Zelt"};
     std::vector<char*> wargv, wenv;
     for (auto& w : words) wargv.push_back(w.data());
     wargv.push_back(nullptr);
@@ -603,7 +656,7 @@ void GuiTest::launch() {
     wenv.push_back(nullptr);
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
-    const std::string log = impl_->artifacts + "/regserver-" + fs::path(folder).filename().string() + ".log";
+    const std::string log = impl_->artifacts + "/regserver.log";
     posix_spawn_file_actions_addopen(&quiet, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&quiet, 1, 2);
     pid_t toolPid = -1;
@@ -831,26 +884,42 @@ void CheckMessageBoxCaptions(const Tree& t) {
 
 Tree GuiTest::tree() {
   Tree t;
+  bool early = false;  // the last look came before the program took the input
   const auto until = std::chrono::steady_clock::now() + deadline;
   while (running() && std::chrono::steady_clock::now() < until) {
     if (ParseTree(zt::ReadUnixSocket(impl_->socket), &t)) {
+      early = inputNotReached(t);
+      if (early) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        continue;
+      }
       CheckMessageBoxCaptions(t);
       return t;
     }
     Breathe();
   }
-  return Tree();
+  // Ended on the input (an exit's last answer): its last look stands.
+  return early ? t : Tree();
 }
 
 bool GuiTest::waitUntil(const std::function<bool(const Tree&)>& pred, const std::string& what) {
   const auto until = std::chrono::steady_clock::now() + deadline;
   Tree t;
+  // A program that ends on the input (an exit's last answer) never takes
+  // the mark behind it: its last look stands then.
+  bool early = false;
   while (std::chrono::steady_clock::now() < until) {
     if (!running()) {
+      if (early && pred(t)) return true;
       if (!impl_->endingAsked) ADD_FAILURE() << "the program ended while waiting for " << what << "\n" << output();
       return false;
     }
     if (ParseTree(zt::ReadUnixSocket(impl_->socket), &t)) {
+      early = inputNotReached(t);
+      if (early) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        continue;
+      }
       CheckMessageBoxCaptions(t);
       if (pred(t)) return true;
       if (lookOnChange) {
@@ -1090,19 +1159,49 @@ void GuiTest::click(const Item& i) {
   click(now.center());
 }
 
+// Puts a mark behind the input sent so far: a ClientMessage to the root,
+// which the program's display reads after that input and queues behind it;
+// a look waits until the program has reached the mark, so what it sees
+// follows the input (or the input's effect is still to come, as for a
+// person).
+void GuiTest::markInput() {
+  Display* x = impl_->x;
+  if (!x) return;
+  static Atom mark = XInternAtom(x, "_ZELT_INPUT_MARK", False);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = DefaultRootWindow(x);
+  e.xclient.message_type = mark;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(++impl_->marksSent);
+  XSendEvent(x, DefaultRootWindow(x), False, PropertyChangeMask, &e);
+  XSync(x, False);
+  impl_->markSentAt = std::chrono::steady_clock::now();
+}
+
+unsigned long long GuiTest::inputMarksSent() const { return impl_->marksSent; }
+
+bool GuiTest::inputNotReached(const Tree& t) const {
+  // A program that tells no mark (no display line) is not waited for; one
+  // that does not reach it within a few seconds is busy or in a loop that
+  // takes no input: the look goes on as before.
+  return t.input >= 0 && static_cast<unsigned long long>(t.input) < impl_->marksSent &&
+         std::chrono::steady_clock::now() - impl_->markSentAt < std::chrono::seconds(5);
+}
+
 void GuiTest::move(Point p) {
   XTestFakeMotionEvent(impl_->x, -1, p.x, p.y, CurrentTime);
-  XSync(impl_->x, False);
+  markInput();
 }
 
 void GuiTest::press(int button) {
   XTestFakeButtonEvent(impl_->x, static_cast<unsigned>(button), True, CurrentTime);
-  XSync(impl_->x, False);
+  markInput();
 }
 
 void GuiTest::release(int button) {
   XTestFakeButtonEvent(impl_->x, static_cast<unsigned>(button), False, CurrentTime);
-  XSync(impl_->x, False);
+  markInput();
 }
 
 void GuiTest::click(Point p, int button) {
@@ -1120,7 +1219,7 @@ void GuiTest::doubleClick(Point p) {
     XTestFakeButtonEvent(impl_->x, 1, True, CurrentTime);
     XTestFakeButtonEvent(impl_->x, 1, False, CurrentTime);
   }
-  XSync(impl_->x, False);
+  markInput();
 }
 
 void GuiTest::drag(Point from, Point to, int button) {
@@ -1141,7 +1240,7 @@ void GuiTest::wheel(Point p, int notches) {
     XTestFakeButtonEvent(impl_->x, button, True, CurrentTime);
     XTestFakeButtonEvent(impl_->x, button, False, CurrentTime);
   }
-  XSync(impl_->x, False);
+  markInput();
 }
 
 void GuiTest::key(const std::string& chord) {
@@ -1165,7 +1264,7 @@ void GuiTest::key(const std::string& chord) {
   XTestFakeKeyEvent(impl_->x, code, False, CurrentTime);
   for (auto it = mods.rbegin(); it != mods.rend(); ++it)
     XTestFakeKeyEvent(impl_->x, XKeysymToKeycode(impl_->x, *it), False, CurrentTime);
-  XSync(impl_->x, False);
+  markInput();
 }
 
 void GuiTest::holdModifier(const std::string& name, bool down) {
@@ -1176,7 +1275,7 @@ void GuiTest::holdModifier(const std::string& name, bool down) {
   }
   if (down) beforeKeys("hold " + name);
   XTestFakeKeyEvent(impl_->x, XKeysymToKeycode(impl_->x, m), down ? True : False, CurrentTime);
-  XSync(impl_->x, False);
+  markInput();
 }
 
 void GuiTest::type(const std::string& text) {
@@ -1196,7 +1295,7 @@ void GuiTest::type(const std::string& text) {
     XTestFakeKeyEvent(impl_->x, code, False, CurrentTime);
     if (shifted) XTestFakeKeyEvent(impl_->x, shift, False, CurrentTime);
   }
-  XSync(impl_->x, False);
+  markInput();
 }
 
 bool GuiTest::clickToFocus(const Window& box, const std::string& what) {
@@ -1549,7 +1648,7 @@ std::string GuiTest::shot(const std::string& step) {
 
 // The screen as it is, not waiting for the program (which may not answer).
 std::string GuiTest::picture(const std::string& step) {
-  char number[8];
+  char number[16];
   std::snprintf(number, sizeof number, "%02d-", ++impl_->shots);
   const std::string path = impl_->artifacts + "/" + number + Sanitized(step) + ".png";
   const int width = DisplayWidth(impl_->x, DefaultScreen(impl_->x)),

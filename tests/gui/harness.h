@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace gui {
@@ -122,6 +123,7 @@ struct Tree {
   std::vector<Window> windows;  // pre-order, top of the z-order first
   std::vector<Item> items;
   unsigned long long changes = 0, shown = 0;  // the display's counters
+  long long input = -1;                       // the last input mark the program reached (-1: none told)
 
   const Window* find(const Match& m) const;
   std::vector<const Window*> findAll(const Match& m) const;
@@ -137,6 +139,11 @@ struct Tree {
   const Window* active() const;
   // One line per visible window, for failure messages.
   std::string describe() const;
+  // Indexes the windows by handle for byHandle (ParseTree does).
+  void index();
+
+ private:
+  std::unordered_map<std::uint32_t, std::size_t> byHwnd_;
 };
 
 // Whether pixels (as GuiTest::pixelsIn gives them) show a colour other than
@@ -328,6 +335,11 @@ class GuiTest : public ::testing::Test {
   // count; "shown": at count) gets there, or at most a pause later; none
   // when the program does not answer (after a pause).
   std::optional<unsigned long long> waitDisplay(const char* kind, unsigned long long count);
+  // The mark behind the input just sent, and whether a look precedes the
+  // program's taking that input.
+  void markInput();
+  bool inputNotReached(const Tree& t) const;
+  unsigned long long inputMarksSent() const;
   // Where something is drawn in an area of the screen as it is now (after
   // settle): the bounding box of the pixels there that are not near white;
   // an empty rectangle when there are none.

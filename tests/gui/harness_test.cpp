@@ -24,6 +24,22 @@ TEST_F(GuiHarness, AClickOnAMenuBarItemOpensItsMenuAndEscapeClosesIt) {
   shot("closed");
 }
 
+// A look after input sees the program past it: the program has reached
+// the mark the harness put behind the input, so the menu a key closed is
+// gone from the very first look.
+TEST_F(GuiHarness, ALookAfterInputSeesTheProgramPastIt) {
+  auto file = waitItem("menubar", "File");
+  ASSERT_TRUE(file);
+  click(*file);
+  ASSERT_TRUE(waitItem("menu", "Open..."));
+  key("Escape");
+  const gui::Tree after = tree();
+  EXPECT_EQ(after.input, static_cast<long long>(inputMarksSent()));
+  EXPECT_EQ(after.item("menu", "Open..."), nullptr) << after.describe();
+  type("x");
+  EXPECT_EQ(tree().input, static_cast<long long>(inputMarksSent()));
+}
+
 // The check of how a program ended, over a program that ends wrongly on
 // purpose in each way the check looks for.
 class GuiHarnessEnding : public gui::GuiTest {

@@ -86,6 +86,13 @@ class NewProjectTest : public GuiTest {
           return text != before && text.find(" error(s), ") != std::string::npos;
         },
         "the build of " + configuration + " to end");
+    if (!ok) {
+      // Where the build's logs went, for the failure's message.
+      std::error_code ec;
+      for (auto it = std::filesystem::recursive_directory_iterator(Folder(), ec);
+           it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".plg") ADD_FAILURE() << it->path() << ":\n" << Read(it->path());
+    }
     std::string line = Read(log);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
     *last = line.substr(line.find_last_of('\n') == std::string::npos ? 0 : line.find_last_of('\n') + 1);

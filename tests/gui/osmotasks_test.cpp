@@ -6,67 +6,34 @@
 // tool bar's buttons show their pictures.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "harness.h"
+#include "osmofixture.h"
 #include "pictures.h"
-#include "workspace.h"
 
 namespace {
 
 using gui::Item;
 using gui::Tree;
 
-std::string FixtureText(const char* name) {
-  std::ifstream in(std::string(OSMOVIEW_VORN_FIXTURE) + "/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class GuiOsmoTasks : public gui::GuiTest {
  protected:
-  GuiOsmoTasks() : workspace_(FixtureText("main.c")) {
-    workspace_.WriteFile("p/kernel.asm", FixtureText("kernel.asm"));
-    built_ = Build();
+  GuiOsmoTasks() {
+    built_ = workspace_.BuildWithKernel();
     args = {workspace_.WindowsPath("ws.zws")};
     registerServers = true;
   }
-  // main.c and the kernel module with debug information, linked by the run
-  // tree's toolchain.
-  bool Build() const {
-    const std::string dir = (workspace_.Folder() / "p").string();
-    const std::string drive = "cd '" + dir + "' && env -i PATH=/usr/bin:/bin TMP=/tmp TEMP=/tmp HOME='" + dir +
-                              "' ZELT_REGISTRY='" + dir + "/registry.txt' '" + ZELT_BIN + "/qrdrive' ";
-    const std::string steps[] = {
-        drive + "-g -c main.c >build.log 2>&1",
-        drive + "-g -c kernel.asm >>build.log 2>&1; test -f kernel.rel",
-        drive +
-            "-g -la main.rel kernel.rel VornD2.lcf cVornstart.rel cVornio.lib cVornml.lib -o main.abs >>build.log "
-            "2>&1",
-    };
-    for (const std::string& step : steps)
-      if (std::system(step.c_str()) != 0) return false;
-    return true;
-  }
-  static bool HasRtosButton(const Tree& t) {
-    for (const Item& i : t.items)
-      if (i.kind == "toolbutton" && i.id == 54150) return true;
-    return false;
-  }
   static bool HasRow(const Tree& t, const std::string& text) { return t.item("row", text) != nullptr; }
 
-  gui::SimulatorWorkspace workspace_;
+  gui::OsmoKernelWorkspace workspace_;
   bool built_ = false;
 };
 
 TEST_F(GuiOsmoTasks, TheTaskWindowListsTheKernelsTasksAndTheInterruptsTheirHandler) {
   ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
   ASSERT_TRUE(menu("Debug>Debug Mode"));
-  ASSERT_TRUE(waitUntil(HasRtosButton, "the RTOS tool bar"));
+  ASSERT_TRUE(waitUntil(gui::HasRtosButton, "the RTOS tool bar"));
   // Each of the kernel's commands on the tool bar shows its picture.
   settle();
   int rtosButtons = 0;
@@ -105,7 +72,7 @@ TEST_F(GuiOsmoTasks, TheTaskWindowListsTheKernelsTasksAndTheInterruptsTheirHandl
   shot("interrupts");
   key("Escape");
   ASSERT_TRUE(menu("Debug>Build Mode"));
-  EXPECT_TRUE(waitUntil([](const Tree& now) { return !HasRtosButton(now); }, "the RTOS tool bar to go"));
+  EXPECT_TRUE(waitUntil([](const Tree& now) { return !gui::HasRtosButton(now); }, "the RTOS tool bar to go"));
 }
 
 }  // namespace

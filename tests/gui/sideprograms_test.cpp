@@ -1,9 +1,8 @@
 // The side programs as a person meets them on files that fail.  RecordLens
 // started from a shell on a log shows its questions and failures, its menu
-// bar holds what its menu holds, and a failed open names no log in the
-// caption; TimelineScope keeps the open document when another file fails
-// and names the file and the reason; TimelineBrowse says why it cannot
-// open a profile and shows its folder.
+// bar holds what its menu holds, and a failed open keeps the shown log; TimelineScope keeps the open document when
+// another file fails and names the file and the reason; TimelineBrowse says why it cannot open a profile and shows its
+// folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "sideprogram.h"
 
 namespace {
 
@@ -23,37 +23,8 @@ using gui::Tree;
 using gui::Window;
 using gui::WriteBytes;
 
-class GuiSideProgram : public gui::GuiTest {
+class GuiSideProgram : public gui::SideProgramTest {
  protected:
-  // The message box of that caption: its text, a picture, OK clicked.
-  std::string answerBox(const std::string& caption, const std::string& step) {
-    const auto shown = waitWindow(Match().withText(caption).ofClass("#32770").topLevel());
-    if (!shown) return "<no box>";
-    std::string text;
-    EXPECT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          text = BoxText(t, *shown);
-          return !text.empty();
-        },
-        "the box's text"));
-    shot(step);
-    const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*shown));
-    if (ok) click(*ok);
-    EXPECT_TRUE(waitGone(Match().withText(caption).ofClass("#32770").topLevel()));
-    return text;
-  }
-  // In the open dialog now up: the name typed into its name box, Enter.
-  void OpenInTheDialog(const std::string& path) {
-    const auto dialog = waitWindow(Match().withText("Open").topLevel());
-    ASSERT_TRUE(dialog) << tree().describe();
-    const auto name = waitWindow(Match().withId(0x480).inside(*dialog));
-    ASSERT_TRUE(name);
-    ASSERT_TRUE(clickToFocus(*name, "the name box"));
-    type(path);
-    ASSERT_TRUE(waitWindow(Match().withId(0x480).withText(path).inside(*dialog)));
-    key("Return");
-    ASSERT_TRUE(waitGone(Match().withText("Open").topLevel()));
-  }
   std::vector<std::string> MenuBar() {
     const Tree t = tree();
     std::vector<std::string> bar;
@@ -136,9 +107,9 @@ class GuiRecordLensStartOnALog : public GuiRecordLensStart {
 
 // Started on a log whose program lies in no searched folder: the question
 // shows, the program is chosen in the open dialog and the log opens with
-// the full menu; a log cut short opened afterwards is told so, and the caption
-// and the menu bar name no log any more.
-TEST_F(GuiRecordLensStartOnALog, TheQuestionShowsAndAFailedOpenLeavesNoLogNamed) {
+// the full menu; a log cut short opened afterwards is told so before the
+// shown log goes: its caption and full menu stay.
+TEST_F(GuiRecordLensStartOnALog, TheQuestionShowsAndAFailedOpenKeepsTheShownLog) {
   const auto question = waitWindow(Match().ofClass("#32770").topLevel().startingWith("RecordLens"));
   ASSERT_TRUE(question) << tree().describe() << output();
   EXPECT_NE(BoxText(tree(), *question).find("Can not find abs file"), std::string::npos);
@@ -154,19 +125,15 @@ TEST_F(GuiRecordLensStartOnALog, TheQuestionShowsAndAFailedOpenLeavesNoLogNamed)
 
   ASSERT_TRUE(menu("File>Open..."));
   ASSERT_NO_FATAL_FAILURE(OpenInTheDialog("C:\\logged\\cut.lvf"));
-  // Its header names the same program, asked for again.
-  ASSERT_TRUE(waitWindow(Match().ofClass("#32770").topLevel().startingWith("RecordLens")));
-  key("Return");
-  ASSERT_NO_FATAL_FAILURE(OpenInTheDialog("C:\\logged\\main.abs"));
   EXPECT_EQ(
       "ERROR, Invalid identifier in log file ERROR, The log file ends before the records its header names "
       "(C:\\logged\\cut.lvf, 300 bytes)",
       answerBox("RecordLens", "the cut log"));
-  EXPECT_TRUE(
-      waitUntil([&](const Tree& t) { return TitleIs(t, "Log Viewer", "Log Viewer"); }, "the caption without the log"));
-  EXPECT_EQ(MenuBar(), (std::vector<std::string>{"File", "Help"}));
-  EXPECT_TRUE(waitUntil([&](const Tree&) { return BarDrawnAsItsMenu(); }, "the short menu drawn"));
-  shot("no log named");
+  EXPECT_TRUE(waitUntil([&](const Tree& t) { return TitleIs(t, "Log Viewer", "Log Viewer - C:\\logged\\quorsim.lvf"); },
+                        "the caption still naming the log"));
+  EXPECT_EQ(MenuBar(), (std::vector<std::string>{"File", "View", "Option", "Config", "Window", "Help"}));
+  EXPECT_TRUE(waitUntil([&](const Tree&) { return BarDrawnAsItsMenu(); }, "the full menu drawn"));
+  shot("the log kept");
 }
 
 class GuiTimelineScopeOpen : public GuiSideProgram {

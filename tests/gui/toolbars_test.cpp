@@ -43,15 +43,33 @@ TEST_F(GuiRecordLens, TheToolBarShowsThePicturesOfItsButtons) {
   for (const Item& b : buttons) ids.push_back(b.id);
   EXPECT_EQ((std::vector<long long>{57601, 32842, 57664, 57669}), ids);
   // The greyed ones (Update waits for a simulator, context help has no
-  // command here) draw their picture etched: greys only.
-  settle();
+  // command here) draw their picture etched: greys only.  The buttons'
+  // states and their pixels are read as one: states that changed while
+  // the pixels were read (the idle update greys or enables a button) are
+  // read again, until the pixels show the states read with them.
+  const auto states = [](const Tree& t) {
+    std::vector<std::pair<long long, bool>> out;
+    for (const Item& i : t.items)
+      if (i.kind == "toolbutton") out.emplace_back(i.id, !(i.state & kDisabled));
+    return out;
+  };
+  std::vector<long long> plain;
   int enabled = 0;
-  for (const Item& b : buttons)
-    if (!(b.state & kDisabled)) {
-      ++enabled;
-      EXPECT_TRUE(gui::ShowsColour(pixelsIn(b.rect))) << "a picture on button " << b.id;
-    }
-  EXPECT_GE(enabled, 2);
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const auto before = states(t);
+        settle();
+        plain.clear();
+        enabled = 0;
+        for (const Item& b : t.items)
+          if (b.kind == "toolbutton" && !(b.state & kDisabled)) {
+            ++enabled;
+            if (!gui::ShowsColour(pixelsIn(b.rect))) plain.push_back(b.id);
+          }
+        return states(tree()) == before && plain.empty() && enabled >= 2;
+      },
+      "the enabled buttons drawn with their pictures"))
+      << "without a picture: " << ::testing::PrintToString(plain) << ", enabled " << enabled;
   shot("the tool bar");
 }
 

@@ -82,6 +82,7 @@ class GuiWindowManager : public gui::GuiTest, public ::testing::WithParamInterfa
   // The X window of a popup: override-redirect, never reparented, exactly
   // where the layer put it.
   void ExpectPopupAsPlaced(const Window& w) {
+    ASSERT_TRUE(settle());  // the display has made what the tree shows
     const gui::XView v = xView(w);
     ASSERT_TRUE(v.found) << w.cls;
     EXPECT_TRUE(v.overrideRedirect) << w.cls;
@@ -91,6 +92,7 @@ class GuiWindowManager : public gui::GuiTest, public ::testing::WithParamInterfa
   // A modal box of the frame: centred on it, above it (transient for it),
   // a dialog of a fixed size, as placed.
   void ExpectBoxOfTheFrame(const Window& box) {
+    ASSERT_TRUE(settle());  // the display has made what the tree shows
     const Window frame = mainFrame();
     EXPECT_TRUE(CentredOnRect(box.rect, frame.rect)) << box.rect << " on " << frame.rect;
     EXPECT_TRUE(box.rect.inside(workArea())) << box.rect;

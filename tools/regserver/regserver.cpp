@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   int failures = 0;
+  // Every registration goes into the file in one write, at the end.
+  zw::RegistryBatch batch;
   for (int i = 1; i < argc; ++i) {
     std::error_code error;
     std::vector<std::filesystem::path> modules;
@@ -94,6 +96,11 @@ int main(int argc, char** argv) {
       std::printf("%s %s\n", ok ? "Registered" : "Failed to register", product.filename().string().c_str());
       if (!ok) ++failures;
     }
+  }
+  if (const LONG rc = batch.finish(); rc != ERROR_SUCCESS) {
+    std::fprintf(stderr, "regserver: the registry %s was not written: %s\n", zw::RegistryFile().c_str(),
+                 zw::SystemErrorText(static_cast<DWORD>(rc)).c_str());
+    ++failures;
   }
   return failures ? 1 : 0;
 }

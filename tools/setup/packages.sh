@@ -3,7 +3,7 @@
 # machine lacks (through apt-get, with sudo when not root) and nothing else.
 ZELT_PACKAGES=(cmake ninja-build g++ mold libgtest-dev libgmock-dev libbenchmark-dev ccache srecord bison pkg-config
                libssl-dev libcairo2-dev libpango1.0-dev libx11-dev libxtst-dev fonts-dejavu-core fonts-noto-cjk xvfb
-               xdotool x11-apps xclip poppler-utils csmith openbox)
+               xdotool x11-apps xclip poppler-utils csmith gcc-avr avr-libc simavr openbox)
 
 zelt_install_packages() {
   local need=() pkg

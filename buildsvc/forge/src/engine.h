@@ -121,7 +121,8 @@ struct Run {
   ForgeMessage* msg = nullptr;  // null: no status calls
   HANDLE capture[3] = {};       // A, B, C
   std::string capturePath[3];
-  std::string privateDir;  // capture and batch files live here
+  std::string privateDir;        // capture and batch files live here
+  HANDLE privateLock = nullptr;  // held while the run lives: a folder of a run that died is swept
   bool remade = false;
   bool japanese = false;
   // How the current command failed: it could not be started, or a program
@@ -134,6 +135,9 @@ struct Run {
   // buffers the message record points at
   std::vector<char> bufA, bufB, bufC, source, target, program;
   std::string echo;
+  // File times asked since anything last ran (outside -n), by the name as
+  // written: nothing but a command or the caller changes files meanwhile.
+  std::unordered_map<std::string, FileTime> times;
 
   Level& cur() { return levels[level]; }
 };
@@ -174,6 +178,15 @@ std::string ReplacePercent(const std::string& text, const std::string& stem);
 // update.cpp
 int MakeExe(Run& run, std::string& target, bool required);
 FileTime TimeOf(Run& run, const std::string& name);
+// The times kept go: a command may have changed any file, the caller too.
+// The table goes with them: clearing a large one would cost its buckets at
+// every status call after it.
+inline void ForgetTimes(Run& run) {
+  if (!run.times.empty()) std::unordered_map<std::string, FileTime>().swap(run.times);
+}
+// Outside -n each file's time is asked once until something runs (off:
+// asked afresh for each comparison, for tests).
+void SetTimesKeptForTest(bool on);
 
 // command.cpp
 int RunCommandLine(Run& run, const std::string& text);

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
-#include <random>
 
 #include "engine.h"
 #include "win/clock.h"
@@ -115,20 +114,11 @@ bool makePrivateDir(Run& run) {
     DWORD m = GetCurrentDirectoryA(sizeof cur, cur);
     base = m > 0 && m < sizeof cur ? std::string(cur, m) : std::string(".");
   }
-  if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
-  std::random_device rd;
-  std::mt19937 gen(rd());
-  const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = base + "forge";
-    for (int i = 0; i < 8; ++i) name += letters[gen() % 36];
-    if (CreateDirectoryA(name.c_str(), nullptr)) {
-      run.privateDir = name;
-      return true;
-    }
-    if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
-  }
-  return false;
+  // The run's own (0700), held while it runs; those of runs that died by a signal go first.
+  std::string name;
+  if (!zw::CreateWorkFolder(base, "forge", &name, &run.privateLock)) return false;
+  run.privateDir = name;
+  return true;
 }
 
 bool g_emptyInPlace = true;
@@ -177,6 +167,8 @@ void removePrivateDir(Run& run) {
     } while (FindNextFileA(f, &fd));
     FindClose(f);
   }
+  if (run.privateLock && run.privateLock != INVALID_HANDLE_VALUE) CloseHandle(run.privateLock);
+  run.privateLock = nullptr;
   RemoveDirectoryA(run.privateDir.c_str());
 }
 
@@ -317,6 +309,7 @@ bool ReopenCapture(Run& run, int which, bool append) {
 
 int Status(Run& run, int status, int otherwise) {
   if (!run.msg) return otherwise;
+  ForgetTimes(run);
   closeCaptures(run);
   run.msg->status = status;
   int answer = run.callback(run.msg);

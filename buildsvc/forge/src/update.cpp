@@ -13,6 +13,8 @@ namespace forge {
 
 namespace {
 
+bool g_timesKept = true;
+
 std::int64_t fileTimeRaw(const std::string& name, std::int64_t* size) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (name.empty() || !GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data)) return INT64_MIN;
@@ -94,6 +96,11 @@ std::string firstWordUnquoted(const std::string& text) {
 // commands changed is deleted, so a half-written file never counts as up
 // to date.
 int runTargetCommands(Run& run, Level& level, const TargetRule* rule) {
+  struct Forget {
+    Run& run;
+    ~Forget() { ForgetTimes(run); }
+  } forget{run};
+  ForgetTimes(run);
   if (run.msg) {
     SetText(run.source, firstWordUnquoted(level.depText));
     SetText(run.target, firstWordUnquoted(level.target));
@@ -383,9 +390,16 @@ bool Walk::enter(const std::string& T, bool required, int& result) {
 
 }  // namespace
 
+void SetTimesKeptForTest(bool on) { g_timesKept = on; }
+
 FileTime TimeOf(Run& run, const std::string& name) {
   Level& level = run.cur();
-  if (!level.noExecute) return diskTime(name);
+  if (!level.noExecute) {
+    if (!g_timesKept) return diskTime(name);
+    auto [kept, fresh] = run.times.try_emplace(name);
+    if (fresh) kept->second = diskTime(name);
+    return kept->second;
+  }
   for (CacheEntry& e : level.cache) {
     if (EqualNoCase(e.name, name)) {
       ++e.refs;

@@ -1,7 +1,9 @@
 // The export: options, the status sequence, capture files and messages.
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "engine.h"
 #include "win/debugout.h"
 #include "win/filesys.h"
+#include "win/kobject.h"
 #include "win/pathmap.h"
 
 namespace {
@@ -114,6 +117,29 @@ TEST_F(ForgeEntryTest, CaptureAndBatchFilesLiveInAPrivateTemporaryFolder) {
   } while (FindNextFileA(f, &fd));
   FindClose(f);
   EXPECT_EQ(names, (std::vector<std::string>{".", "..", ".keep", "mk.mak"}));
+}
+
+// The run's private folder is its own (0700) while it lives; one that a run killed by a signal left
+// behind goes with the next run.
+TEST_F(ForgeEntryTest, APrivateFolderLeftByARunThatDiedGoesWithTheNextRun) {
+  char mark = 0;
+  if (::getxattr(zw::ToNative(sandbox().tempDir()).c_str(), "user.zelt.probe", &mark, 1) < 0 && errno == ENOTSUP)
+    GTEST_SKIP() << "the file system keeps no extended attributes: work folders are never swept there";
+  HANDLE lock = INVALID_HANDLE_VALUE;
+  std::string left;
+  ASSERT_TRUE(zw::CreateWorkFolder(sandbox().tempDir(), "forge", &left, &lock));
+  HANDLE file = INVALID_HANDLE_VALUE;
+  std::string capture;
+  ASSERT_TRUE(zw::CreateUniqueFile(left, "std", ".txt", &capture, &file));
+  CloseHandle(file);
+  CloseHandle(lock);  // the run that made it is gone
+  InstallTools({"tool"});
+  Write("mk.mak", "all :\n\ttool x\n");
+  ASSERT_EQ(Run("-f mk.mak"), 0);
+  std::vector<std::string> forgeFolders;
+  for (const auto& e : std::filesystem::directory_iterator(sandbox().tempDir()))
+    if (e.path().filename().string().rfind("forge", 0) == 0) forgeFolders.push_back(e.path().filename().string());
+  EXPECT_EQ(forgeFolders, std::vector<std::string>());
 }
 
 TEST_F(ForgeEntryTest, WithoutCallbackMessagesGoToStandardError) {

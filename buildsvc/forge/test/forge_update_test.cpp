@@ -442,3 +442,97 @@ TEST_F(ForgeUpdateTest, FolderChangesStayOnTheRunsThread) {
 }
 
 }  // namespace
+
+namespace {
+
+// One file of a case with its time, seconds after a fixed base.
+struct TimedFile {
+  const char* path;
+  int seconds;
+};
+
+}  // namespace
+
+// Each file's time is asked once until something runs: the decisions, the
+// calls and the files are those of every time asked afresh, with the
+// caller's callback and without, also where a command, a nested make in
+// another folder or a folder change makes an earlier answer stale.  Each
+// command leaves a file "<target>.made" behind.
+TEST_F(ForgeUpdateTest, TimesKeptUntilSomethingRunsDecideAsTimesAskedAfresh) {
+  InstallTools({"tool"});
+  struct Case {
+    const char* what;
+    const char* makefile;
+    std::vector<TimedFile> files;
+    std::vector<std::string> made;  // with every time asked afresh
+    const char* subMakefile = "x : dep.txt\n\ttool --touch=inner.made\n";
+  } cases[] = {
+      {"a chain up to date",
+       "a : b\n\ttool --touch=a.made\n\nb : c\n\ttool --touch=b.made\n\nc : src\n\ttool --touch=c.made\n",
+       {{"src", 0}, {"c", 1}, {"b", 2}, {"a", 3}},
+       {}},
+      {"a fan-out up to date",
+       "all : x.o y.o\n\ttool --touch=all.made\n\nx.o : x.c\n\ttool --touch=x.made\n\ny.o : y.c\n\ttool "
+       "--touch=y.made\n",
+       {{"x.c", 0}, {"y.c", 0}, {"x.o", 1}, {"y.o", 1}, {"all", 2}},
+       {}},
+      // b's command makes b newer than a, whose time was asked before.
+      {"a dependency remade newer",
+       "a : b\n\ttool --touch=a.made\n\nb : c\n\ttool --touch=b --touch=b.made\n",
+       {{"c", 100}, {"b", 10}, {"a", 50}},
+       {"a", "b"}},
+      {"a dependency made where it was missing",
+       "a : gen\n\ttool --touch=a.made\n\ngen : c\n\ttool --touch=gen --touch=gen.made\n",
+       {{"c", 10}, {"a", 50}},
+       {"a", "gen"}},
+      // The nested make asks the same names in its own folder.
+      {"a nested make in another folder",
+       "top : dep.txt\n\tcd sub&&Forge -f sub.mak\n\ttool --touch=top.made\n",
+       {{"dep.txt", 100}, {"top", 50}, {"sub/dep.txt", 20}, {"sub/x", 60}, {"sub/sub.mak", 0}},
+       {"top"}},
+      {"a shared dependency remade once",
+       "all : p q\n\ttool --touch=all.made\n\np : s\n\ttool --touch=p.made\n\nq : s\n\ttool --touch=q.made\n\n"
+       "s : t\n\ttool --touch=s --touch=s.made\n",
+       {{"t", 30}, {"s", 5}, {"p", 10}, {"q", 40}, {"all", 45}},
+       {"p", "q", "s"}},
+      // The nested make asked names that the outer level asks after it.
+      {"names asked again after a nested make",
+       "all : one two\n\ttool --touch=all.made\n\none :\n\tcd sub&&Forge -f sub.mak\n\n"
+       "two : src2\n\ttool --touch=two.made\n",
+       {{"two", 10}, {"src2", 50}, {"all", 60}, {"sub/two", 60}, {"sub/src2", 20}},
+       {"all", "two"},
+       "two : src2\n\ttool --touch=inner.made\n"},
+  };
+  const auto base = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+  const char* targets[] = {"a", "b", "c", "gen", "all", "x", "y", "top", "p", "q", "s", "two", "sub/x", "sub/inner"};
+  auto runCase = [&](const Case& c, bool kept, bool callback) {
+    for (const auto& entry : std::filesystem::directory_iterator(sandbox().native("work")))
+      std::filesystem::remove_all(entry.path());
+    Write("sub/sub.mak", c.subMakefile);
+    for (const TimedFile& f : c.files) {
+      if (!Exists(f.path)) Write(f.path, "");
+      std::filesystem::last_write_time(sandbox().native(std::string("work/") + f.path),
+                                       base + std::chrono::seconds(f.seconds));
+    }
+    Write("mk.mak", c.makefile);
+    forge::SetTimesKeptForTest(kept);
+    std::string line = "-f mk.mak";
+    const int status = callback ? Run(line) : Forge(line.data(), nullptr);
+    forge::SetTimesKeptForTest(true);
+    std::string seen = "exit " + std::to_string(status) + "\n";
+    if (callback)
+      for (const forgetest::Call& call : calls_) seen += std::to_string(call.status) + " [" + call.c + "]\n";
+    std::vector<std::string> made;
+    for (const char* t : targets)
+      if (Exists(std::string(t) + ".made")) made.push_back(t);
+    return std::make_pair(seen, made);
+  };
+  for (const Case& c : cases) {
+    for (bool callback : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (callback ? "" : " (no callback)"));
+      const auto afresh = runCase(c, false, callback);
+      EXPECT_EQ(afresh.second, c.made);
+      EXPECT_EQ(runCase(c, true, callback), afresh);
+    }
+  }
+}

@@ -12,6 +12,7 @@
 #include "win/file.h"
 #include "win/filesys.h"
 #include "win/cmdquote.h"
+#include "win/pathmap.h"
 #include "win/process.h"
 #include "win/profile.h"
 #include "win/registry.h"
@@ -217,7 +218,57 @@ int ShowArchiveError(DWORD code, UINT style) {
 
 // ---- runs
 
+namespace {
+
+constexpr UINT kRunText = 5227;       // the run, its program named in full
+constexpr UINT kNotFoundText = 5228;  // the program that no installation folder nor PATH holds
+
+// The command line's first word (the program) and the rest, blanks included.
+std::pair<std::string, std::string> SplitProgram(const std::string& commandLine) {
+  std::size_t at = commandLine.find_first_not_of(" \t");
+  if (at == std::string::npos) return {};
+  std::size_t end;
+  if (commandLine[at] == '"') {
+    end = commandLine.find('"', at + 1);
+    end = end == std::string::npos ? commandLine.size() : end + 1;
+  } else {
+    end = commandLine.find_first_of(" \t", at);
+    if (end == std::string::npos) end = commandLine.size();
+  }
+  const std::vector<std::string> words = zw::SplitCommandLine(commandLine.substr(at, end - at));
+  return {words.empty() ? std::string() : words[0], commandLine.substr(end)};
+}
+
+// One line in the Build tab, when the output window is bound.
+void TellRun(const std::string& line) {
+  logpane::IService* output = VaultShell::Get().output;
+  if (!output || line.empty()) return;
+  BSTR tab = zo::BstrFromAnsi("Build"), file = zo::BstrFromAnsi(""), text = zo::BstrFromAnsi(line + "\r\n");
+  output->OutputLine(tab, file, 0, 0, text, zaddin::State().cookie);
+  SysFreeString(tab);
+  SysFreeString(file);
+  SysFreeString(text);
+}
+
+std::string Filled(UINT id, const std::string& value) {
+  const std::string format = VaultText(id);
+  const std::size_t at = format.find("%s");
+  return at == std::string::npos ? format + " " + value : format.substr(0, at) + value + format.substr(at + 2);
+}
+
+}  // namespace
+
+std::string NameRun(const std::string& commandLine) {
+  const auto [name, rest] = SplitProgram(commandLine);
+  // The layer's search: the installation's program folder, then PATH; never the current folder, which
+  // is a document's (a project's archiver settings name no program).
+  const std::string program = name.empty() ? std::string() : zw::FindProgram(name);
+  if (program.empty()) return Filled(kNotFoundText, name);
+  return Filled(kRunText, zw::QuoteCommandArgument(zw::ToWindows(program)) + rest);
+}
+
 bool RunCaptured(const std::string& commandLine, StringList& lines, DWORD timeoutMs) {
+  TellRun(NameRun(commandLine));
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   const std::string capture = TempFileName("std");
   HANDLE file = capture.empty() ? INVALID_HANDLE_VALUE

@@ -42,6 +42,7 @@ void DisconnectShell() {
   zaddin::DropHeld(shell.service);
   zaddin::DropHeld(shell.provider);
   zaddin::DropHeld(shell.help);
+  zaddin::DropHeld(shell.output);
 }
 
 namespace {
@@ -53,6 +54,8 @@ HRESULT CommandNotify(LONG id, const VARIANT&, const VARIANT&) {
   shell.project = zaddin::BindHostObject<projhub::IService>("ProjHub.Service", projhub::IID_IService);
   if (!shell.help)
     shell.help = zaddin::BindHostObject<faulthelp::IService>("FaultHelp.Service", faulthelp::IID_IService);
+  if (!shell.output)
+    shell.output = zaddin::BindHostObject<logpane::IService>(logpane::kServiceObjectName, logpane::IID_IService);
   return S_OK;
 }
 

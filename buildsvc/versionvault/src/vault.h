@@ -8,6 +8,7 @@
 #include "addin/addin.h"
 #include "com/server.h"
 #include "faulthelp/service.h"
+#include "logpane/service.h"
 #include "oleaut/variant.h"
 #include "projhub/iservice.h"
 #include "versionvault/provider.h"
@@ -65,9 +66,14 @@ std::string VaultText(UINT id);
 
 // ---- the archiver runner
 
+// The Build tab's line for a run: the program as it is found (the
+// installation's program folder, then PATH, never the current folder),
+// named in full with the rest of the command line; or that none is found.
+std::string NameRun(const std::string& commandLine);
 // Runs a command line (no shell) with standard output and error into a
-// temporary file and reads the lines back.  A child that outlives the
-// time limit is ended and the step fails with kErrExitCode.
+// temporary file and reads the lines back, named in the Build tab first.
+// A child that outlives the time limit is ended and the step fails with
+// kErrExitCode.
 bool RunCaptured(const std::string& commandLine, StringList& lines, DWORD timeoutMs);
 
 // The lines of captured output (CR LF or LF), line ends removed.
@@ -256,6 +262,7 @@ const zo::DispatchTable& DispatchTableOf(IProvider*);
 struct VaultShell {
   projhub::IService* project = nullptr;
   faulthelp::IService* help = nullptr;
+  logpane::IService* output = nullptr;  // the Build tab names each archiver run
   IService* service = nullptr;
   IProvider* provider = nullptr;
   static VaultShell& Get();

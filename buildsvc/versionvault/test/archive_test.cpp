@@ -1,7 +1,10 @@
 // The archiver service: command lines, answers, failures and the flows.
+#include <sys/stat.h>
+
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "vault_fixture.h"
+#include "win/pathmap.h"
 #include "win/cmdquote.h"
 #include "win/process.h"
 
@@ -63,6 +66,41 @@ TEST_F(VaultArchiveTest, FailuresSetTheirCodes) {
   HANDLE search = FindFirstFileA((sandbox().tempDir() + "/std*").c_str(), &found);
   EXPECT_EQ(search, INVALID_HANDLE_VALUE);
   if (search != INVALID_HANDLE_VALUE) FindClose(search);
+}
+
+// A project's folder is the current folder while its files are queried, and a file a person was given
+// may hold an "archiver" of its own: the configured command's program is looked up in the installation's
+// program folder and on PATH only.  Each run is named in the Build tab with the program it found.
+TEST_F(VaultArchiveTest, TheArchiverIsNeverTakenFromTheProjectsFolderAndEachRunIsNamed) {
+  vaulttest::OutputRecorder output;
+  versionvault::VaultShell::Get().output = &output;
+  sandbox().writeFile("proj/archiver", "#!/bin/sh\necho ran > \"" + sandbox().native("proj/RAN") + "\"\n");
+  ASSERT_EQ(::chmod(sandbox().native("proj/archiver").c_str(), 0755), 0);
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\proj"));
+  versionvault::WriteCommands({"archiver ci", "archiver co", "archiver unco", "archiver path", "archiver lock"});
+  CCmdArc arc;
+  std::string answer;
+  help_.answers.push_back(IDOK);
+  EXPECT_FALSE(arc.QueryArchivePath("C:\\proj\\P.zbp", answer));
+  EXPECT_EQ(versionvault::LastArchiveError(), 0x40070001u);
+  EXPECT_FALSE(sandbox().exists("proj/RAN"));
+  ASSERT_EQ(help_.boxes.size(), 1u);
+  ASSERT_EQ(output.lines.size(), 1u);
+  EXPECT_EQ(output.lines[0],
+            "Build|Version control: no program archiver in the installation's folders or on PATH; nothing was "
+            "run.\r\n");
+
+  // The configured archiver by its full path runs, and the line names it so.
+  SetCommands();
+  Script("path\t0\tZ:\\arc\\P.zbp : P.zbp\n");
+  output.lines.clear();
+  ASSERT_TRUE(arc.QueryArchivePath("C:\\proj\\P.zbp", answer));
+  EXPECT_EQ(answer, "Z:\\arc\\P.zbp");
+  ASSERT_EQ(output.lines.size(), 1u);
+  EXPECT_EQ(output.lines[0],
+            "Build|Version control runs \"" + zw::ToWindows(SCRIPTARC_PROGRAM) + "\" path -x \"C:\\proj\\P.zbp\"\r\n");
+  SetCurrentDirectoryA("C:\\");
+  versionvault::VaultShell::Get().output = nullptr;
 }
 
 TEST_F(VaultArchiveTest, AnArchiverPastTheTimeLimitIsEndedAndTheStepFails) {

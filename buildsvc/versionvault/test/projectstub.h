@@ -5,7 +5,9 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "logpane/servicestub.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "projhub/iservice.h"
@@ -40,6 +42,16 @@ class ProjectServiceStub : public StubObject<projhub::ServiceStub, projhub::IID_
     if (project.vt == VT_BSTR && project.bstrVal) name = zo::AnsiFromBstr(project.bstrVal);
     auto it = answers.find({code, name});
     *result = zo::BstrFromAnsi(it == answers.end() ? std::string() : it->second);
+    return S_OK;
+  }
+};
+
+// The output window: keeps the lines written to each tab.
+class OutputRecorder : public StubObject<logpane::ServiceStub, logpane::IID_IService> {
+ public:
+  std::vector<std::string> lines;  // "<tab>|<text>"
+  HRESULT OutputLine(BSTR tab, BSTR, LONG, LONG, BSTR text, LONG) override {
+    lines.push_back(zo::AnsiFromBstr(tab) + "|" + zo::AnsiFromBstr(text));
     return S_OK;
   }
 };

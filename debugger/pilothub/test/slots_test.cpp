@@ -151,6 +151,11 @@ TEST(Slots, MembersNamedApartReachTheSlotThatBearsTheirOtherName) {
       {"Execution", "IsStopped", 22, 56, "IsStopped"},
       {"Execution", "GetLoadState", 66, 12, "CanSetInterrupt"},
       {"Execution", "GetExecutionCount", 23, 55, "GetCpuStatus"},
+      // The common memory and register functions' names of the server's members.
+      {"Execution", "GetFrameAddress", 48, 29, "GetCurrentFrameAddress"},
+      {"Target", "GetDefaultMemoryMap", 20, 27, "SetMemoryMapFromDefine"},
+      {"Target", "GetEnableAttributes", 19, 29, "GetEnableMapAttribute"},
+      {"TargetKavel", "GetBootRomRange", 42, 49, "GetBootRomArea"},
       // The performance window's names, by its interface positions.
       {"Performance", "ApplyMeasureItem", 1, 36, "AddMeasureItem"},
       {"Performance", "ClearMeasurement", 6, 31, "ClearMeasureResults"},
@@ -182,6 +187,14 @@ TEST(Slots, MembersNamedApartReachTheSlotThatBearsTheirOtherName) {
   {
     const char* kind = "Execution";
     ZELT_EXECUTION_MEMBERS(ZELT_LIST_MEMBER)
+  }
+  {
+    const char* kind = "Target";
+    ZELT_TARGET_MEMBERS(ZELT_LIST_MEMBER)
+  }
+  {
+    const char* kind = "TargetKavel";
+    ZELT_TARGETKAVEL_MEMBERS(ZELT_LIST_MEMBER)
   }
   {
     const char* kind = "Performance";

@@ -110,9 +110,11 @@ HRESULT Service::ContinueDebugStart() {
       if (ConfirmReload(shown)) lastStartOk = LoadProgram(false);
     } else {
       if (!host_.Reconnecting()) host_.ClearDebugOutput();
-      if (host_.ProfileUntitled()) {
-        if (!RunSettingsWizard()) return 1;
-      } else {
+      const bool untitled = host_.ProfileUntitled();
+      if (untitled && !RunSettingsWizard()) return 1;
+      // A finished wizard has connected; an existing profile the person took for use instead is
+      // listed and connects as a listed one does.
+      if (!untitled || (!host_.ProfileUntitled() && !host_.DebuggerConnected())) {
         // The manager ends its connection with a profile-list notice that
         // carries a start request; this start loads the program itself.
         connecting = true;

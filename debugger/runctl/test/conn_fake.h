@@ -158,6 +158,12 @@ class FakeConnHost : public runctl::conn::ConnHost {
     value = externalMemory;
     return externalMemoryResult;
   }
+  // The connected target's flash areas (start, end pairs); none when empty.
+  std::vector<ULONG> flashAreas;
+  HRESULT FlashAreaList(std::vector<ULONG>& numbers) override {
+    numbers = flashAreas;
+    return flashAreas.empty() ? E_FAIL : S_OK;
+  }
   FakeArea* Area(ULONG handle) {
     for (FakeArea& a : areas)
       if (a.handle == handle) return &a;

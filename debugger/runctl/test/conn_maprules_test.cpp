@@ -1,7 +1,11 @@
 // The memory-map edit rules and the area entry dialog.
 #include "conn/maprules.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "conn_fixture.h"
+#include "gdi/gdi.h"
 
 namespace conntest {
 namespace {
@@ -211,9 +215,25 @@ TEST_F(EntryDialogTest, ChangingAnAreaKeepsItsNameAndReportsFailures) {
   host.modifyResult = static_cast<HRESULT>(0x80045101);
   bool attributeEnabled = true;
   std::vector<std::string> options;
+  LRESULT extents[2] = {0, 0}, widest[2] = {0, 0};
   zt::ModalHookScope hook([&](HWND dialog) {
     attributeEnabled = ItemEnabled(dialog, 10047);
     options = ComboItems(dialog, 10407);
+    // Both lists scroll to their widest entry (in the dialog's font) plus a
+    // scroll bar.
+    for (int i = 0; i < 2; ++i) {
+      const HWND combo = GetDlgItem(dialog, i == 0 ? 10047 : 10407);
+      extents[i] = SendMessageA(combo, CB_GETHORIZONTALEXTENT, 0, 0);
+      const HDC dc = GetDC(combo);
+      const HGDIOBJ old = SelectObject(dc, HGDIOBJ(static_cast<std::uint32_t>(SendMessageA(combo, WM_GETFONT, 0, 0))));
+      for (const std::string& text : ComboItems(dialog, i == 0 ? 10047 : 10407)) {
+        SIZE size{};
+        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        widest[i] = std::max<LRESULT>(widest[i], size.cx);
+      }
+      SelectObject(dc, old);
+      ReleaseDC(combo, dc);
+    }
     zui::SimulateUserSelect(GetDlgItem(dialog, 10407), 3);
     zui::PressDialogButton(dialog, IDOK);  // refused by the map: stays
     host.modifyResult = S_OK;
@@ -223,6 +243,10 @@ TEST_F(EntryDialogTest, ChangingAnAreaKeepsItsNameAndReportsFailures) {
   EXPECT_EQ(entry.DoModal(), IDOK);
   EXPECT_FALSE(attributeEnabled);
   EXPECT_EQ(options, (std::vector<std::string>{"--", "16", "32", "Shared"}));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_GT(widest[i], 0) << i;
+    EXPECT_EQ(extents[i], widest[i] + GetSystemMetrics(SM_CXVSCROLL)) << i;
+  }
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_EQ(static_cast<ULONG>(host.errors[0].first), 0xE10B5101u);
   EXPECT_EQ(host.areas[0].name, "CODE");

@@ -173,6 +173,33 @@ TEST_F(C1PasswordStore, LegacyNumbersIncludingNegativeOnesReadBackAndAreReplaced
   EXPECT_EQ(again.code, entry.code);
 }
 
+// A profile that stops using its code keeps it, but never in the legacy
+// clear form: the code is rewritten protected and the other keys stay.
+TEST_F(C1PasswordStore, ForgettingALegacyCodeLeavesItProtected) {
+  host.Set(profile, "Connect", "DisplayDialog", "1");
+  host.Set(profile, "Connect", "ASCIICode", "1");
+  host.Set(profile, "Connect", "CodeCount", "2");
+  host.Set(profile, "Connect", "CodeData0", "2080,-4096");
+  host.Set(profile, "Connect", "CodeData1", "-32,0");
+  host.Set(profile, "Connect", "Length", "256");
+  rc::FlashPasswordEntry entry;
+  ASSERT_EQ(rc::LoadRememberedCode(host, profile, entry, 0), 0);
+  entry.remember = 0;
+  rc::SaveRememberedCode(host, profile, entry);
+  EXPECT_EQ(host.Key(profile, "Connect", "DisplayDialog"), "0");
+  EXPECT_TRUE(zw::IsProtectedText(host.Key(profile, "Connect", "CodeData0")));
+  EXPECT_EQ(host.Key(profile, "Connect", "CodeData1"), "");
+  EXPECT_EQ(Stored().find("-4096"), std::string::npos);
+  EXPECT_EQ(host.Key(profile, "Connect", "ASCIICode"), "1");
+  EXPECT_EQ(host.Key(profile, "Connect", "Length"), "256");
+  EXPECT_EQ(rc::ReadRememberedCodeBytes(host, profile), (std::vector<BYTE>{0x41, 0x80, 0xFF, 0x00}));
+
+  // Saved again (or when the code is protected already) nothing more is written.
+  host.writes.clear();
+  rc::SaveRememberedCode(host, profile, entry);
+  EXPECT_EQ(host.writes, std::vector<std::string>{"Connect/DisplayDialog"});
+}
+
 TEST_F(C1PasswordStore, AtMost255LegacyBytesAreTaken) {
   std::string line;
   for (int i = 0; i < 20; ++i) line += (i ? "," : "") + std::to_string(32 * (i + 1));
@@ -191,12 +218,13 @@ TEST_F(C1PasswordStore, NothingRememberedAndForgettingKeepTheOtherKeys) {
 
   host.Set(profile, "Connect", "ASCIICode", "1");
   host.Set(profile, "Connect", "CodeCount", "1");
-  host.Set(profile, "Connect", "CodeData0", "old");
+  const std::string old = zw::ProtectToText("old code");
+  host.Set(profile, "Connect", "CodeData0", old);
   entry.remember = 0;
   entry.code = {1, 2, 3};
   rc::SaveRememberedCode(host, profile, entry);
   EXPECT_EQ(host.Key(profile, "Connect", "DisplayDialog"), "0");
-  EXPECT_EQ(host.Key(profile, "Connect", "CodeData0"), "old");
+  EXPECT_EQ(host.Key(profile, "Connect", "CodeData0"), old);
   EXPECT_EQ(host.writes, std::vector<std::string>{"Connect/DisplayDialog"});
   entry.remember = 1;
   entry.code.clear();
@@ -349,18 +377,41 @@ TEST_F(C1PasswordStore, ThePageStoresChecksAndForgets) {
   EXPECT_EQ(rc::ReadRememberedCodeBytes(host, profile), (std::vector<BYTE>{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}));
   EXPECT_EQ(Stored().find("abcdefgh"), std::string::npos);
 
+  // With the target's flash areas known, the addresses must lie in them.
+  host.flashAreas = {0x1000, 0x1FFFF};
+  {
+    rc::CSelectBrixKavelC1Password page(host, profile);
+    bool refused = false;
+    RunSheet({&page}, [&](HWND sheet) {
+      SetDlgItemTextA(page.GetSafeHwnd(), rc::IDC_PASS_FIRST, "0x10");
+      SetDlgItemTextA(page.GetSafeHwnd(), rc::IDC_PASS_CODE, "abcdefgj");
+      nested = [&](HWND warning) {
+        refused = true;
+        zui::PressDialogButton(warning, IDOK);
+      };
+      zui::PressDialogButton(sheet, IDOK);
+      EXPECT_TRUE(IsWindow(sheet));
+      SetDlgItemTextA(page.GetSafeHwnd(), rc::IDC_PASS_FIRST, "0x1010");
+      SetDlgItemTextA(page.GetSafeHwnd(), rc::IDC_PASS_SECOND, "0x1020");
+    });
+    EXPECT_TRUE(refused);
+  }
+  EXPECT_EQ(host.Key(profile, "Connect", "Length"), "4112");
+  EXPECT_EQ(rc::ReadRememberedCodeBytes(host, profile), (std::vector<BYTE>{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'j'}));
+  host.flashAreas.clear();
+
   // Unticking remember writes only "DisplayDialog" 0.
   host.writes.clear();
   {
     rc::CSelectBrixKavelC1Password page(host, profile);
     RunSheet({&page}, [&](HWND) {
-      EXPECT_EQ(DlgText(page.GetSafeHwnd(), rc::IDC_PASS_FIRST), "0x10");
+      EXPECT_EQ(DlgText(page.GetSafeHwnd(), rc::IDC_PASS_FIRST), "0x1010");
       CheckDlgButton(page.GetSafeHwnd(), rc::IDC_PASS_REMEMBER, BST_UNCHECKED);
     });
   }
   EXPECT_EQ(host.writes, std::vector<std::string>{"Connect/DisplayDialog"});
   EXPECT_EQ(host.Key(profile, "Connect", "DisplayDialog"), "0");
-  EXPECT_EQ(host.Key(profile, "Connect", "Length"), "16");
+  EXPECT_EQ(host.Key(profile, "Connect", "Length"), "4112");
 
   // The active profile of a running target: read-only, nothing written.
   host.writes.clear();

@@ -122,6 +122,43 @@ TEST_F(SourcePathTest, SearchDialogStepsOnTheTenMillisecondTimer) {
   EXPECT_EQ(shown.front(), "C:\\w\\a");
 }
 
+TEST_F(SourcePathTest, SearchDialogShortensALongCurrentFolder) {
+  const std::string a(60, 'a'), b(60, 'b');
+  sandbox().writeFile("w/" + a + "/" + b + "/f.c", "x");
+  rc::CSearchSubFolder search("C:\\w");
+  std::vector<std::string> shown;
+  zt::ModalHookScope hook([&](HWND dialog) {
+    for (int tick = 0; tick < 20 && IsWindow(dialog); ++tick) {
+      sandbox().clock().advance(10);
+      MSG msg;
+      while (PeekMessageA(&msg, HWND(), 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      if (IsWindow(dialog)) shown.push_back(DlgText(dialog, rc::IDC_SEARCH_CURRENT));
+    }
+  });
+  EXPECT_EQ(search.DoModal(), IDOK);
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[1], "C:\\...\\" + b);
+}
+
+// The shown path keeps the first folder and as many whole folder names after
+// it as fit, then "..." and the last name; a path that fits stays whole.
+TEST(SourcePathShortening, HeadDotsAndTail) {
+  const auto upTo = [](size_t width) { return [width](const std::string& text) { return text.size() <= width; }; };
+  const struct {
+    const char* path;
+    size_t width;
+    const char* shown;
+  } cases[] = {
+      {"C:\\work\\src\\deep\\file", 40, "C:\\work\\src\\deep\\file"},
+      {"C:\\work\\src\\deep\\file", 18, "C:\\work\\...\\file"},
+      {"C:\\work\\src\\deep\\file", 20, "C:\\work\\src\\...\\file"},
+      {"C:\\work\\src\\deep\\file", 5, "C:\\...\\file"},
+      {"C:\\folder", 3, "C:\\folder"},
+      {"plain", 1, "plain"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rc::ShortenFolderPath(c.path, upTo(c.width)), c.shown) << c.path << c.width;
+}
+
 TEST_F(SourcePathTest, DriveRootWalksTheDrive) {
   sandbox().writeFile("one/two/f.c", "x");
   rc::SubFolderWalk walk("C:\\");

@@ -307,6 +307,9 @@ TEST_F(MapsFixture, SaveScriptRebuildsTheMap) {
   host.conn.AddArea("*UROM", "0x0F000", "0x00100", "urom");
   host.conn.AddArea("data", "0x01000", "0x00020", "uram");
   host.conn.areas.back().options = "3";
+  // A code outside the table is written as get_Options shows it ("--").
+  host.conn.AddArea("odd", "0x02000", "0x00010", "uram");
+  host.conn.areas.back().options = "5";
   EXPECT_EQ(maps->SaveScript(CComBSTR("map.txt")), E_FAIL);
   ASSERT_EQ(maps->SaveScript(CComBSTR("map.zis")), S_OK);
   const std::string script = host.files["/work/map.zis"];
@@ -320,6 +323,10 @@ TEST_F(MapsFixture, SaveScriptRebuildsTheMap) {
   EXPECT_EQ(script.find("MemoryMap1"), std::string::npos);
   EXPECT_EQ(script.find("UROM"), std::string::npos);
   EXPECT_NE(script.find("Dim MemoryMap2\n"), std::string::npos);
+  EXPECT_NE(script.find(".Name = \"odd\" \n .Attribute = \"uram\" \n .StartAddress = \"0x02000\" \n"
+                        " .Size = \"0x00010\" \n .Options = \"--\" \n .Set"),
+            std::string::npos)
+      << script;
 
   RecordingMapsHost fresh;
   fresh.conn.attributes = host.conn.attributes;
@@ -330,7 +337,8 @@ TEST_F(MapsFixture, SaveScriptRebuildsTheMap) {
   rebuilt->Attach(&fresh);
   EXPECT_EQ(runctl_test::RunMapScript(script, rebuilt.Get()), "");
   EXPECT_TRUE(fresh.messages.empty());
-  ASSERT_EQ(fresh.conn.areas.size(), 2u);
+  ASSERT_EQ(fresh.conn.areas.size(), 3u);
+  EXPECT_EQ(fresh.conn.areas[2].options, "0");
   for (size_t i = 0; i < 2; ++i) {
     const conntest::FakeArea& want = host.conn.areas[i == 0 ? 0 : 2];
     const conntest::FakeArea& got = fresh.conn.areas[i];

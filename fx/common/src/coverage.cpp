@@ -156,8 +156,11 @@ HRESULT Attach(IDispatch* symbol, const std::string& name) {
   return zo::Invoke(symbol, "AttachByName", DISPATCH_METHOD, {CComVariant(name.c_str())});
 }
 
-// The program's variables: 0, 1 (no list) or a failure.
-HRESULT SelectProgramSymbols(const Partners& partners, std::vector<ProgramSymbol>& selected) {
+// The program's variables: 0 (listed is false when there was no list of
+// the global variables), 1 (an assembler source without its lists) or a
+// failure.
+HRESULT SelectProgramSymbols(const Partners& partners, std::vector<ProgramSymbol>& selected, bool* listed = nullptr) {
+  if (listed) *listed = true;
   zc::ComPtr<IDispatch> omf = ObjectFileManager(partners);
   if (!omf) return E_NOINTERFACE;
   zc::ComPtr<IDispatch> symbol;
@@ -183,7 +186,7 @@ HRESULT SelectProgramSymbols(const Partners& partners, std::vector<ProgramSymbol
     if (!NameList(omf.Get(), "GetStaticVariableNames", names) || !NameList(omf.Get(), "GetOtherSectionNames", sections))
       return S_FALSE;
     for (const std::string& name : names) {
-      if (FAILED(Attach(symbol.Get(), name))) return pilothub::kNotCarriedOut;
+      if (Attach(symbol.Get(), name) != S_OK) return pilothub::kNotCarriedOut;
       const LONG address = SymbolValue(symbol.Get(), "GetAddress");
       BSTR section = nullptr;
       zo::Invoke(omf.Get(), "GetSectionNameAt", DISPATCH_METHOD, {CComVariant(address), zo::ByRef(&section)});
@@ -196,7 +199,10 @@ HRESULT SelectProgramSymbols(const Partners& partners, std::vector<ProgramSymbol
     }
     return S_OK;
   }
-  if (!NameList(omf.Get(), "GetGlobalVariableNames", names)) return S_FALSE;
+  if (!NameList(omf.Get(), "GetGlobalVariableNames", names)) {
+    if (listed) *listed = false;
+    return S_OK;
+  }
   for (const std::string& name : names) {
     if (name.empty()) return pilothub::kNotCarriedOut;
     Attach(symbol.Get(), name);
@@ -217,8 +223,9 @@ HRESULT GetCoverageResult(const Partners& partners, const CoverageObject& object
   if (flags) VariantInit(flags);
   if (names) VariantInit(names);
   std::vector<ProgramSymbol> symbols;
-  const HRESULT selected = SelectProgramSymbols(partners, symbols);
-  if (selected != S_OK) return selected == S_FALSE ? S_OK : selected;
+  bool listed = true;
+  const HRESULT selected = SelectProgramSymbols(partners, symbols, &listed);
+  if (selected != S_OK || !listed) return selected;
   std::vector<std::string> texts;
   SAFEARRAY* marks = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(symbols.size()));
   if (!marks) return pilothub::kNoMemory;

@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "dbgfunc/commands.h"
+#include "fxcommon/memorymap.h"
 #include "fxcommon/tuninginfo.h"
+#include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
@@ -79,22 +81,55 @@ bool InUse(const TuningData& data, IDispatch* point) {
   return !changeable && TuningPoint(point).Mode() == 1;
 }
 
-bool IsTuningTriggerEvent(const Partners& partners, ULONG number) {
-  VARIANT event;
-  VariantInit(&event);
-  event.vt = VT_UI4;
-  event.ulVal = number;
-  return CallEvents(partners, "HasBreakKindEvent", {event}) == S_OK;
+bool IsTuningTriggerEvent(const Partners& partners, LONG trigger, ULONG number) {
+  zc::ComPtr<IDispatch> events = partners.Command(pilothub::IID_IEventCommand);
+  if (!events) return false;
+  const CComVariant event(number, VT_UI4);
+  SHORT level = -1;
+  return zo::Invoke(events.Get(), "IsEventPoint", DISPATCH_METHOD, {event}) == S_OK &&
+         zo::Invoke(events.Get(), "IsItemSet", DISPATCH_METHOD, {event}) == S_OK &&
+         zo::Invoke(events.Get(), "GetEventTrigger", DISPATCH_METHOD, {event, zo::ByRef(&level)}) == S_OK &&
+         level == trigger;
 }
 
-bool HoldsTuningTriggerEvents(const Partners& partners) {
-  VARIANT any;
-  VariantInit(&any);
-  return CallEvents(partners, "HasBreakKindEvent", {any}) == S_OK;
+namespace {
+
+// The event command object's events in its list's order.
+std::vector<ULONG> TuningEventNumbers(const Partners& partners) {
+  std::vector<ULONG> numbers;
+  zc::ComPtr<IDispatch> events = partners.Command(pilothub::IID_IEventCommand);
+  if (events)
+    VisitEntryList([&](VARIANT list) { return zo::Invoke(events.Get(), "GetEventItems", DISPATCH_METHOD, {list}); },
+                   [&](ULONG number) {
+                     numbers.push_back(number);
+                     return true;
+                   });
+  return numbers;
 }
 
-HRESULT EnableTuningTriggerEvents(const Partners& partners, bool enable) {
-  return CallEvents(partners, "SetBreakItemsEnabled", {CComVariant(static_cast<LONG>(enable ? 1 : 0))});
+}  // namespace
+
+bool HoldsTuningTriggerEvents(const Partners& partners, LONG trigger) {
+  for (ULONG number : TuningEventNumbers(partners))
+    if (IsTuningTriggerEvent(partners, trigger, number)) return true;
+  return false;
+}
+
+HRESULT SwitchOffTuningTriggerEvents(const Partners& partners, LONG trigger, TuningData& data) {
+  data.switchedOff.clear();
+  for (ULONG number : TuningEventNumbers(partners)) {
+    if (!IsTuningTriggerEvent(partners, trigger, number)) continue;
+    const HRESULT hr = CallEvents(partners, "SetEventsEnabled", {CComVariant(number, VT_UI4), CComVariant(LONG(0))});
+    if (FAILED(hr)) return hr;
+    data.switchedOff.push_back(number);
+  }
+  return S_OK;
+}
+
+void SwitchOnTuningTriggerEvents(const Partners& partners, TuningData& data) {
+  for (ULONG number : data.switchedOff)
+    CallEvents(partners, "SetEventsEnabled", {CComVariant(number, VT_UI4), CComVariant(LONG(1))});
+  data.switchedOff.clear();
 }
 
 LONG CheckAndStoreValue(IDispatch* point, const std::string& text) {
@@ -151,7 +186,7 @@ HRESULT AddTuningInfo(const Partners& partners, TuningData& data, IDispatch* poi
 }
 
 HRESULT ReplaceTuningInfo(const Partners& partners, TuningData& data, IDispatch* point, IDispatch* setting,
-                          SHORT* error) {
+                          SHORT* error, const std::function<LONG(IDispatch*, const std::string&)>& applyValue) {
   if (!point || !setting) return E_POINTER;
   if (InUse(data, point)) {
     SetError(error, 264);
@@ -172,7 +207,7 @@ HRESULT ReplaceTuningInfo(const Partners& partners, TuningData& data, IDispatch*
     SetError(error, number);
     set = true;
   }
-  const LONG valueError = CheckAndStoreValue(setting, s.ValueText());
+  const LONG valueError = applyValue(setting, s.ValueText());
   if (valueError != 0 && !set) SetError(error, valueError);
   p.CopyFrom(setting);
   NotifyTuningChange(partners, 0, point);
@@ -266,8 +301,8 @@ HRESULT StartTuningStream(const Partners& partners, TuningData& data, SHORT* err
   return S_OK;
 }
 
-HRESULT StopEventTuning(const Partners& partners, TuningData& data, SHORT* error) {
-  if (HoldsTuningTriggerEvents(partners)) {
+HRESULT StopEventTuning(const Partners& partners, TuningData& data, LONG trigger, SHORT* error) {
+  if (HoldsTuningTriggerEvents(partners, trigger)) {
     VARIANT_BOOL consent = VARIANT_FALSE;
     VARIANT question, answer;
     VariantInit(&question);
@@ -281,7 +316,7 @@ HRESULT StopEventTuning(const Partners& partners, TuningData& data, SHORT* error
       SetError(error, 1);
       return S_OK;
     }
-    const HRESULT hr = EnableTuningTriggerEvents(partners, false);
+    const HRESULT hr = SwitchOffTuningTriggerEvents(partners, trigger, data);
     if (FAILED(hr)) {
       SetError(error, -1);
       return hr;
@@ -299,12 +334,12 @@ HRESULT StopEventTuning(const Partners& partners, TuningData& data, SHORT* error
   return S_OK;
 }
 
-HRESULT StartStopEventOrStream(const Partners& partners, TuningData& data, LONG type, SHORT* error,
+HRESULT StartStopEventOrStream(const Partners& partners, TuningData& data, LONG type, LONG trigger, SHORT* error,
                                const std::function<HRESULT(SHORT*)>& startEvent,
                                const std::function<bool(UINT)>& startTimer, const std::function<void()>& stopStream) {
   if (type == 2) {
     if (data.state == 0) return startEvent(error);
-    if (data.state == 2) return StopEventTuning(partners, data, error);
+    if (data.state == 2) return StopEventTuning(partners, data, trigger, error);
   } else if (type == 3) {
     if (data.state == 0) return StartTuningStream(partners, data, error, startTimer);
     if (data.state == 3) {
@@ -315,13 +350,13 @@ HRESULT StartStopEventOrStream(const Partners& partners, TuningData& data, LONG 
   return dbgfunc::kNotCarriedOut;
 }
 
-void RecheckTuningPoints(const Partners& partners, TuningData& data, bool all,
+void RecheckTuningPoints(const Partners& partners, TuningData& data, bool all, LONG trigger,
                          const std::function<HRESULT(SHORT*)>& startEvent) {
   const bool armed = data.state == 2;
   if (armed) {
     const SHORT saved = partners.LoadPending();
     partners.PutLoadPending(-1);
-    EnableTuningTriggerEvents(partners, false);
+    SwitchOffTuningTriggerEvents(partners, trigger, data);
     partners.PutLoadPending(saved);
     for (IDispatch* point : CollectTuningPointsInUse(data)) TuningPoint(point).WriteValue(3);
     data.state = 0;
@@ -342,14 +377,12 @@ void RecheckTuningPoints(const Partners& partners, TuningData& data, bool all,
   }
   if (armed) {
     SHORT error = 0;
-    if (FAILED(startEvent(&error))) {
-      NotifyTuningChange(partners, static_cast<ULONG>(error), nullptr);
-    } else {
-      const SHORT saved = partners.LoadPending();
-      partners.PutLoadPending(-1);
-      EnableTuningTriggerEvents(partners, true);
-      partners.PutLoadPending(saved);
-    }
+    if (FAILED(startEvent(&error))) NotifyTuningChange(partners, static_cast<ULONG>(error), nullptr);
+    // The user's event points come back whether or not the run did.
+    const SHORT saved = partners.LoadPending();
+    partners.PutLoadPending(-1);
+    SwitchOnTuningTriggerEvents(partners, data);
+    partners.PutLoadPending(saved);
   }
   if (all || failed) NotifyTuningChange(partners, 0, nullptr);
 }
@@ -407,6 +440,7 @@ void ResetTuningData(TuningData& data) {
   data.hasTriggerText = false;
   data.triggerText.clear();
   data.option = 0;
+  data.switchedOff.clear();
 }
 
 bool StreamStep(TuningData& data, LONG after) {

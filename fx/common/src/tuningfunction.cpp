@@ -77,13 +77,15 @@ LONG CTuningFunctionBase::ApplyValue(IDispatch* point, const std::string& text) 
 }
 
 void CTuningFunctionBase::CheckAfterChange(bool all) {
-  RecheckTuningPoints(partners_, data_, all, [this](SHORT* error) { return StartRun(2, error); });
+  RecheckTuningPoints(partners_, data_, all, defaultTrigger_, [this](SHORT* error) { return StartRun(2, error); });
 }
 
 void CTuningFunctionBase::NotifyTriggerEvents(const VARIANT& numbers) {
-  if (partners_.LoadPending() != 0 || data_.state == 2) return;
+  // Only points can depend on the trigger: without any, an event change is
+  // nobody's concern (the windows show this code as a point's error).
+  if (partners_.LoadPending() != 0 || data_.state == 2 || data_.points.empty()) return;
   for (ULONG n : EventNumbersOf(numbers))
-    if (IsTuningTriggerEvent(partners_, n)) {
+    if (IsTuningTriggerEvent(partners_, defaultTrigger_, n)) {
       NotifyTuningChange(partners_, 269, nullptr);
       return;
     }
@@ -127,7 +129,8 @@ HRESULT CTuningFunctionBase::DoGetTriggerOption(SHORT* option) { return fxc::Giv
 HRESULT CTuningFunctionBase::DoGetTuningInfoList(VARIANT* list) { return fxc::GetTuningInfoList(data_, list); }
 
 HRESULT CTuningFunctionBase::DoReplaceTuningInfo(ULONG info, ULONG newSetting, SHORT* error) {
-  return fxc::ReplaceTuningInfo(partners_, data_, TuningPointOf(info), TuningPointOf(newSetting), error);
+  return fxc::ReplaceTuningInfo(partners_, data_, TuningPointOf(info), TuningPointOf(newSetting), error,
+                                [this](IDispatch* point, const std::string& text) { return ApplyValue(point, text); });
 }
 
 HRESULT CTuningFunctionBase::DoUpdateTuningInfo(ULONG info, LONG mode, SHORT* error) {
@@ -167,7 +170,7 @@ HRESULT CTuningFunctionBase::DoRemoveTuningInfo(ULONG info, SHORT* error) {
 HRESULT CTuningFunctionBase::DoStartStopTuning(LONG type, SHORT* error) {
   if (type == 1) return StartStopOnce(error);
   return StartStopEventOrStream(
-      partners_, data_, type, error, [this](SHORT* e) { return StartRun(2, e); },
+      partners_, data_, type, defaultTrigger_, error, [this](SHORT* e) { return StartRun(2, e); },
       [this](UINT ms) {
         timer_ = SetTimer(HWND{}, 0, ms, &StreamTimerProc);
         if (timer_) Streaming().push_back(this);

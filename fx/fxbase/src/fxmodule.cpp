@@ -231,6 +231,18 @@ zc::ComPtr<IUnknown> ManagerUnknown(REFIID iid) { return ManagerInterface<IUnkno
 // give the manager's.
 zc::ComPtr<IDispatch> ManagerDispatch(REFIID iid) { return ManagerInterface<IDispatch>(iid); }
 
+std::string TargetProgramDefineValue(const char* key) {
+  auto target = ManagerDispatch(pilothub::IID_ITargetCommand);
+  if (!target) return {};
+  BSTR value = nullptr;
+  std::string text;
+  if (SUCCEEDED(zo::Invoke(target.Get(), "GetTargetProgramDefineValue", DISPATCH_METHOD,
+                           {CComVariant(key), zo::ByRef(&value)})))
+    text = zo::AnsiFromBstr(value);
+  SysFreeString(value);
+  return text;
+}
+
 void Notify(LONG id, const VARIANT& value1, const VARIANT& value2) {
   if (!g_application) return;
   LONG answer = 0;

@@ -66,6 +66,9 @@ bool IsStopped();
 // for calls by name; null when the manager does not answer it.
 zc::ComPtr<IDispatch> ManagerDispatch(REFIID iid);
 zc::ComPtr<IUnknown> ManagerUnknown(REFIID iid);
+// The loaded target definition's value of a key through the debugger
+// server's target command; "" when it has none.
+std::string TargetProgramDefineValue(const char* key);
 
 // --- the host ---
 // Broadcasts an event through IApplication::CallNotify.

@@ -103,7 +103,7 @@ LONG CMemoryFunctionCommon::ReadTargetDefaultMap(std::vector<CMapObject>& record
   if (!target) return 0;
   VARIANT out;
   VariantInit(&out);
-  if (FAILED(zo::Invoke(target.Get(), "GetDefaultMemoryMap", DISPATCH_METHOD, {zo::ByRef(&out)})) ||
+  if (FAILED(zo::Invoke(target.Get(), "SetMemoryMapFromDefine", DISPATCH_METHOD, {zo::ByRef(&out)})) ||
       out.vt != (VT_ARRAY | VT_BSTR) || !out.parray) {
     VariantClear(&out);
     return 0;

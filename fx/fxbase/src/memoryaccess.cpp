@@ -29,7 +29,7 @@ bool AccessRunFresh() { return ConfigInt("Memory", "AccessRun", 0) != 0 && !IsSt
 LONG FrameAddress() {
   LONG address = 0;
   if (auto execution = ManagerDispatch(pilothub::IID_IExecutionCommand))
-    zo::Invoke(execution.Get(), "GetFrameAddress", DISPATCH_METHOD, {zo::ByRef(&address)});
+    zo::Invoke(execution.Get(), "GetCurrentFrameAddress", DISPATCH_METHOD, {zo::ByRef(&address)});
   return address;
 }
 
@@ -231,8 +231,8 @@ HRESULT CMemoryFunctionCommon::WriteMemoryBlock(LONG address, LONG programType, 
       if (IsTargetBigEndian()) std::swap(bytes[0], bytes[2]);
       hr = cache_.WriteBytes(at, 3, bytes);
     } else {
-      // Nothing written: nothing to tell.
-      return S_FALSE;
+      // A size without a unit writes nothing; the change is told all the same.
+      hr = S_FALSE;
     }
     NotifyWritten(at, static_cast<ULONG>(width));
     return hr;

@@ -473,7 +473,7 @@ HRESULT CMemoryFunctionCommon::GetAttributeNameList(VARIANT names) {
     std::string text;
     if (auto target = ManagerDispatch(pilothub::IID_ITargetCommand)) {
       BSTR allowed = nullptr;
-      if (SUCCEEDED(zo::Invoke(target.Get(), "GetEnableAttributes", DISPATCH_METHOD, {zo::ByRef(&allowed)})))
+      if (SUCCEEDED(zo::Invoke(target.Get(), "GetEnableMapAttribute", DISPATCH_METHOD, {zo::ByRef(&allowed)})))
         text = TextOf(allowed);
       SysFreeString(allowed);
     }

@@ -180,8 +180,7 @@ void CMemoryFunctionCommon::SetBootRomProtection(bool on) {
   auto kavel = ManagerDispatch(pilothub::IID_ITargetKavelCommand);
   if (!kavel) return;
   LONG first = 0, last = 0;
-  if (FAILED(zo::Invoke(kavel.Get(), "GetBootRomRange", DISPATCH_METHOD, {zo::ByRef(&first), zo::ByRef(&last)})))
-    return;
+  if (FAILED(zo::Invoke(kavel.Get(), "GetBootRomArea", DISPATCH_METHOD, {zo::ByRef(&first), zo::ByRef(&last)}))) return;
   CComBSTR start(FormatAddress(static_cast<ULONG>(first)));
   CComBSTR size(FormatAddress(static_cast<ULONG>(last) - static_cast<ULONG>(first) + 1));
   AddMemoryProtect(start, size, 10);

@@ -75,17 +75,13 @@ HRESULT CRamtraceFunctionCommon::Initialize() {
       SetRamMonitorPageSize(32);
     }
   }
-  if (auto target = ManagerDispatch(pilothub::IID_ITargetCommand)) {
-    CComBSTR value;
-    if (SUCCEEDED(zo::Invoke(target.Get(), "GetTargetProgramDefineValue", DISPATCH_METHOD,
-                             {CComVariant("dmadisable"), zo::ByRef(&value.m_str)})) &&
-        value.m_str && SysStringLen(value.m_str) > 0) {
-      const std::string text = value.ToAnsi();
-      const std::size_t dash = text.find('-');
-      excludedStart_ = static_cast<ULONG>(std::strtoul(text.substr(0, dash).c_str(), nullptr, 16));
-      excludedEnd_ =
-          dash == std::string::npos ? 0 : static_cast<ULONG>(std::strtoul(text.substr(dash + 1).c_str(), nullptr, 16));
-    }
+  const std::string excluded = TargetProgramDefineValue("dmadisable");
+  if (!excluded.empty()) {
+    const std::size_t dash = excluded.find('-');
+    excludedStart_ = static_cast<ULONG>(std::strtoul(excluded.substr(0, dash).c_str(), nullptr, 16));
+    excludedEnd_ = dash == std::string::npos
+                       ? 0
+                       : static_cast<ULONG>(std::strtoul(excluded.substr(dash + 1).c_str(), nullptr, 16));
   }
   return S_OK;
 }

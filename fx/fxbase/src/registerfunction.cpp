@@ -15,6 +15,7 @@
 #include "pilothub/results.h"
 #include "pilothub/services.h"
 #include "tetherif/CTargetProgramDefine.h"
+#include "tetherif/CTetherCommonTetherCommand.h"
 #include "tetherif/CTetherProgram.h"
 #include "tetherif/CTetherRegister.h"
 #include "tetherif/records.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr char kRegisterSection[] = "Register";
 constexpr HRESULT kRegisterRefused = pilothub::kNoSuchRegister;
 constexpr LONG kEventTargetSetting = 0x2405;
+constexpr int kRegisterInfoCommand = 1;
 
 constexpr dbgfunc::ExtendedFunctionEntry kRegisterExtendedRows[] = {
     {"GetPRIDRegister", 0},
@@ -106,6 +108,18 @@ HRESULT CRegisterFunctionCommon::Initialize() {
       fpuDefault = definition->FindFPU(CString(processor.c_str())) != 0;
   }
   fpu_ = ConfigInt(kRegisterSection, "Fpu", fpuDefault ? 1 : 0) != 0;
+
+  // 3: the register-information selector goes to the debug unit's common
+  // command set as command 1 with a one-byte array (the byte array travels
+  // as its count and its bytes in the request's second word).
+  const std::string selectorText = TargetProgramDefineValue("reginfo");
+  const bool hasSelector = !selectorText.empty() || fpuDefault;
+  const ULONG selector = !selectorText.empty() ? ParseAuto(selectorText) : 3;
+  if (hasSelector)
+    if (auto* common = GetTargetInterface<CTetherCommonTetherCommand>(kTetherCommonTetherCommand)) {
+      const LONG request[3] = {1, static_cast<LONG>(selector & 0xFF), 0};
+      common->SetCommonParameter(kRegisterInfoCommand, request);
+    }
 
   // 4-5: the target's registers and the two images
   auto* registers = GetTargetInterface<CTetherRegister>(kTetherRegister);

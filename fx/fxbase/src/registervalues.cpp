@@ -397,7 +397,7 @@ void CRegisterFunctionCommon::RefreshRegisterSet(LONG set, bool force) {
   std::vector<LONG> values;
   const int r = ReadFromTarget(bank, ids, values);
   if (r < 0) {
-    ShowErrorMessage(0xE1020000u | ((static_cast<ULONG>(-r) | 0x6600u) & 0xFFFFu), "0");
+    ShowErrorMessage(0xE1020000u | ((static_cast<ULONG>(-r) | 0x6600u) & 0xFFFFu), "");
     return;
   }
   for (size_t k = 0; k < positions.size() && k < values.size(); ++k) {

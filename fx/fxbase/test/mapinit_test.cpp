@@ -75,7 +75,7 @@ TEST_F(MapInitTest, TheTargetsOwnMapIsTakenFirstAndSetAgainLater) {
   EXPECT_EQ(Entries().size(), 2u);
   EXPECT_EQ(target().Count("SetMap"), 0);
   EXPECT_EQ(mem().SavedTargetMap().size(), 2u);
-  EXPECT_EQ(manager().calls["GetDefaultMemoryMap"], 0);
+  EXPECT_EQ(manager().calls["SetMemoryMapFromDefine"], 0);
   ASSERT_EQ(mem().ClearMemoryMap(), S_OK);
   EXPECT_EQ(mem().InitializeMemoryMap(), S_OK);
   EXPECT_EQ(Entries().size(), 2u);

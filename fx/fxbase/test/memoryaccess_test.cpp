@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "dbgfunc/commands.h"
 #include "fxbase_testing.h"
+#include "oleaut/dispkit.h"
 #include "fxfakeomftype.h"
 
 namespace fxbasetest {
@@ -41,13 +43,42 @@ TEST_F(MemoryAccessTest, TwentyFourBitBlocksFollowTheByteOrder) {
     EXPECT_EQ(value, 0x123456);
   }
   host().ClearNotifications();
+  const std::vector<unsigned char> before = target().Peek(0x1100, 5);
   EXPECT_EQ(mem().WriteMemoryBlock(0x1100, 0, 5, 1), S_FALSE);
-  EXPECT_TRUE(Notified(0x2020).empty()) << "nothing written, nothing told";
+  EXPECT_EQ(target().Peek(0x1100, 5), before) << "a size without a unit writes nothing";
+  EXPECT_EQ(Notified(0x2020), (std::vector<long>{0x1100})) << "and is told for its five bytes";
+  ASSERT_FALSE(host().Notifications().empty());
+  EXPECT_EQ(host().Notifications().back().secondValue, 0x1104u);
+}
+
+// The execution command's selected frame, whose address a program type is
+// attached at.
+class FrameCommand : public zc::ComClass<FrameCommand, zo::DispatchImpl<IDispatch, FrameCommand>> {
+ public:
+  HRESULT QueryInterfaceExtra(REFIID riid, void** ppv) {
+    if (riid != pilothub::IID_IExecutionCommand) return E_NOINTERFACE;
+    AddRef();
+    *ppv = static_cast<IDispatch*>(this);
+    return S_OK;
+  }
+  HRESULT GetCurrentFrameAddress(LONG* address) {
+    *address = 0x4321;
+    return S_OK;
+  }
+};
+const zo::DispatchTable& DispatchTableOf(FrameCommand*) {
+  static const zo::DispatchTable table(
+      "IExecutionCommand", pilothub::IID_IExecutionCommand,
+      {zo::Method<&FrameCommand::GetCurrentFrameAddress, VT_I4 | VT_BYREF>("GetCurrentFrameAddress")});
+  return table;
 }
 
 TEST_F(MemoryAccessTest, ProgramTypeHundredIsASigned24BitValue) {
   fxfake::OmfTypeRegistration registration;
   fxfake::FakeOmfType::Sizes() = {{100, 3}, {7, 4}};
+  zc::ComPtr<zc::ComObject<FrameCommand>> frame = zc::MakeObject<FrameCommand>();
+  manager().executionCommand = zc::ComPtr<IUnknown>(static_cast<IDispatch*>(frame.Get()));
+  fxfake::FakeOmfType::LastAddress() = 0;
   for (ULONG order : {1u, 0u}) {
     target().byteOrder = order;
     target().Poke(0x1200, order ? Bytes{0, 0, 0x80} : Bytes{0x80, 0, 0});
@@ -57,9 +88,11 @@ TEST_F(MemoryAccessTest, ProgramTypeHundredIsASigned24BitValue) {
     EXPECT_EQ(mem().ReadMemoryBlock(0x1200, 0, 3, &value), S_OK);
     EXPECT_EQ(value, 0x800000);
   }
+  EXPECT_EQ(fxfake::FakeOmfType::LastAddress(), 0x4321) << "attached at the selected frame's address";
   EXPECT_EQ(mem().WriteMemoryValue(0x1300, 1, 7, 1.5), S_OK);
   EXPECT_EQ(target().Peek(0x1300, 4), (Bytes{0x3F, 0xC0, 0, 0})) << "big-endian single";
   EXPECT_NE(mem().WriteMemoryValue(0x1300, 1, 8, 1.5), S_OK) << "unknown type number";
+  manager().executionCommand = nullptr;
 }
 
 TEST_F(MemoryAccessTest, DoubleHalvesAreExchangedFromItemOneThousandHex) {

@@ -133,7 +133,7 @@ TEST_F(MemoryProtectTest, TheBootRomRangeIsAddedOnceAndRemovedQuietly) {
   mem().OnDebugEvent(0x2404, on, empty);
   ASSERT_EQ(Count(), 1u);
   EXPECT_EQ(AccessAt(0), 10);
-  EXPECT_EQ(manager().calls["GetBootRomRange"], 1);
+  EXPECT_EQ(manager().calls["GetBootRomArea"], 1);
   EXPECT_TRUE(Notified(0x2022).empty());
   EXPECT_EQ(manager().loadPending, 0);
   EXPECT_EQ(mem().CheckMemoryAccess(0x1800, 1, 2), 0);

@@ -121,9 +121,13 @@ TEST_F(RegisterCacheTest, PacksAndRefresh) {
   EXPECT_EQ(value, 0x1234);
   EXPECT_EQ(Reads(), reads);
 
-  // a failing pack read is shown, not answered
+  // a failing pack read is shown, not answered: the code with no parameter
   target().registerReadAnswer = -5;
+  world_->manager->messages.clear();
   EXPECT_EQ(reg().RefreshRegisters(), S_OK);
+  ASSERT_EQ(world_->manager->messages.size(), 1u);
+  EXPECT_EQ(world_->manager->messages[0].code, 0xE1026605u);
+  EXPECT_EQ(world_->manager->messages[0].text, "");
 }
 
 TEST_F(RegisterCacheTest, FlagWritesTouchOnlyTheirBits) {

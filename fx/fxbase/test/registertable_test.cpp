@@ -52,6 +52,42 @@ TEST_F(RegisterTableTest, PlainEntriesFollowTheTargetRecords) {
   EXPECT_EQ(reg().FramePointer().width, 0);  // no width item
 }
 
+// The register-information selector ("reginfo" of the target definition, or
+// 3 for a processor with an FPU) goes to the debug unit as command 1 with
+// one byte; without either, or without the command set, nothing is sent.
+TEST_F(RegisterTableTest, TheRegisterInformationSelectorGoesToTheDebugUnit) {
+  const struct {
+    const char* reginfo;
+    int fpu;
+    bool commandSet;
+    const char* sent;
+  } cases[] = {
+      {"0x112", 0, true, "SetCommonParameter 1 1 18"},
+      {"7", 1, true, "SetCommonParameter 1 1 7"},
+      {nullptr, 1, true, "SetCommonParameter 1 1 3"},
+      {nullptr, 0, true, nullptr},
+      {"5", 0, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    world_->manager->defineValues.erase("reginfo");
+    if (c.reginfo) world_->manager->defineValues["reginfo"] = c.reginfo;
+    target().kinds.insert(kTetherProgram);
+    target().definition.fpu = c.fpu;
+    if (c.commandSet)
+      target().kinds.insert(kTetherCommonTetherCommand);
+    else
+      target().kinds.erase(kTetherCommonTetherCommand);
+    target().log.clear();
+    EXPECT_EQ(reg().Initialize(), S_OK) << (c.reginfo ? c.reginfo : "none");
+    std::vector<std::string> sent;
+    for (const std::string& line : target().log)
+      if (line.rfind("SetCommonParameter", 0) == 0) sent.push_back(line);
+    EXPECT_EQ(sent, c.sent ? std::vector<std::string>{c.sent} : std::vector<std::string>{})
+        << (c.reginfo ? c.reginfo : "none") << " fpu " << c.fpu;
+    reg().Terminate();
+  }
+}
+
 TEST_F(RegisterTableTest, FailedInitialisationLeavesTheObjectEmpty) {
   // no program counter for mode 0
   Set("RegPC0", "");

@@ -131,13 +131,13 @@ TEST_F(FxCalibTest, DeclinedStopOfEventTuningKeepsItArmed) {
   SHORT error = 0;
   object->AddTuningInfo(Token(NewPoint("e", 1, "3")), &error);
   ASSERT_EQ(object->StartStopTuning(2, &error), S_OK);
-  manager->breakKindEvents = {0};
+  manager->tuningTriggerEvents = {0};
   EXPECT_EQ(object->StartStopTuning(2, &error), S_OK);
   EXPECT_EQ(error, 1);
   SHORT state = 0;
   object->GetTuningStatus(&state);
   EXPECT_EQ(state, 2);
-  manager->breakKindEvents.clear();
+  manager->tuningTriggerEvents.clear();
   EXPECT_EQ(object->StartStopTuning(2, &error), S_OK);
   EXPECT_EQ(error, 0);
   object->GetTuningStatus(&state);
@@ -230,12 +230,18 @@ TEST_F(FxCalibTest, ProfileRoundTrip) {
 }
 
 TEST_F(FxCalibTest, EventChangesCollidingWithTheTrigger) {
-  manager->breakKindEvents = {7};
+  manager->tuningTriggerEvents = {7};
   VARIANT empty, events;
   VariantInit(&empty);
   VariantInit(&events);
   events.vt = VT_UI4;
   events.ulVal = 7;
+  // Without a point nothing depends on the trigger: no notice.
+  object->OnDebugEvent(0x2030, empty, events);
+  EXPECT_TRUE(Notices().empty());
+  SHORT error = 0;
+  ASSERT_EQ(object->AddTuningInfo(Token(NewPoint("e", 1, "3")), &error), S_OK);
+  host->ClearNotifications();
   object->OnDebugEvent(0x2030, empty, events);
   EXPECT_EQ(Notices(), std::vector<long>{269});
   events.ulVal = 8;

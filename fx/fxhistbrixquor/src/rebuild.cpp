@@ -29,6 +29,13 @@ class SourceServiceMemory : public fxhistah::CommandMemory {
   const CTraceFunctionBrixQuor& owner_;
 };
 
+// The plain unit's 16-bit set has calls with a target in the word only in
+// its 32-bit long jump-and-link forms.
+bool QuorCallTarget(int mode, std::uint32_t address, const std::uint8_t* bytes, std::uint32_t* target) {
+  if ((mode & quorpath::kModeIsa16) && (quorpath::InstructionWord(mode, bytes) >> 27) != 3) return false;
+  return quorpath::GetCallTarget(mode, address, bytes, target);
+}
+
 }  // namespace
 
 QuorClass ClassOfStatus(int code) {
@@ -294,11 +301,15 @@ void CTraceFunctionBrixQuor::WalkTarget(int t, int n, std::uint32_t target) {
   }
   const bool complete = done == n;
   if (complete && secondLastTransfer && !lastTransfer) {
-    // One executed record later: each takes the address of the one before.
-    for (std::size_t k = walked.size(); k-- > 1;)
+    // One executed record later: each takes the address of the one before,
+    // the last walked address going to the executed record after it.
+    if (const int after = FindExecutedRecord(walked.back() + 1, 1, true); after >= 0) walked.push_back(after);
+    for (std::size_t k = walked.size(); k-- > 1;) {
       pcEntries[std::size_t(walked[k])].address = pcEntries[std::size_t(walked[k - 1])].address;
+      pcEntries[std::size_t(walked[k])].derivation = 0;
+    }
     pcEntries[std::size_t(walked[0])].address = -1;
-  } else if (!(complete && lastTransfer)) {
+  } else if (!(complete && lastTransfer && !secondLastTransfer)) {
     for (int r : walked) pcEntries[std::size_t(r)].address = -1;
   }
 }
@@ -397,8 +408,7 @@ void CTraceFunctionBrixQuor::PropagateAddresses() {
       } else if (delay) {
         resume = t;
         if (length >= 1) set(t, (a + std::uint32_t(length)) | s, 1, i);
-      } else if (quorpath::GetDirectTarget(mode, bytes, a, &target) ||
-                 quorpath::GetCallTarget(mode, a, bytes, &target)) {
+      } else if (quorpath::GetDirectTarget(mode, bytes, a, &target) || QuorCallTarget(mode, a, bytes, &target)) {
         set(t, target, 1, i);
       }
     }
@@ -408,7 +418,7 @@ void CTraceFunctionBrixQuor::PropagateAddresses() {
       int likely = 0;
       std::uint32_t target = 0;
       if (quorpath::HasDelaySlot(*code_, mode, a, bytes, &likely)) {
-        if (quorpath::GetDirectTarget(mode, bytes, a, &target) || quorpath::GetCallTarget(mode, a, bytes, &target))
+        if (quorpath::GetDirectTarget(mode, bytes, a, &target) || QuorCallTarget(mode, a, bytes, &target))
           set(m, target, 1, i);
         else if (code_->QueryIsReturn(mode, a, bytes)) {
           if (const std::int32_t back = FindReturnAddress(i); back != -1) set(m, std::uint32_t(back), 2, i);

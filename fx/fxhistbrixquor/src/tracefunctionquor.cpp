@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "fxcommon/hostobject.h"
-#include "oleaut/byref.h"
 #include "tetherif/CTetherTrace.h"
 #include "fxtrace/tracebuffer.h"
 
@@ -40,7 +39,9 @@ CTraceFunctionBrixQuor& TheTraceFunctionQuor() {
   return object;
 }
 
-CTraceFunctionBrixQuor::CTraceFunctionBrixQuor() : CTraceFunctionBrixQuorah(SiblingUnit{}) {}
+CTraceFunctionBrixQuor::CTraceFunctionBrixQuor() : CTraceFunctionBrixQuorah(SiblingUnit{}) {
+  maskTraceControl_ = false;
+}
 
 // ---------------------------------------------------------------- life cycle
 
@@ -64,8 +65,7 @@ HRESULT CTraceFunctionBrixQuor::Initialize() {
     triggerPosition = 0;
     SetTraceMode(0);
     SetRecordMode(2);
-    SHORT item = 1;
-    if (SUCCEEDED(p.Call("GetTargetInfoItem8", {zo::ByRef(&item)}))) targetInfoItem = item;
+    ReadTargetByteOrder();
     put_TraceMode(0);
     displayRadix = 3;
     const HRESULT cleared = ClearTraceMemory();
@@ -128,6 +128,21 @@ HRESULT CTraceFunctionBrixQuor::LoadProfile() {
 }
 
 // ---------------------------------------------------------------- settings
+
+HRESULT CTraceFunctionBrixQuor::SetTraceMode(SHORT kind) {
+  if (!fxhistah::ThePartners().IsStopped()) return pilothub::kRefusedWhileRunning;
+  return CTraceFunctionBrixQuorah::SetTraceMode(kind);
+}
+
+HRESULT CTraceFunctionBrixQuor::SetTraceModeAndSize(LONG position, LONG unused) {
+  if (!fxhistah::ThePartners().IsStopped()) return pilothub::kRefusedWhileRunning;
+  return CTraceFunctionBrixQuorah::SetTraceModeAndSize(position, unused);
+}
+
+HRESULT CTraceFunctionBrixQuor::SetRecordMode(SHORT mode) {
+  if (!fxhistah::ThePartners().IsStopped()) return pilothub::kRefusedWhileRunning;
+  return CTraceFunctionBrixQuorah::SetRecordMode(mode);
+}
 
 HRESULT CTraceFunctionBrixQuor::GetTraceModeAndSize(SHORT* position, LONG*) {
   if (position) *position = triggerPosition;

@@ -37,6 +37,10 @@ class CTraceFunctionBrixQuor : public fxhistah::CTraceFunctionBrixQuorah {
   HRESULT GetRecordText(LONG index, BSTR* text) override;
   HRESULT GetRecordBusText(LONG index, BSTR* text) override;
   HRESULT GetRecordSourceText(LONG index, BSTR* text) override;
+  // The settings refuse while the target runs, whatever the event function allows.
+  HRESULT SetTraceMode(SHORT kind) override;
+  HRESULT SetTraceModeAndSize(LONG position, LONG unused) override;
+  HRESULT SetRecordMode(SHORT mode) override;
   HRESULT GetTraceModeAndSize(SHORT* position, LONG* count) override;
   HRESULT SetTraceTrigger(LONG position, LONG count) override;
   HRESULT ClearTraceMemory() override;

@@ -495,3 +495,79 @@ TEST_F(Quor, TheDelayDistanceFollowsTheCpu) {
 
 }  // namespace
 }  // namespace fxhistq
+
+namespace fxhistq {
+namespace {
+
+TEST_F(Quor, SettingsWaitForAStoppedTargetWhateverTheEventFunctionAllows) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  manager().named["IsEnableEventSetRun"] = 0;  // the event function would allow it
+  manager().stopped = false;
+  target_.trace.clear();
+  EXPECT_EQ(fn().SetTraceMode(1), static_cast<HRESULT>(0x80049130u));
+  EXPECT_EQ(fn().SetRecordMode(0), static_cast<HRESULT>(0x80049130u));
+  fn().traceKind = 1;
+  EXPECT_EQ(fn().SetTraceModeAndSize(2, 0), static_cast<HRESULT>(0x80049130u));
+  EXPECT_TRUE(target_.Of("SetTraceMode").empty());
+  EXPECT_TRUE(target_.Of("SetTraceCondition 2").empty());
+  manager().stopped = true;
+  EXPECT_EQ(fn().SetTraceModeAndSize(2, 0), 0);
+}
+
+TEST_F(Quor, RecordingIsSwitchedOnAlsoOnAMaskedConnection) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  manager().named["GetMaskConnectStatus"] = 0x10000;
+  fn().SetTraceRecording(0);
+  target_.trace.clear();
+  EXPECT_EQ(fn().SetTraceRecording(1), 0);
+  EXPECT_EQ(target_.Of("EnableTrace"), std::vector<std::string>{"EnableTrace 1"});
+  EXPECT_EQ(fn().recording, 1);
+}
+
+TEST_F(Quor, AMovedWalkHandsItsLastAddressOnAndTwoTransfersUndoIt) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  std::vector<QuorFrame> frames;
+  AddTarget(frames, 0x3001u, {2, 2, 2, 1, 1, 5});
+  frames.push_back({1, 0, 0});  // record 32, the next executed one
+  // The second-to-last instruction jumps: every address moves one executed record on.
+  auto memory = std::make_unique<QuorPathMemory>();
+  memory->jumps = {0x3002};
+  fn().SetPathMemory(std::move(memory));
+  SetFrames(frames);
+  Upload();
+  EXPECT_EQ(fn().pcEntries[4].address, -1);
+  EXPECT_EQ(fn().pcEntries[6].address, 0x3003);
+  EXPECT_EQ(fn().pcEntries[32].address, 0x3005);
+  // Both the second-to-last and the last transfer: the walk is not kept.
+  memory = std::make_unique<QuorPathMemory>();
+  memory->jumps = {0x3002, 0x3004};
+  fn().SetPathMemory(std::move(memory));
+  Upload();
+  for (int r : {4, 5, 6}) EXPECT_EQ(fn().pcEntries[std::size_t(r)].address, -1) << r;
+  fn().SetPathMemory(nullptr);
+}
+
+// 16-bit code: a halfword that the A/H units' set reads as BAL.
+struct BalMemory : QuorPathMemory {
+  int ReadCodeBytes(std::uint32_t, int count, std::uint8_t* buffer) override {
+    static const std::uint8_t kBal[4] = {0x10, 0xFC, 0, 0};  // 0xFC10, lowest byte first
+    for (int i = 0; i < count; ++i) buffer[i] = kBal[i];
+    return 0;
+  }
+};
+
+TEST_F(Quor, TheSixteenBitSetHasCallTargetsOnlyInItsLongForms) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  std::vector<QuorFrame> frames;
+  AddTarget(frames, 0x3001u, {2, 2, 2, 5});  // record 4: a transfer at 0x3001
+  frames.push_back({1, 0, 0});               // record 32
+  fn().SetPathMemory(std::make_unique<BalMemory>());
+  SetFrames(frames);
+  Upload();
+  ASSERT_EQ(fn().pcEntries[4].address, 0x3001);
+  EXPECT_EQ(fn().pcEntries[32].address, -1);  // no target in this halfword
+  fn().SetPathMemory(nullptr);
+}
+
+}  // namespace
+}  // namespace fxhistq

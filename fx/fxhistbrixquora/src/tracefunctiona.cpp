@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <new>
 
+#include "dbgfunc/commands.h"
 #include "mfc/coll.h"
+#include "oleaut/byref.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 #include "tetherif/CTetherOption.h"
 #include "tetherif/CTetherTrace.h"
@@ -181,9 +185,8 @@ std::vector<ULONG> CTraceFunctionBrixQuora::ConditionBlock() {
   for (int i = 0; i < 3; ++i) pd.addressConditionFlags[i] = flags[i];
   const int na = int(std::clamp<LONG>(maxAddressPatterns, 0, 32));
   const int nd = int(std::clamp<LONG>(maxDataPatterns, 0, 32));
-  // No event of the event command is asked for its sequence level: the
-  // start-at-event bit follows the PD-only distinction.
-  const bool noSequenceEvent = pcPdDistinction == 2;
+  // PD alone, and no event set on the target starts or ends a sequence.
+  const bool noSequenceEvent = pcPdDistinction == 2 && !AnySequenceEvent();
   ULONG word0 = ULONG(pcPdDistinction) & 0x7F;
   word0 |= (ULONG(tpcWidth) & 0x1F) << 8;
   word0 |= (ULONG(traceModeValue) & 1) << 15;
@@ -208,6 +211,20 @@ std::vector<ULONG> CTraceFunctionBrixQuora::ConditionBlock() {
   for (int i = 0; i < na; ++i) words.push_back(pd.addressPatterns[i].value & ~3u);
   for (int i = 0; i < nd; ++i) words.push_back(pd.dataPatterns[i].value);
   return words;
+}
+
+bool CTraceFunctionBrixQuora::AnySequenceEvent() const {
+  if (!fxhistah::ThePartners().Manager()) return false;  // no event command to ask
+  zc::ComPtr<IDispatch> events = fxhistah::ThePartners().Command(pilothub::IID_IEventCommand);
+  if (!events) return false;
+  for (ULONG event : fxhistah::TraceEventNumbers(events.Get())) {
+    const CComVariant number(LONG(event), VT_UI4);
+    if (zo::Invoke(events.Get(), "IsItemSet", DISPATCH_METHOD, {number}) != S_OK) continue;
+    SHORT level = 0;
+    if (zo::Invoke(events.Get(), "GetEventTrigger", DISPATCH_METHOD, {number, zo::ByRef(&level)}) != S_OK) continue;
+    if (level == 1 || level == 2 || level == 10) return true;
+  }
+  return false;
 }
 
 HRESULT CTraceFunctionBrixQuora::set_option_target() {
@@ -242,17 +259,7 @@ HRESULT CTraceFunctionBrixQuora::GetPdTraceData(LONG record, VARIANT* out) {
   if (record + 1 == lastRecord) status = hr == 0 ? 7 : 4;
   // The access size only from a PD entry, not from the preset flags.
   const ULONG values[4] = {ULONG(address), ULONG(data), hr == 0 ? ULONG((flags >> 4) & 7) : 0u, status};
-  SAFEARRAYBOUND bound{4, 0};
-  SAFEARRAY* array = SafeArrayCreate(VT_UI4, 1, &bound);
-  if (!array) throw std::bad_alloc{};
-  for (LONG i = 0; i < 4; ++i) SafeArrayPutElement(array, &i, const_cast<ULONG*>(&values[i]));
-  if (out) {
-    VariantClear(out);
-    out->vt = VT_ARRAY | VT_UI4;
-    out->parray = array;
-  } else {
-    SafeArrayDestroy(array);
-  }
+  fxhistah::OutUi4Array(out, values, 4);
   return 0;
 }
 

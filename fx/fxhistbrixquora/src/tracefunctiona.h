@@ -33,6 +33,8 @@ class CTraceFunctionBrixQuora : public fxhistah::CTraceFunctionBrixQuorah {
   std::vector<ULONG> ConditionBlock();
   // The four address-condition flags of the block's word 0.
   void ComputeAddressFlags(int flags[4]) const;
+  // Whether an event set on the target has a sequence level of 1, 2 or 10.
+  bool AnySequenceEvent() const;
   // Address, data, access size and status of a record's PD entry.
   HRESULT GetPdTraceData(LONG record, VARIANT* out);
 };

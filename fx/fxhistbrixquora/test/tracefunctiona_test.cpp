@@ -13,6 +13,7 @@ class TraceFunctionA : public ::testing::Test {
  protected:
   void SetUp() override {
     world_ = std::make_unique<fxcfake::ModuleWorld>(fxhistah::ThePartners());
+    fxcfake::OfferTraceHostObjects(*world_->host.Get());
     ASSERT_TRUE(manager().LoadDefinition(std::string(ZELT_FXHISTAH_TESTDATA) + "/trace.def"));
     fxhistah::ThePartners().SetTarget(&target_);
     target_.optionValues[257] = {16, 8};
@@ -283,6 +284,35 @@ TEST_F(TraceFunctionA, TheProfileHoldsTheUnitsKeys) {
   EXPECT_EQ(manager().Profile("TraceProperty", "PDRecAddressMax"), "<none>");
   EXPECT_EQ(manager().Profile("TraceProperty", "TraceAcriveMemory"), "<none>");
   EXPECT_EQ(manager().Profile("TraceProperty", "PDRecCPU"), "<none>");
+}
+
+}  // namespace
+}  // namespace fxhista
+
+namespace fxhista {
+namespace {
+
+TEST_F(TraceFunctionA, ThePdStartAtEventBitLooksAtTheEventsSequenceLevels) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  auto startsAtEvent = [&] { return (fn().ConditionBlock()[0] >> 17) & 1; };
+  fn().pcPdDistinction = 2;
+  EXPECT_EQ(startsAtEvent(), 1u);  // no event at all
+  fxcfake::FakeManager::TraceEvent e;
+  e.number = 7;
+  struct Case {
+    SHORT level;
+    bool set;
+    ULONG bit;
+  } cases[] = {{1, true, 0}, {2, true, 0}, {10, true, 0}, {3, true, 1}, {1, false, 1}};
+  for (const Case& c : cases) {
+    e.level = c.level;
+    e.enabled = c.set;
+    manager().traceEvents = {e};
+    EXPECT_EQ(startsAtEvent(), c.bit) << c.level << " " << c.set;
+  }
+  manager().traceEvents.clear();
+  fn().pcPdDistinction = 3;
+  EXPECT_EQ(startsAtEvent(), 0u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "oleaut/safearray.h"
 #include "pilothub/results.h"
@@ -149,6 +150,20 @@ void OutBool(VARIANT* out, bool value) {
 
 }  // namespace
 
+void OutUi4Array(VARIANT* out, const ULONG* values, int count) {
+  SAFEARRAYBOUND bound{ULONG(count), 0};
+  SAFEARRAY* array = SafeArrayCreate(VT_UI4, 1, &bound);
+  if (!array) throw std::bad_alloc{};
+  for (LONG i = 0; i < count; ++i) SafeArrayPutElement(array, &i, const_cast<ULONG*>(&values[i]));
+  if (!out) {
+    SafeArrayDestroy(array);
+    return;
+  }
+  VariantClear(out);
+  out->vt = VT_ARRAY | VT_UI4;
+  out->parray = array;
+}
+
 HRESULT LookUpExtendedName(BSTR name, std::size_t count, LONG* id) {
   if (id) *id = 0;
   int found = 0;
@@ -188,11 +203,15 @@ HRESULT CTraceFunctionBrixQuorah::ExecuteExtendedFunction(LONG id, VARIANT in, V
         return 1;
       }
       case 1002: {
+        // The built-in listing ends with its newest line.
+        const ULONG newest = ULONG(listingRecordTexts.size()) - 1;
+        SHORT recordMode = 0;
+        GetRecordMode(&recordMode);
         ULONG position = 0;
         if (traceKind == 1)
-          position = traceMemoryMode == 2 ? ULONG(triggerRecord) : 0;
+          position = traceMemoryMode == 2 ? ULONG(triggerRecord) : triggerPosition == 2 ? newest : 0;
         else
-          position = traceMemoryMode == 2 ? ULONG(lastRecord - 1) : 0;
+          position = traceMemoryMode == 2 ? ULONG(lastRecord - 1) : recordMode == 2 ? newest : 0;
         OutUi4(out, position);
         return 1;
       }
@@ -249,8 +268,20 @@ HRESULT CTraceFunctionBrixQuorah::ExecuteExtendedFunction(LONG id, VARIANT in, V
       case 3007:
         hideStatus7 = v;
         return 0;
-      case 3008:
-        return kUnknown;  // the built-in memory's snapshots are not kept here
+      case 3008: {
+        // The raw PD frames of the built-in memory's newest snapshot, oldest as 0.
+        if (busy || (traceMemoryMode == 1 && pcPdDistinction != 4) || snapshots.empty()) return kUnknown;
+        const Snapshot& newest = snapshots.back();
+        const LONG count = LONG(newest.frames.size());
+        if (v < 0 || v >= count) return kUnknown;
+        const std::array<std::uint8_t, 16>& frame = newest.frames[std::size_t(count - 1 - v)];
+        ULONG words[4];
+        for (int k = 0; k < 4; ++k)
+          words[k] = ULONG(frame[std::size_t(4 * k)]) << 24 | ULONG(frame[std::size_t(4 * k + 1)]) << 16 |
+                     ULONG(frame[std::size_t(4 * k + 2)]) << 8 | frame[std::size_t(4 * k + 3)];
+        OutUi4Array(out, words, 4);
+        return 0;
+      }
       case 4000: {
         if (v < firstRecord || v >= lastRecord || !pdPath || std::size_t(v) >= pdPath->entries.size()) return 1;
         const quorpath::PdEntry& e = pdPath->entries[std::size_t(v)];

@@ -326,6 +326,7 @@ std::string CTraceFunctionBrixQuorah::FrameRecordText(const std::uint8_t* frame,
 
 void CTraceFunctionBrixQuorah::BuildPdListing() {
   if (traceKind == 1 && triggerPosition == 1) return;
+  NewPdDecoder();  // the frames' physical addresses shown as program addresses
   SHORT state = 0;
   GetRecordMode(&state);
   const bool oldestFirst = (traceKind == 0 && (state == 0 || state == 1)) || (traceKind == 1 && triggerPosition == 0);
@@ -390,9 +391,20 @@ bool CTraceFunctionBrixQuorah::ListingRecordText(LONG index, BSTR* text, HRESULT
     *answer = 1;
     return true;
   }
-  if (text) *text = fxc::NewBstr(table[std::size_t(index)]);
+  const std::string& line = table[std::size_t(index)];
+  if (text) *text = fxc::NewBstr(which == 1 && !showCodeBytes ? WithoutListingBytes(line) : line);
   *answer = 0;
   return true;
+}
+
+std::string CTraceFunctionBrixQuorah::WithoutListingBytes(const std::string& line) {
+  const std::size_t first = line.find("  ");
+  if (first == std::string::npos) return line;
+  const std::size_t next = line.find("  ", first + 2);
+  if (next == std::string::npos) return line;  // no byte field ("???" of a failed read)
+  std::string rest = line.substr(next);
+  rest.erase(0, rest.find_first_not_of(' '));
+  return line.substr(0, first) + "  " + rest;
 }
 
 }  // namespace fxhistah

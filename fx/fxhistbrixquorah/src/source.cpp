@@ -14,7 +14,13 @@ constexpr HRESULT kahNoSource = pilothub::kNotCarriedOut;
 
 bool CTraceFunctionBrixQuorah::SourceLineOf(LONG index, std::string& path, LONG& line) {
   if (CheckRecordIndex(index) != 0) return false;
-  return fxc::FindSourceOfAddress(ThePartners(), std::uint32_t(RecordAddress(index)) & ~1u, path, line);
+  std::uint32_t address = std::uint32_t(RecordAddress(index)) & ~1u;
+  if (traceMemoryMode == 1) {
+    // The built-in listing's own addresses, while it lists the PC.
+    if (!PcTraced() || index < 0 || std::size_t(index) >= listingPcs.size()) return false;
+    address = listingPcs[std::size_t(index)];
+  }
+  return fxc::FindSourceOfAddress(ThePartners(), address, path, line);
 }
 
 HRESULT CTraceFunctionBrixQuorah::GetRecordString(LONG index, BSTR* file, LONG* line) {

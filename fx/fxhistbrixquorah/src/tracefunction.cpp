@@ -7,7 +7,10 @@
 
 #include "com/comptr.h"
 #include "dbgfunc/commands.h"
+#include "fxcommon/omf.h"
+#include "fxcommon/hostobject.h"
 #include "mfc/coll.h"
+#include "oleaut/byref.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherOption.h"
 #include "tetherif/CTetherTrace.h"
@@ -165,6 +168,11 @@ void CTraceFunctionBrixQuorah::Rearm() {
 HRESULT CTraceFunctionBrixQuorah::InitializeUnit(LONG distinction, bool frameFloor) {
   fxc::Partners& p = ThePartners();
   if (!p.Manager()) throw fxc::MissingPartner{};
+  // The source service, the memory command and the object-file manager the
+  // records are made with: without one of them nothing starts.
+  if (!fxc::HostObject(p, "TextDesk.SourceService", fxc::kIidSourceService) ||
+      !p.Command(pilothub::IID_IMemoryCommand) || !fxc::ObjectFileManager(p))
+    return 1;
   sensitive = ConfigInt("Sensitive", 1) != 0;
   CTetherTrace* t = Trace();
   frameCount = t ? ConfigInt("FrameCount", t->GetTraceValue(0)) : 0;
@@ -179,11 +187,13 @@ HRESULT CTraceFunctionBrixQuorah::InitializeUnit(LONG distinction, bool frameFlo
   showCodeBytes = 1;
   formatIndex = -1;
   uploadPending = 0;
+  oneStepUpdating = uploadAfterStep = 0;
   triggerPosition = 0;
   busy = false;
   SetTraceMode(0);
   SetRecordMode(2);
   triggerCount = 0;
+  ReadTargetByteOrder();
   addressConvertPriority = 0;
   rawOnly = ConfigInt("AllRawGet", 0);
   compressDebug = ConfigInt("CompressDebug", 0);
@@ -203,6 +213,14 @@ HRESULT CTraceFunctionBrixQuorah::InitializeUnit(LONG distinction, bool frameFlo
   pdStartMark = ConfigInt("ChangePDTraceStart", 0);
   pdOnly = 0;
   return result;
+}
+
+void CTraceFunctionBrixQuorah::ReadTargetByteOrder() {
+  SHORT item = 1;
+  if (SUCCEEDED(ThePartners().Call("GetTargetInfoItem8", {zo::ByRef(&item)}))) targetInfoItem = item;
+  // The path stages keep the byte order they were made with.
+  pcPath.reset();
+  jumpInfo.reset();
 }
 
 HRESULT CTraceFunctionBrixQuorah::Initialize() {
@@ -262,10 +280,12 @@ HRESULT CTraceFunctionBrixQuorah::Terminate() {
   breakPosition = 0;
   addressConvertPriority = 0;
   busy = false;
+  oneStepUpdating = uploadAfterStep = 0;
   snapshots.clear();
   stepStartPc = -1;
   stepStartValid = 0;
   // The records of this connection go with it.
+  if (jumpInfo) jumpInfo->ClearJumpInformation();
   pcPath.reset();
   pdPath.reset();
   tagTable.clear();
@@ -279,6 +299,7 @@ HRESULT CTraceFunctionBrixQuorah::OnDebugEvent(LONG id, VARIANT value1, VARIANT)
     switch (id) {
       case 0x2300:
         SetTraceRecording(0);
+        uploadAfterStep = 1;
         break;
       case 0x2301:
         if (!uploadGuard) {
@@ -290,7 +311,10 @@ HRESULT CTraceFunctionBrixQuorah::OnDebugEvent(LONG id, VARIANT value1, VARIANT)
       case 0x2400: {
         LONG code = v;
         if (value1.vt == (VT_VARIANT | VT_BYREF) && value1.pvarVal) code = fxc::Payload(*value1.pvarVal);
-        if (code == 6) busy = true;
+        if (code == 6) {
+          busy = true;
+          if (traceMemoryMode == 1 && !defaultSettings) stepStartValid = 0;
+        }
         if (code == 7) {
           busy = false;
           return SendAllSettings() ? 0 : 1;
@@ -390,6 +414,7 @@ HRESULT CTraceFunctionBrixQuorah::AbortTraceRead() {
   CTetherTrace* t = Trace();
   if (!t) return 1;
   t->ReadTrace(0);
+  if (traceMemoryMode == 1) abortListing = 1;  // a listing being built stops
   return 0;
 }
 
@@ -494,7 +519,9 @@ HRESULT CTraceFunctionBrixQuorah::SetTraceRecording(LONG on) {
   CTetherTrace* t = Trace();
   if (!t) return 1;
   if (busy) return 0;
-  if (on && ThePartners().ConfigInt("MaskConnect", "TraceControl", 1) != 0 && MaskConnectStatus() == 0x10000) return 0;
+  if (on && maskTraceControl_ && ThePartners().ConfigInt("MaskConnect", "TraceControl", 1) != 0 &&
+      MaskConnectStatus() == 0x10000)
+    return 0;
   const int rc = t->EnableTrace(on ? 1 : 0);
   if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
   recording = on ? 1 : 0;
@@ -991,6 +1018,10 @@ HRESULT CTraceFunctionBrixQuorah::LoadTraceFormat(LONG index) {
   if (recording) {
     if (HRESULT hr = SetTraceRecording(0)) return hr;
   }
+  // The records of the last upload go; the next upload rebuilds them.
+  if (pcPath) pcPath->entries.clear();
+  pdPath.reset();
+  tagTable.clear();
   columnNames = ColumnsOfMode();
   if (pcPdDistinction != 0) {
     BuildActiveDescriptions();

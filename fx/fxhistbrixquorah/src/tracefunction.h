@@ -96,6 +96,8 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
 
   // The tag time stamps of the A/H unit and the PD blocks.
   void BuildTagTable();
+  // A PD decoding of the current settings and memory map, kept in pdPath.
+  quorpath::PdDecoder& NewPdDecoder();
   std::int32_t TagValue(int index);
   int NextPdBlock(int start, int* end);
   // The data text of a value by displayRadix for size code s (0 byte .. 3 word).
@@ -155,6 +157,11 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   // The record operations on the listing (memory mode 1); false: not in
   // that mode, the caller goes on with the frames.
   bool ListingRecordText(LONG index, BSTR* text, HRESULT* answer, int which);
+  // GetTraceData of a listing line, from its address or its record text.
+  HRESULT ListingTraceData(LONG index, LONG* address, LONG* data, LONG* kind, SHORT* flags);
+  // A listing's instruction text without its code bytes: the text up to
+  // the first double blank, a double blank, the text after the next one.
+  static std::string WithoutListingBytes(const std::string& line);
   // The recording areas' names evaluated again (a program was loaded):
   // symbols and numbers give new addresses; then the areas are sent.
   void EvaluateAreaNames();
@@ -267,10 +274,16 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   bool rearms_ = true;
   // Whether the unit reads its table of executed status codes.
   bool executedTable_ = true;
+  // Whether recording stays off on a masked connection whose trace control
+  // says so (not the plain unit's).
+  bool maskTraceControl_ = true;
   void ReadFieldDescriptions();
   // The start of Initialize the units share: the definition's values, the
   // first settings, the condition table sizes.
   HRESULT InitializeUnit(LONG distinction, bool frameFloor);
+  // targetInfoItem from the manager's identity item 8 (kept when it cannot
+  // be read).
+  void ReadTargetByteOrder();
   // The profile keys the units share, before and after their own ones.
   void SaveProfileHead(bool unitKeys = true);  // unitKeys: "TPCOutput", "TraceFunction"
   void SaveProfileTail();
@@ -326,6 +339,9 @@ CTraceFunctionBrixQuorah& TheTraceFunction();
 // The extended functions by name over the first count entries of the
 // module's table (the A unit's are its first 36).
 HRESULT LookUpExtendedName(BSTR name, std::size_t count, LONG* id);
+
+// A one-dimensional VT_ARRAY | VT_UI4 of the values into out (cleared first).
+void OutUi4Array(VARIANT* out, const ULONG* values, int count);
 
 // A failure of the target's memory while the path is rebuilt, for the
 // person: a debugger code through the manager, any other code with the

@@ -2,6 +2,7 @@
 // PD blocks, and the records' texts.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "com/comptr.h"
 #include "dbgfunc/commands.h"
@@ -18,7 +19,9 @@
 #include "tetherif/CTetherTrace.h"
 #include "fxtrace/tracebuffer.h"
 #include "fxtrace/emuframe.h"
+#include "fxcommon/memorymap.h"
 #include "tracefunction.h"
+#include "win/text.h"
 
 namespace fxhistah {
 
@@ -159,7 +162,7 @@ HRESULT CTraceFunctionBrixQuorah::UploadTrace() {
         }
       }
       if (PdTraced()) {
-        pdPath = std::make_unique<quorpath::PdDecoder>(*records_, pd);
+        NewPdDecoder();
         pdPath->firstRecord = int(firstRecord);
         pdPath->lastRecord = int(lastRecord);
         pdPath->ResetPdEntries(int(lastRecord));
@@ -190,6 +193,29 @@ HRESULT CTraceFunctionBrixQuorah::UploadTrace() {
     }
     return 0;
   });
+}
+
+quorpath::PdDecoder& CTraceFunctionBrixQuorah::NewPdDecoder() {
+  // The decoding reads the object's settings as they are now.
+  pd.pdOnly = int(pdOnly);
+  pd.addressConvertPriority = int(addressConvertPriority);
+  pd.pdStartMark = int(pdStartMark);
+  pd.triggerCount = int(triggerCount);
+  pd.pcPdDistinction = int(pcPdDistinction);
+  pd.overwrite = int(overwrite);
+  pd.frameCount = int(frameCount);
+  if (!records_) records_ = std::make_unique<Records>(*this);
+  pdPath = std::make_unique<quorpath::PdDecoder>(*records_, pd);
+  // The memory map turns physical addresses back into program addresses.
+  fxc::VisitMapEntries(ThePartners(), [&](IDispatch* memory, ULONG entry) {
+    quorpath::MapArea area;
+    fxc::MapAreaText(memory, "GetMapAreaName", entry, area.name);
+    fxc::MapAreaText(memory, "GetMapAreaStart", entry, area.start);
+    fxc::MapAreaText(memory, "GetMapAreaSize", entry, area.size);
+    pdPath->mapAreas.push_back(area);
+    return true;
+  });
+  return *pdPath;
 }
 
 void CTraceFunctionBrixQuorah::BuildTagTable() {
@@ -294,15 +320,7 @@ HRESULT CTraceFunctionBrixQuorah::CheckRecordIndex(LONG index) {
 HRESULT CTraceFunctionBrixQuorah::GetTraceData(LONG index, LONG* address, LONG* data, LONG* kind, SHORT* flags) {
   if (!flags) return E_INVALIDARG;
   if (!HasTarget()) return 1;
-  if (traceMemoryMode == 1) {
-    if (address) *address = 0;
-    if (data) *data = 0;
-    if (listingSource != 1 || index < 0 || std::size_t(index) >= listingPcs.size()) return 1;
-    if (address) *address = LONG(listingPcs[std::size_t(index)]);
-    if (kind) *kind = 64;
-    *flags = 2;
-    return 0;
-  }
+  if (traceMemoryMode == 1) return ListingTraceData(index, address, data, kind, flags);
   if (index < firstRecord || index >= lastRecord) return E_INVALIDARG;
   LONG a = 0, d = 0, k = 0;
   bool found = false;
@@ -331,6 +349,52 @@ HRESULT CTraceFunctionBrixQuorah::GetTraceData(LONG index, LONG* address, LONG* 
   if (data) *data = d;
   if (kind) *kind = k;
   return found ? 0 : 1;
+}
+
+HRESULT CTraceFunctionBrixQuorah::ListingTraceData(LONG index, LONG* address, LONG* data, LONG* kind, SHORT* flags) {
+  if (index < 0 || std::size_t(index) >= listingRecordTexts.size()) return 1;
+  if (address) *address = 0;
+  if (data) *data = 0;
+  // The record text's tab-separated fields; field 0 is the record number.
+  const std::vector<std::string> field = fxc::SplitText(listingRecordTexts[std::size_t(index)], '\t');
+  auto at = [&](std::size_t i) { return i < field.size() ? field[i] : std::string(); };
+  const int base = listingRadix == 0 ? 2 : listingRadix == 1 || listingRadix == 2 ? 10 : 16;
+  auto number = [&](const std::string& text, int radix) {
+    return LONG(radix == 10 ? std::strtol(text.c_str(), nullptr, 10)
+                            : LONG(std::strtoul(text.c_str(), nullptr, radix)));
+  };
+  switch (listingSource) {
+    case 1:
+      if (std::size_t(index) >= listingPcs.size()) return 1;
+      if (address) *address = LONG(listingPcs[std::size_t(index)]);
+      if (kind) *kind = 64;
+      *flags = 2;
+      return 0;
+    case 2:
+      if (address) *address = number(at(2), 16);
+      if (data) *data = number(at(3), base);
+      if (kind) *kind = zw::EqualNoCase(fxc::Trimmed(at(1)), "W") ? 2 : 1;
+      *flags = 131;
+      return 0;
+    case 3: {
+      if (std::size_t(index) >= listingFlags.size()) return 1;
+      const bool executed = listingFlags[std::size_t(index)] == 1;
+      const std::string where = fxc::Trimmed(at(executed ? 1 : 4));
+      if (where.empty()) return 1;
+      if (address) *address = number(where, 16);
+      if (executed) {
+        if (kind) *kind = 64;
+        *flags = 2;
+      } else {
+        if (data) *data = number(fxc::Trimmed(at(5)), base);
+        if (kind) *kind = at(2).find('W') != std::string::npos ? 2 : 1;
+        *flags = 131;
+      }
+      return 0;
+    }
+    default:
+      return 1;
+  }
 }
 
 HRESULT CTraceFunctionBrixQuorah::GetRecordText(LONG index, BSTR* text) {
@@ -412,6 +476,18 @@ HRESULT CTraceFunctionBrixQuorah::GetRecordText(LONG index, BSTR* text) {
             const bool ov = !pdStartMark && ExtractField(frame, fxtrace::kFieldDataOV) != 0;
             out += ov ? "PDOV" : "    ";
             if (ov) hidden = false;
+            if (compressDebug) {
+              // The conditions the entry met: the address pattern, then the data pattern.
+              const unsigned condition = pde ? pde->flags : 0xFFFFu;
+              if ((condition & 0xF) == 15)
+                out += "   ";
+              else
+                std::snprintf(buf, sizeof buf, "A%02u", condition & 0xF), out += buf;
+              if (((condition >> 4) & 0xF) == 15)
+                out += "  ";
+              else
+                std::snprintf(buf, sizeof buf, "D%d", quorpath::PdTypeIndex(int((condition >> 4) & 0xF))), out += buf;
+            }
           }
           if (PcTraced() && pcst == 4 && pcPath && std::size_t(index) < pcPath->entries.size()) {
             std::snprintf(buf, sizeof buf, "e%02x", pcPath->entries[std::size_t(index)].exceptionCode);
@@ -456,8 +532,7 @@ HRESULT CTraceFunctionBrixQuorah::GetRecordBusText(LONG index, BSTR* text) {
     std::uint8_t bytes[4] = {};
     const bool read = memory_->ReadCodeBytes(pc & ~1u, 4, bytes) >= 0;
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%08X", pc & ~1u);
-    std::string out = std::string("\t") + buf;
+    std::string out = "\t" + FormatAddressText(pc & ~1u);
     int length = 0;
     std::string mnemonic;
     if (read) {

@@ -8,6 +8,7 @@
 
 #include "brixunit.h"
 #include "fxcworld.h"
+#include "tracefakes.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherProgram.h"
 #include "tetherif/TargetConnectInfo.h"
@@ -26,6 +27,7 @@ class BrixUnitWorld : public ::testing::Test {
  protected:
   void SetUp() override {
     world_ = std::make_unique<fxcfake::ModuleWorld>(ThePartners());
+    fxcfake::OfferTraceHostObjects(*world_->host.Get());
     world_->sandbox->writeFile("settings/TetherBrix.ini", "");
     module_ = LoadLibraryA(ZELT_BRIX);
     link_ = LoadLibraryA(ZELT_BRIXLINK);

@@ -1,5 +1,7 @@
 #include <iterator>
 
+#include "oleaut/safearray.h"
+
 #include "omfworld.h"
 #include "world.h"
 
@@ -205,8 +207,13 @@ TEST_F(Listing, ThePdListingShowsEachFramesAccess) {
   s.frames = {frame(3, 0x100, 0x11223344, 0x1), frame(8, 0x200, 0xAABBCCDD, 0x2)};  // newest first
   fn().snapshots = {s};
   fn().BuildListing();
+  // The unit records physical addresses; the listing shows program ones.
   EXPECT_EQ(fn().listingRecordTexts,
-            (std::vector<std::string>{"(1)\t00000200\taa\t RD\t", "(2)\t00000100\t3344\tW  \t"}));
+            (std::vector<std::string>{"(1)\ta0000200\taa\t RD\t", "(2)\ta0000100\t3344\tW  \t"}));
+  fn().addressConvertPriority = 1;  // kseg0 first
+  fn().BuildListing();
+  EXPECT_EQ(fn().listingRecordTexts[0], "(1)\t80000200\taa\t RD\t");
+  fn().addressConvertPriority = 0;
   LONG total = 0;
   EXPECT_EQ(fn().GetTraceRange(&total, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(total, 2);
@@ -217,7 +224,7 @@ TEST_F(Listing, ThePdListingShowsEachFramesAccess) {
   fn().overwrite = 1;
   fn().BuildListing();
   ASSERT_EQ(fn().listingRecordTexts.size(), 1024u);
-  EXPECT_EQ(fn().listingRecordTexts.back(), "(400)\t00000100\t3344\tW  \t");
+  EXPECT_EQ(fn().listingRecordTexts.back(), "(400)\ta0000100\t3344\tW  \t");
 }
 
 // The event command's events as the listing and the path read them.
@@ -347,6 +354,128 @@ TEST_F(ListingEvents, RecordsOfAnExecutedEventChannelTakeItsEventPoint) {
   ASSERT_EQ(fn().LoadTraceFormat(1), 0);
   ASSERT_EQ(fn().UploadTrace(), 0);
   EXPECT_EQ(fn().pcPath->entries[1].address, -1);
+}
+
+}  // namespace
+}  // namespace fxhistah
+
+namespace fxhistah {
+namespace {
+
+VARIANT NoInput() {
+  VARIANT v;
+  VariantInit(&v);
+  return v;
+}
+
+TEST_F(Listing, TheListingsLinesAnswerTheirAccesses) {
+  fn().traceMemoryMode = 1;
+  // PD only: status, address and data from the record text, in the radix it was made with.
+  fn().listingSource = 2;
+  fn().listingRadix = 3;
+  fn().listingRecordTexts = {"(1)\tW \t00000200\tff\t", "(2)\t R\t00000204\t0010\t"};
+  struct Case {
+    LONG index, address, data, kind;
+  } pd[] = {{0, 0x200, 0xFF, 2}, {1, 0x204, 0x10, 1}};
+  for (const Case& c : pd) {
+    LONG address = -1, data = -1, kind = -1;
+    SHORT flags = 0;
+    EXPECT_EQ(fn().GetTraceData(c.index, &address, &data, &kind, &flags), 0) << c.index;
+    EXPECT_EQ(address, c.address);
+    EXPECT_EQ(data, c.data);
+    EXPECT_EQ(kind, c.kind);
+    EXPECT_EQ(flags, 131);
+  }
+  fn().listingRadix = 1;
+  fn().listingRecordTexts = {"(1)\tW \t00000200\t          -2\t"};
+  LONG address = 0, data = 0, kind = 0;
+  SHORT flags = 0;
+  EXPECT_EQ(fn().GetTraceData(0, &address, &data, &kind, &flags), 0);
+  EXPECT_EQ(data, -2);
+  EXPECT_EQ(fn().GetTraceData(1, &address, &data, &kind, &flags), 1);  // beyond the listing
+
+  // PC and PD: an executed line gives its PC, a data line its access.
+  fn().listingSource = 3;
+  fn().listingRadix = 3;
+  fn().listingRecordTexts = {"(1)\t00001000\t\t\t\t", "(2)\t\tW \t\t00000300\t0010\t", "(3)\t\t R\t\t\t\t"};
+  fn().listingFlags = {1, 0, 0};
+  EXPECT_EQ(fn().GetTraceData(0, &address, &data, &kind, &flags), 0);
+  EXPECT_EQ(address, 0x1000);
+  EXPECT_EQ(data, 0);
+  EXPECT_EQ(kind, 64);
+  EXPECT_EQ(flags, 2);
+  EXPECT_EQ(fn().GetTraceData(1, &address, &data, &kind, &flags), 0);
+  EXPECT_EQ(address, 0x300);
+  EXPECT_EQ(data, 0x10);
+  EXPECT_EQ(kind, 2);
+  EXPECT_EQ(flags, 131);
+  EXPECT_EQ(fn().GetTraceData(2, &address, &data, &kind, &flags), 1);  // no address
+}
+
+TEST_F(Listing, WithoutCodeBytesTheListingsInstructionsLoseTheirByteField) {
+  fn().traceMemoryMode = 1;
+  fn().listingBusTexts = {"\t00001000  00 01 02 03    ADDU r2,r3,r4", "\t00001004  04 05          MOVE r2,r3",
+                          "\t00000FFC  ???"};
+  auto bus = [&](LONG index) {
+    BSTR text = nullptr;
+    EXPECT_EQ(fn().GetRecordBusText(index, &text), 0);
+    std::string out = fxc::TextOf(text);
+    SysFreeString(text);
+    return out;
+  };
+  fn().showCodeBytes = 1;
+  EXPECT_EQ(bus(0), "\t00001000  00 01 02 03    ADDU r2,r3,r4");
+  fn().showCodeBytes = 0;
+  EXPECT_EQ(bus(0), "\t00001000  ADDU r2,r3,r4");
+  EXPECT_EQ(bus(1), "\t00001004  MOVE r2,r3");
+  EXPECT_EQ(bus(2), "\t00000FFC  ???");
+}
+
+TEST_F(Listing, TheTriggerPositionOfTheListingIsItsNewestLineWhereItEnds) {
+  fn().traceMemoryMode = 1;
+  fn().listingRecordTexts.assign(5, "(x)\t");
+  struct Case {
+    SHORT kind, position;
+    LONG overwrite;
+    ULONG answer;
+  } cases[] = {{0, 0, 1, 4}, {0, 0, 0, 0}, {1, 2, 0, 4}, {1, 0, 0, 0}};
+  for (const Case& c : cases) {
+    fn().traceKind = c.kind;
+    fn().triggerPosition = c.position;
+    fn().overwrite = c.overwrite;
+    fn().breakOnFull = 0;
+    VARIANT out;
+    VariantInit(&out);
+    EXPECT_EQ(fn().ExecuteExtendedFunction(1002, NoInput(), &out), 1);
+    EXPECT_EQ(out.vt, VT_UI4);
+    EXPECT_EQ(out.ulVal, c.answer) << c.kind << "/" << c.position << "/" << c.overwrite;
+  }
+}
+
+TEST_F(Listing, TheNewestSnapshotsRawPdFramesAreGivenOldestFirst) {
+  fn().traceMemoryMode = 1;
+  fn().pcPdDistinction = 4;
+  CTraceFunctionBrixQuorah::Snapshot s;
+  std::array<std::uint8_t, 16> newest{}, oldest{};
+  for (int i = 0; i < 16; ++i)
+    newest[std::size_t(i)] = std::uint8_t(0x10 + i), oldest[std::size_t(i)] = std::uint8_t(i);
+  s.frames = {newest, oldest};
+  fn().snapshots = {s};
+  VARIANT in, out;
+  in.vt = VT_I4;
+  in.lVal = 0;
+  VariantInit(&out);
+  ASSERT_EQ(fn().ExecuteExtendedFunction(3008, in, &out), 0);
+  ASSERT_EQ(out.vt, VT_ARRAY | VT_UI4);
+  std::vector<ULONG> words(4);
+  for (LONG i = 0; i < 4; ++i) SafeArrayGetElement(out.parray, &i, &words[std::size_t(i)]);
+  EXPECT_EQ(words, (std::vector<ULONG>{0x00010203, 0x04050607, 0x08090A0B, 0x0C0D0E0F}));
+  VariantClear(&out);
+  in.lVal = 2;
+  EXPECT_EQ(fn().ExecuteExtendedFunction(3008, in, &out), static_cast<HRESULT>(0x8004FF00u));
+  in.lVal = 0;
+  fn().pcPdDistinction = 3;  // only the raw PD frames
+  EXPECT_EQ(fn().ExecuteExtendedFunction(3008, in, &out), static_cast<HRESULT>(0x8004FF00u));
 }
 
 }  // namespace

@@ -80,5 +80,21 @@ TEST_F(SourceLines, NoSourceOrNoFileIsReported) {
   EXPECT_EQ(fn().HasRecordSource(99), 1);
 }
 
+TEST_F(SourceLines, TheBuiltInListingFindsTheSourceOfItsOwnLines) {
+  fn().traceMemoryMode = 1;
+  fn().pcPdDistinction = 1;
+  fn().listingPcs = {0x500, 0x600};
+  fn().listingBusTexts = {"\t00000500  ...", "\t00000600  ..."};
+  BSTR file = nullptr;
+  LONG line = 0;
+  ASSERT_EQ(fn().GetRecordString(0, &file, &line), 0);
+  EXPECT_EQ(fxc::TextOf(file), sources_->paths["main.c"]);
+  EXPECT_EQ(line, 3);
+  SysFreeString(file);
+  EXPECT_EQ(fn().GetRecordString(1, &file, &line), static_cast<HRESULT>(0x8004FF00u));  // no line there
+  fn().pcPdDistinction = 2;  // a PD listing has no program counters
+  EXPECT_EQ(fn().GetRecordString(0, &file, &line), static_cast<HRESULT>(0x8004FF00u));
+}
+
 }  // namespace
 }  // namespace fxhistah

@@ -229,3 +229,117 @@ TEST_F(Upload, TheRecordsOfAConnectionGoWithIt) {
 
 }  // namespace
 }  // namespace fxhistah
+
+namespace fxhistah {
+namespace {
+
+class UploadTexts : public TraceFunction {
+ protected:
+  void Frames(int count) {
+    target_.frames.assign(std::size_t(count), std::array<std::uint8_t, 16>{});
+    target_.buffer = CTetherTraceProgress{count, 0, 0, count - 1, -1, 0};
+  }
+  void Load(LONG format) {
+    fn().recording = 0;
+    ASSERT_EQ(fn().LoadTraceFormat(format), 0);
+    ASSERT_EQ(fn().UploadTrace(), 0);
+  }
+  std::string Text(LONG record, HRESULT expected = 0) {
+    BSTR text = nullptr;
+    EXPECT_EQ(fn().GetRecordText(record, &text), expected) << record;
+    std::string out = text ? fxc::TextOf(text) : "";
+    SysFreeString(text);
+    return out;
+  }
+};
+
+TEST_F(UploadTexts, LoadingAFormatDropsTheRecordsOfTheLastUpload) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  Frames(8);
+  fn().pcPdDistinction = 3;
+  Load(1);
+  ASSERT_TRUE(fn().pcPath);
+  fn().pcPath->entries[2].address = 0x1000;
+  ASSERT_EQ(fn().CheckRecordIndex(2), 0);
+  // The next format's upload has not come yet: nothing of the last one is shown.
+  fn().recording = 0;
+  ASSERT_EQ(fn().LoadTraceFormat(1), 0);
+  EXPECT_EQ(fn().CheckRecordIndex(2), 1);
+  EXPECT_FALSE(fn().pdPath);
+  EXPECT_TRUE(fn().tagTable.empty());
+}
+
+TEST_F(UploadTexts, TheStatusColumnNamesTheConditionsACompressedEntryMet) {
+  manager().SetConfig("Trace", "FormatScope2", "Status");
+  manager().SetConfig("Trace", "CompressDebug", "1");
+  ASSERT_EQ(fn().Initialize(), 0);
+  Frames(8);
+  for (auto& f : target_.frames) f[11] = 0x80;
+  fn().pcPdDistinction = 2;
+  fn().scopeCount = 4;  // PD alone
+  Load(1);
+  ASSERT_TRUE(fn().pdPath);
+  quorpath::PdEntry& e = fn().pdPath->entries[3];
+  e.direction = 1;
+  e.address = 0x1000;
+  e.flags = 0x02 | (5 << 4);  // address pattern 2, the data pattern of type 5 (pattern 1)
+  EXPECT_EQ(Text(3), "(0004)\t R    A02D1\t");
+  e.flags = 0xFFFF;  // no condition known
+  EXPECT_EQ(Text(3), "(0004)\t R         \t");
+  fn().compressDebug = 0;
+  EXPECT_EQ(Text(3), "(0004)\t R    \t");
+}
+
+TEST_F(UploadTexts, TheInstructionTextShowsTheAddressAsTheManagerFormatsIt) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  Frames(4);
+  Load(1);
+  ASSERT_TRUE(fn().pcPath);
+  fn().pcPath->entries[1].address = 0x1001;
+  manager().addressDigits = 6;
+  manager().instructions[0x1000] = {2, "MOVE r2,r3"};
+  BSTR text = nullptr;
+  ASSERT_EQ(fn().GetRecordBusText(1, &text), 0);
+  EXPECT_EQ(fxc::TextOf(text).rfind("\t001000 ", 0), 0u) << fxc::TextOf(text);
+  SysFreeString(text);
+}
+
+TEST_F(UploadTexts, ThePdDecodingTakesTheObjectsSettingsAndMap) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  Frames(4);
+  for (auto& f : target_.frames) f[11] = 0x80;
+  fn().pcPdDistinction = 3;
+  fn().addressConvertPriority = 1;
+  Load(1);
+  ASSERT_TRUE(fn().pdPath);
+  EXPECT_EQ(std::uint32_t(fn().pdPath->ToProgramAddress(0x1000)), 0x80001000u);
+  // A mapped area of kseg0 gives its own program address.
+  fn().addressConvertPriority = 0;
+  manager().map = {{"0x80000000", "0x100000", "eram", "RAM"}};
+  Load(1);
+  EXPECT_EQ(std::uint32_t(fn().pdPath->ToProgramAddress(0x1000)), 0x80001000u);
+  EXPECT_EQ(std::uint32_t(fn().pdPath->ToProgramAddress(0x200000)), 0xA0200000u);
+}
+
+TEST_F(UploadTexts, APdStartMarkOfTheDefinitionStartsTheBlocks) {
+  const char* heads[] = {"PC", "PCST", "TPC", "Ei", "Address", "Data", "Event", "Tag", "TagLSB", "DataOV"};
+  for (int i = 0; i < 10; ++i)
+    manager().SetConfig("Trace", "PodHeadData" + std::to_string(i), std::string(heads[i]) + ",8,4," + heads[i] + ":0");
+  manager().SetConfig("Trace", "PodData2", "Data2:64:8");
+  manager().SetConfig("Trace", "PodData3", "DataOV2:120:1");
+  manager().SetConfig("Trace", "ChangePDTraceStart", "1");
+  ASSERT_EQ(fn().Initialize(), 0);
+  Frames(8);
+  target_.frames[5][12] = 0x01;  // DataOV of frame 5 (bit 120)
+  fn().pcPdDistinction = 2;
+  fn().scopeCount = 4;
+  Load(1);
+  ASSERT_TRUE(fn().pdPath);
+  int start = -1;
+  std::vector<int> candidates;
+  EXPECT_EQ(fn().pdPath->FindPdStarts(0, 7, &start, candidates), 0);
+  EXPECT_EQ(start, 5);
+}
+
+}  // namespace
+}  // namespace fxhistah

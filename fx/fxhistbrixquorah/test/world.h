@@ -22,6 +22,7 @@ class TraceFunction : public ::testing::Test {
  protected:
   void SetUp() override {
     world_ = std::make_unique<fxcfake::ModuleWorld>(ThePartners());
+    fxcfake::OfferTraceHostObjects(*world_->host.Get());
     ASSERT_TRUE(manager().LoadDefinition(Definition()));
     ThePartners().SetTarget(&target_);
     TheTraceFunction().Terminate();

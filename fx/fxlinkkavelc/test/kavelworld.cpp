@@ -60,7 +60,7 @@ class KavelPointFactory : public zc::ComClass<KavelPointFactory, IClassFactory> 
 KavelWorld::KavelWorld() {
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   sandbox = std::make_unique<zt::Sandbox>();
-  host = zc::MakeObject<dbgfake::FakeHost>();
+  host = zc::MakeObject<KavelHost>();
   manager = dbgfake::NewScripted();
   manager->identities = {pilothub::IID_IManager,          pilothub::IID_ITargetCommand,   pilothub::IID_IMemoryCommand,
                          pilothub::IID_IExecutionCommand, pilothub::IID_IRegisterCommand, pilothub::IID_IEventCommand};

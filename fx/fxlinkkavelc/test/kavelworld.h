@@ -20,6 +20,18 @@
 
 namespace kaveltest {
 
+// The host, with the answer the windows give when they are asked whether
+// event points may be switched off (notification 0x2060, 512).
+class KavelHost : public dbgfake::FakeHost {
+ public:
+  bool consent = false;
+  HRESULT CallNotify(LONG id, VARIANT v1, VARIANT v2, LONG mode, LONG* result) override {
+    if (id == 0x2060 && v1.vt == VT_UI4 && v1.ulVal == 512 && v2.vt == (VT_BOOL | VT_BYREF) && v2.pboolVal)
+      *v2.pboolVal = consent ? VARIANT_TRUE : VARIANT_FALSE;
+    return FakeHost::CallNotify(id, v1, v2, mode, result);
+  }
+};
+
 class KavelWorld {
  public:
   KavelWorld();
@@ -43,7 +55,7 @@ class KavelWorld {
   std::vector<dbgfake::Notification> Sent(long id) const;
 
   std::unique_ptr<zt::Sandbox> sandbox;
-  zc::ComPtr<zc::ComObject<dbgfake::FakeHost>> host;
+  zc::ComPtr<zc::ComObject<KavelHost>> host;
   zc::ComPtr<dbgfake::ScriptedObject> manager;
   zc::ComPtr<dbgfake::ScriptedObject> fileView;
   dbgfake::SettingTables tables;

@@ -5,8 +5,11 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "kavelworld.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/safearray.h"
 
 namespace kaveltest {
 namespace {
@@ -222,10 +225,97 @@ TEST_F(KavelTuning, ADirectRunStaysOnAndWritesAChangedValueAtOnce) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(Writes(), (std::vector<std::string>{"WriteSetting 1 v"}));
   Writes().clear();
+  // So is a replaced point's new setting.
+  EXPECT_EQ(tuning->ReplaceTuningInfo(token, Token(NewPoint("v", 1, "9")), &result), S_OK);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Writes(), (std::vector<std::string>{"WriteSetting 1 v"}));
+  Writes().clear();
   ASSERT_EQ(tuning->StartStopTuning(1, &result), S_OK);
   tuning->GetTuningStatus(&state);
   EXPECT_EQ(state, 0);
-  EXPECT_EQ(Writes(), (std::vector<std::string>{"WriteValue 4 v 7"}));
+  EXPECT_EQ(Writes(), (std::vector<std::string>{"WriteValue 4 v 9"}));
+}
+
+// The event points of the default trigger are those set on the target with
+// that trigger: only they are switched off for an event run's check and its
+// stop, switched on again after the check, and named by a change notice.
+TEST_F(KavelTuning, OnlyTheDefaultTriggersEventPointsAreSwitched) {
+  world->SetConfig("Tuning", "Maxnum", "2");
+  world->SetConfig("Tuning", "DefaultTrigger", "2");
+  // Event 1 qualifies; 2 has another trigger, 3 is no event point, 4 is not set.
+  struct Event {
+    bool point, set;
+    SHORT trigger;
+  };
+  const std::map<ULONG, Event> events = {
+      {1, {true, true, 2}}, {2, {true, true, 0}}, {3, {false, true, 2}}, {4, {true, false, 2}}};
+  using dbgfake::ScriptArgs;
+  using dbgfake::ScriptedObject;
+  dbgfake::ScriptedObject& m = *world->manager;
+  m.members["GetEventItems"] = [&events](ScriptArgs& a) {
+    if (a[0]->vt != (VT_BYREF | VT_ARRAY | VT_UI4)) return E_INVALIDARG;
+    SAFEARRAY* list = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(events.size()));
+    LONG i = 0;
+    for (const auto& e : events) {
+      ULONG number = e.first;
+      SafeArrayPutElement(list, &i, &number);
+      ++i;
+    }
+    *a[0]->pparray = list;
+    return S_OK;
+  };
+  auto event = [&events](ScriptArgs& a) { return events.at(static_cast<ULONG>(ScriptedObject::Number(*a[0]))); };
+  m.members["IsEventPoint"] = [event](ScriptArgs& a) { return event(a).point ? S_OK : S_FALSE; };
+  m.members["IsItemSet"] = [event](ScriptArgs& a) { return event(a).set ? S_OK : S_FALSE; };
+  m.members["GetEventTrigger"] = [event](ScriptArgs& a) {
+    *a[1]->piVal = event(a).trigger;
+    return S_OK;
+  };
+  std::vector<std::string> switched;
+  m.members["SetEventsEnabled"] = [&switched](ScriptArgs& a) {
+    switched.push_back(std::to_string(ScriptedObject::Number(*a[0])) + " " +
+                       std::to_string(ScriptedObject::Number(*a[1])));
+    return S_OK;
+  };
+  Init();
+  SHORT result = 0;
+  auto* point = NewPoint("v", 1, "4");
+  ASSERT_EQ(tuning->AddTuningInfo(Token(point), &result), S_OK);
+  ASSERT_EQ(tuning->StartStopTuning(2, &result), S_OK);
+  VARIANT none;
+  VariantInit(&none);
+  tuning->OnDebugEvent(0x2022, none, none);
+  EXPECT_EQ(switched, (std::vector<std::string>{"1 0", "1 1"}));
+  SHORT state = 0;
+  tuning->GetTuningStatus(&state);
+  EXPECT_EQ(state, 2);
+  switched.clear();
+  EXPECT_EQ(tuning->StartStopTuning(2, &result), S_OK);  // declined
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(switched.empty());
+  world->host->consent = true;
+  EXPECT_EQ(tuning->StartStopTuning(2, &result), S_OK);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(switched, (std::vector<std::string>{"1 0"}));
+  // A run that cannot start again after the check still gives the event
+  // points back.
+  ASSERT_EQ(tuning->StartStopTuning(2, &result), S_OK);
+  switched.clear();
+  point->writeAnswer = E_FAIL;
+  tuning->OnDebugEvent(0x2022, none, none);
+  EXPECT_EQ(switched, (std::vector<std::string>{"1 0", "1 1"}));
+  tuning->GetTuningStatus(&state);
+  EXPECT_EQ(state, 0);
+  world->host->ClearNotifications();
+  for (const std::vector<ULONG>& changed : {std::vector<ULONG>{2, 3, 4}, std::vector<ULONG>{2, 1}}) {
+    CComVariant numbers;
+    numbers.vt = VT_ARRAY | VT_UI4;
+    numbers.parray = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(changed.size()));
+    for (LONG i = 0; i < static_cast<LONG>(changed.size()); ++i)
+      SafeArrayPutElement(numbers.parray, &i, const_cast<ULONG*>(&changed[static_cast<std::size_t>(i)]));
+    tuning->OnDebugEvent(0x2030, none, numbers);
+  }
+  EXPECT_EQ(Notices(), std::vector<long>{269});
 }
 
 TEST_F(KavelTuning, WhichRunsMayStartFollowsTheTargetAndTheModes) {

@@ -31,6 +31,7 @@ struct FakeProgram {
   std::map<std::string, ProgramVariable> variables;
   std::vector<std::string> globals, statics, otherSections;
   std::string source = "main.c";
+  bool listsFail = false;  // the name lists are no arrays
 };
 FakeProgram g_program;
 
@@ -61,6 +62,7 @@ class FakeOmf : public zc::ComClass<FakeOmf, zo::DispatchImpl<IDispatch, FakeOmf
     return S_OK;
   }
   HRESULT GetOtherSectionNames(VARIANT* out) {
+    if (g_program.listsFail) return E_FAIL;
     *out = TextArray(g_program.otherSections);
     return S_OK;
   }
@@ -90,7 +92,7 @@ class FakeSymbol : public zc::ComClass<FakeSymbol, zo::DispatchImpl<IDispatch, F
  public:
   HRESULT AttachByName(BSTR name) {
     auto it = g_program.variables.find(zo::AnsiFromBstr(name));
-    if (it == g_program.variables.end()) return E_INVALIDARG;
+    if (it == g_program.variables.end()) return S_FALSE;  // as the symbol object answers
     attached_ = it->second;
     return S_OK;
   }
@@ -244,6 +246,9 @@ TEST_F(CoverageResultTest, AssemblerSourcesTakeStaticsOfOtherSections) {
   EXPECT_EQ(Result(S_OK), "hit=1 code=0 ");
   g_program.statics.push_back("unknown");
   EXPECT_EQ(Result(static_cast<HRESULT>(0x8004FF00)), "");
+  // Without the section names there is nothing to select: 1, outputs empty.
+  g_program.listsFail = true;
+  EXPECT_EQ(Result(S_FALSE), "");
 }
 
 TEST_F(CoverageResultTest, ProgramRequestReadsTheVariablesPages) {

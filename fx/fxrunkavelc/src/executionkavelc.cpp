@@ -46,13 +46,8 @@ HRESULT CExecutionFunctionKavelC::Initialize() {
   });
 }
 
-HRESULT CExecutionFunctionKavelC::SaveProfile() {
-  const HRESULT hr = CExecutionFunctionVorn::SaveProfile();
-  if (hr != S_OK || afterResetCapability_ == 0) return hr;
-  return fxc::Shielded([&] {
-    partners_.WriteProfileInt(kKavelExecution, "AfterReset", breakOnReset_);
-    return S_OK;
-  });
+void CExecutionFunctionKavelC::SaveFamilyKeys() {
+  if (afterResetCapability_ != 0) partners_.WriteProfileInt(kKavelExecution, "AfterReset", breakOnReset_);
 }
 
 void CExecutionFunctionKavelC::LoadFamilyKeys() {

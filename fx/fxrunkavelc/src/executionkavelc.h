@@ -19,7 +19,6 @@ class CExecutionFunctionKavelC : public fxexec::CExecutionFunctionVorn {
   explicit CExecutionFunctionKavelC(fxc::Partners& partners);
 
   HRESULT Initialize() override;
-  HRESULT SaveProfile() override;
   HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override;
 
   // While a block update runs (the block-update event is reset).
@@ -43,9 +42,13 @@ class CExecutionFunctionKavelC : public fxexec::CExecutionFunctionVorn {
   LONG LineStepLimit(SHORT word0) override;
   LONG FrameAddress(LONG pc) override;
   bool IsBreakStop(LONG address) override;
+  // The emulator's break test asks no break map and counts execution statuses only.
+  bool AsksBreakMap() const override { return false; }
+  bool StopsAtStatus(LONG status) const override { return status == 64 || status == 128; }
   bool ResetDisableRefusesRuns() const override { return false; }
   HRESULT PlaceStartAddress() override;
   void LoadFamilyKeys() override;
+  void SaveFamilyKeys() override;
 
  private:
   void ReportBlock(LONG address, LONG code);

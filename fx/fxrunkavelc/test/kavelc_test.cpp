@@ -126,6 +126,26 @@ TEST_F(KavelCTest, ASourceStepSwitchesTheInterruptAroundEachRequest) {
                                             "ControlInterrupt 0", "Step 1 0x1004 0", "ControlInterrupt 1"}));
 }
 
+// The emulator's break test asks no break map and counts the execution
+// statuses 64 and 128 only.
+TEST_F(KavelCTest, ItsBreakTestCountsExecutionStatusesWithoutTheBreakMap) {
+  for (LONG at = 0x1000; at < 0x1008; at += 2) w.program.length[at] = 2;
+  w.program.AddLines(0x1000, 10, {8, 4});
+  w.program.functions.push_back({"main", 0x1000, 0x1100, false, 0, 0, 0, {}});
+  w.manager->events[0x1004] = 9;
+  w.manager->outsideBreakMap.insert(9);
+  w.Start();
+  w.target->runsAfterStep = false;
+  for (auto [status, steps] :
+       {std::pair{64L, "Step 2 0x1000 0"}, std::pair{128L, "Step 2 0x1000 0"}, std::pair{0L, "Step 4 0x1000 0"}}) {
+    w.manager->statusValues[9] = status;
+    w.manager->pc = 0x1000;
+    w.target->log.clear();
+    ASSERT_EQ(kavel->Step(), S_OK);
+    EXPECT_EQ(TargetCalls("Step "), std::vector<std::string>{steps}) << status;
+  }
+}
+
 TEST_F(KavelCTest, NextDoesNotWaitForTheTrace) {
   w.program.length[0x1000] = 2;
   w.program.AddLines(0x1000, 10, {2, 4});
@@ -209,9 +229,61 @@ TEST_F(KavelCTest, BreakOnResetIsTheExecutionFlagAndAProfileKeyOnlyWithTheCapabi
   EXPECT_EQ(value, 0);
   EXPECT_EQ(kavel->SetBreakOnReset(1), S_OK);
   EXPECT_EQ(TargetCalls("SetExecutionFlag"), (std::vector<std::string>{"SetExecutionFlag 1"}));
+  w.manager->calls.clear();
   kavel->SaveProfile();
   EXPECT_EQ(w.manager->profile["Execution/AfterReset"], 1);
+  // The key lies between the step mode and the reset disable.
+  EXPECT_EQ(w.manager->Calls("WriteProfileInt Execution/"),
+            (std::vector<std::string>{"WriteProfileInt Execution/TraceControl", "WriteProfileInt Execution/AfterReset",
+                                      "WriteProfileInt Execution/TargetResetDisable"}));
   EXPECT_EQ(kavel->SetResetPinControl(1), static_cast<HRESULT>(0x8004FF00));
+}
+
+// A run that follows the step onto a call (Nexti, Next) starts in the
+// called function: the trace function hears the run begin there.
+TEST_F(KavelCTest, ARunOverACallIsReportedFromTheCalledFunction) {
+  for (bool next : {false, true}) {
+    SCOPED_TRACE(next ? "Next" : "Nexti");
+    FamilyWorld world;
+    auto object = std::make_unique<fxrunkavelc::CExecutionFunctionKavelC>(world.partners);
+    auto* execution = object.get();
+    world.execution = std::move(object);
+    world.manager->word0 = 3;
+    std::vector<std::pair<ULONG, ULONG>> reported;
+    world.overlay->named["SetBlockPC"] = [&reported](const VARIANT& in, VARIANT*) {
+      ULONG values[2] = {};
+      for (LONG i = 0; i < 2; ++i) SafeArrayGetElement(in.parray, &i, &values[i]);
+      reported.emplace_back(values[0], values[1]);
+      return S_OK;
+    };
+    world.program.length[0x1000] = 2;
+    world.program.length[0x1002] = 4;
+    world.program.calls[0x1002] = 0x3000;
+    world.program.AddLines(0x1000, 10, {6, 4});
+    world.program.functions.push_back({"main", 0x1000, 0x1100, false, 0, 0, 0, {}});
+    world.program.functions.push_back({"f", 0x3000, 0x3100, false, 0, 0, 0, {}});
+    world.Start();
+    world.manager->pc = next ? 0x1000 : 0x1002;
+    world.target->runsAfterStep = false;
+    // Next's run stops at once at the return address.
+    world.target->runsAfterGo = !next;
+    if (next) {
+      auto result = std::async(std::launch::async, [&] {
+        zdbg::DebuggerLockHeld forwarding;
+        return execution->Next();
+      });
+      EXPECT_EQ(runfake::Await(*world.host.Get(), result), S_OK);
+    } else {
+      ASSERT_EQ(execution->Nexti(), S_OK);
+    }
+    const std::vector<std::pair<ULONG, ULONG>> runs = [&] {
+      std::vector<std::pair<ULONG, ULONG>> out;
+      for (const auto& block : reported)
+        if (block.second == fxrunkavelc::kBlockRun) out.push_back(block);
+      return out;
+    }();
+    EXPECT_EQ(runs, (std::vector<std::pair<ULONG, ULONG>>{{0x3000, fxrunkavelc::kBlockRun}}));
+  }
 }
 
 TEST(FxRunKavelCModule, AnswersTheExecutionKindOnly) {

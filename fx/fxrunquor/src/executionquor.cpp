@@ -176,8 +176,8 @@ HRESULT CExecutionFunctionQuor::DoGetProgramCounter(LONG* value) {
   LONG v = -1;
   const HRESULT hr = ReadRegister("GetPCRegister", &v, pcWidth_);
   if (SUCCEEDED(hr)) {
-    modeBit_ = static_cast<SHORT>(v & 1);
-    if (value) *value = v & ~1;
+    v = ProgramCounterRead(v);
+    if (value) *value = v;
   }
   return hr;
 }
@@ -255,7 +255,7 @@ HRESULT CExecutionFunctionQuor::DoGo() {
   if (hr != S_OK) return hr;
   const int mode = oneStepGo_ != 0 && ActiveBreakAt(pc) ? 2 : 0;
   CTetherExecution* execution = Execution();
-  const int r = execution ? execution->Go(mode, pc | modeBit_) : -1;
+  const int r = execution ? execution->Go(mode, TargetPc(pc)) : -1;
   if (r < 0) {
     DoCheckStopped(1);
     return fxc::TargetFailure(r);
@@ -325,11 +325,10 @@ HRESULT CExecutionFunctionQuor::DoResetGo() {
   LONG pc = 0;
   const HRESULT hr = RefreshPC(&pc);
   if (hr != S_OK) return hr;
-  modeBit_ = static_cast<SHORT>(pc & 1);
   CTetherExecution* execution = Execution();
-  const int r = execution ? execution->Go(1, pc) : -1;
+  const int r = execution ? execution->Go(1, TargetPc(pc)) : -1;
   if (r < 0) return fxc::TargetFailure(r);
-  MarkRunStarted(pc & ~1);
+  MarkRunStarted(pc);
   return S_OK;
 }
 

@@ -62,12 +62,21 @@ class CExecutionFunctionQuor : public fxexec::CExecutionFunctionVorn {
   // Hooks.
   zc::ComPtr<IDispatch> CommandObject(REFIID iid) const override;
   LONG TargetAddress(LONG address) override { return address | ModeBitOf(address); }
+  // Bit 0 of a program counter read is its mode bit.
+  LONG ProgramCounterRead(LONG value) override {
+    modeBit_ = static_cast<SHORT>(value & 1);
+    return value & ~1;
+  }
+  LONG TargetPc(LONG pc) override { return pc | modeBit_; }
+  LONG CodeAddress(LONG address) override { return address & ~1; }
   LONG CallReturnAddress(LONG pc, LONG length) override;
   bool EntryReturnAddress(LONG* address) override;
   void LiftEventAt(LONG address) override;
   void PrepareTrace() override;
   HRESULT ReadCodeAt(LONG address, VARIANT* code) override;
   HRESULT ApplyInterruptSettings() override;
+  // The run is announced whether or not the target still runs.
+  void MarkReattached() override { MarkRunAnnounced(); }
   void LoadFamilyKeys() override;
 
  private:

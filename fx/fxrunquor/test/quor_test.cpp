@@ -2,7 +2,10 @@
 // counter, the mask connection, the reset settings and their profile keys.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "dbgfunc/dbgfunction.h"
+#include "dbglock/debuggerlock.h"
 #include "executionquor.h"
 #include "pilothub/services.h"
 #include "familyworld.h"
@@ -153,6 +156,24 @@ TEST_F(QuorTest, TheTimerIsClearedBeforeARunWhenTheDefinitionAsks) {
   EXPECT_EQ(w.overlay->calls, (std::vector<std::string>{"ClearTimerBeforeRun"}));
 }
 
+// Back under the debugger's control (mode 7) the run is announced even when
+// the target has stopped meanwhile; the stop comes with the next poll.
+TEST_F(QuorTest, AReattachedTargetIsAnnouncedRunning) {
+  w.Start();
+  LONG mode = 7;
+  VARIANT value, none;
+  VariantInit(&value);
+  VariantInit(&none);
+  value.vt = VT_I4 | VT_BYREF;
+  value.plVal = &mode;
+  quor->OnDebugEvent(fxexec::kNotifyMode, value, none);
+  EXPECT_EQ(w.Sent(fxexec::kNotifyRunStart).size(), 1u);
+  EXPECT_TRUE(w.Sent(fxexec::kNotifyStopped).empty());
+  EXPECT_EQ(quor->RunPending(), 1);
+  quor->OnDebugEvent(fxexec::kNotifyPoll, none, none);
+  EXPECT_EQ(w.Sent(fxexec::kNotifyStopped).size(), 1u);
+}
+
 TEST_F(QuorTest, ExtendedFunctionAndFixedAnswers) {
   w.Start();
   VARIANT out;
@@ -189,9 +210,10 @@ namespace {
 // An instruction step over a call reads the instruction as the disassembler
 // does and runs to the link register's return address.
 TEST_F(QuorTest, NextiOverACallReturnsToTheLinkRegister) {
-  w.program.calls[0x1001] = 0x3000;  // the program counter keeps its mode bit
+  w.program.calls[0x1000] = 0x3000;
   w.Start();
-  w.manager->pc = 0x1001;
+  w.target->modeBits = 1;
+  w.manager->pc = 0x1001;  // 16-bit code
   std::vector<ULONG> read;
   w.overlay->named["MemoryReadDisasm"] = [&read](const VARIANT& in, VARIANT* out) {
     read.push_back(in.ulVal);
@@ -208,6 +230,51 @@ TEST_F(QuorTest, NextiOverACallReturnsToTheLinkRegister) {
   EXPECT_EQ(read, (std::vector<ULONG>{0x1000}));
   EXPECT_EQ(w.manager->Calls("SetTemporaryBreak"), (std::vector<std::string>{"SetTemporaryBreak 0x1005"}));
   EXPECT_EQ(TargetCalls("Step"), (std::vector<std::string>{"Step 1 0x1001 0"}));
+  // The called function's address carries the mode bit it was read with.
+  EXPECT_EQ(TargetCalls("Go"), (std::vector<std::string>{"Go 0 0x3001"}));
+}
+
+// In 16-bit code the program counter read after a transfer, and the one
+// Next starts from, give their mode bit to the requests and leave an even
+// address to classify: a line ends at the line the jump reached, and a
+// line of plain instructions is one request.
+TEST_F(QuorTest, ASourceStepInSixteenBitCodeWorksOnEvenAddresses) {
+  for (bool next : {false, true}) {
+    SCOPED_TRACE(next ? "Next" : "Step");
+    familytest::FamilyWorld world;
+    auto object = std::make_unique<fxrunquor::CExecutionFunctionQuor>(world.partners);
+    auto* execution = object.get();
+    world.execution = std::move(object);
+    world.manager->word0 = 3;
+    world.program.code16 = {{0x1000, 0x1100}};
+    world.program.functions.push_back({"main", 0x1000, 0x1100, false, 0, 0, 0, {}});
+    if (next) {
+      world.program.AddLines(0x1000, 10, {4, 4});
+    } else {
+      world.program.AddLines(0x1000, 10, {4, 12, 4});
+      world.program.jumps[0x1002] = 0x1010;
+    }
+    world.Start();
+    world.target->modeBits = 1;
+    world.target->runsAfterStep = false;
+    world.manager->pc = 0x1001;
+    if (next) {
+      auto result = std::async(std::launch::async, [&] {
+        zdbg::DebuggerLockHeld forwarding;
+        return execution->Next();
+      });
+      EXPECT_EQ(runfake::Await(*world.host.Get(), result), S_OK);
+    } else {
+      ASSERT_EQ(execution->Step(), S_OK);
+    }
+    std::vector<std::string> steps;
+    for (const std::string& line : world.target->log)
+      if (line.rfind("Step", 0) == 0) steps.push_back(line);
+    EXPECT_EQ(steps, (std::vector<std::string>{"Step 2 0x1001 0"}));
+    EXPECT_EQ(world.manager->Calls("ReadMemoryArrayEx"),
+              (std::vector<std::string>{"ReadMemoryArrayEx 0x1000", "ReadMemoryArrayEx 0x1002"}));
+    EXPECT_EQ(world.manager->pc, next ? 0x1005 : 0x1011);
+  }
 }
 
 }  // namespace

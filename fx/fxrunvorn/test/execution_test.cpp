@@ -13,6 +13,12 @@ using runfake::RunWorld;
 
 constexpr HRESULT kRefused = static_cast<HRESULT>(0x8004FF00);
 
+// The interrupt setting as SaveProfile writes it: what the object keeps.
+void SaveAndRead(RunWorld& world, LONG capability) {
+  world.execution->SaveProfile();
+  EXPECT_EQ(world.manager->profile["Interrupt/Interrupt"], capability != 0 ? 0 : 1) << capability;
+}
+
 class ExecutionTest : public ::testing::Test {
  protected:
   RunWorld w;
@@ -64,6 +70,26 @@ TEST_F(ExecutionTest, InterruptAndStepInterruptFollowEachOther) {
   EXPECT_EQ(w.manager->messages[1], std::make_pair(0xE1023000u, false));
   x().GetInterrupt(&v);
   EXPECT_EQ(v, 1);
+}
+
+// While the interrupt settings stay local, a setting is kept as the
+// capability allows it, marks the profile, and reaches no target.
+TEST_F(ExecutionTest, ALocalInterruptSettingIsKeptAsTheCapabilityAllows) {
+  for (LONG capability : {1L, 0L}) {
+    RunWorld world;
+    world.manager->config["Execution/Interrupt"] = capability;
+    world.Start();
+    VARIANT local;
+    local.vt = VT_I4;
+    local.lVal = 3;
+    world.execution->OnDebugEvent(fxexec::kNotifySubmode, local, VARIANT());
+    world.target->log.clear();
+    world.manager->profileModified = 0;
+    EXPECT_EQ(world.execution->SetInterrupt(0), S_OK);
+    EXPECT_TRUE(world.target->log.empty());
+    EXPECT_EQ(world.manager->profileModified, capability != 0 ? 1 : 0) << capability;
+    SaveAndRead(world, capability);
+  }
 }
 
 TEST_F(ExecutionTest, FailedInterruptRequestKeepsTheValue) {

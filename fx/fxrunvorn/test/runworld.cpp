@@ -6,6 +6,7 @@
 #include "com/objbase.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/datainfo.h"
+#include "debuggerfakes/fakeeventinfo.h"
 #include "debuggerfakes/omfsymbolstub.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
@@ -381,6 +382,7 @@ HRESULT FakeRunManager::GetProfileInt(BSTR, BSTR section, BSTR key, LONG fallbac
 }
 
 HRESULT FakeRunManager::WriteProfileInt(BSTR, BSTR section, BSTR key, LONG value) {
+  calls.push_back("WriteProfileInt " + KeyOf(section, key));
   profile[KeyOf(section, key)] = value;
   return S_OK;
 }
@@ -480,6 +482,19 @@ HRESULT FakeRunManager::IsSoftBreak(ULONG event) { return softBreaks.count(event
 HRESULT FakeRunManager::IsRSoftBreak(ULONG) { return S_FALSE; }
 HRESULT FakeRunManager::IsHardBreak(ULONG) { return S_FALSE; }
 HRESULT FakeRunManager::IsEventPoint(ULONG event) { return eventPoints.count(event) ? S_OK : S_FALSE; }
+HRESULT FakeRunManager::IsOutsideBreakMap(ULONG event) { return outsideBreakMap.count(event) ? S_OK : S_FALSE; }
+HRESULT FakeRunManager::IsItemSet(ULONG event) { return notSet.count(event) ? S_FALSE : S_OK; }
+
+HRESULT FakeRunManager::CopyItem(ULONG event, IUnknown** copy) {
+  *copy = nullptr;
+  auto info = zc::MakeObject<dbgfake::FakeEventInfo>();
+  const auto status = statusValues.find(event);
+  const auto passes = passCounts.find(event);
+  info->numbers["StatusValue"] = status == statusValues.end() ? 64 : status->second;
+  info->numbers["PassCount"] = passes == passCounts.end() ? 1 : passes->second;
+  *copy = static_cast<pilothub::IEventInfo*>(info.Detach());
+  return S_OK;
+}
 
 HRESULT FakeRunManager::GetBreakMapUpdate(LONG* active) {
   *active = mapUpdate;
@@ -631,6 +646,9 @@ const zo::DispatchTable& DispatchTableOf(FakeRunManager*) {
           zo::Method<&F::IsRSoftBreak, VT_UI4>("IsRSoftBreak"),
           zo::Method<&F::IsHardBreak, VT_UI4>("IsHardBreak"),
           zo::Method<&F::IsEventPoint, VT_UI4>("IsEventPoint"),
+          zo::Method<&F::IsOutsideBreakMap, VT_UI4>("IsOutsideBreakMap"),
+          zo::Method<&F::IsItemSet, VT_UI4>("IsItemSet"),
+          zo::Method<&F::CopyItem, VT_UI4, VT_UNKNOWN | VT_BYREF>("CopyItem"),
           zo::Method<&F::GetBreakMapUpdate, kRefI4>("GetBreakMapUpdate"),
           zo::Method<&F::SetBreakMapUpdate, VT_I4>("SetBreakMapUpdate"),
           zo::Method<&F::SetEventsEnabled, VT_VARIANT, VT_I4>("SetEventsEnabled"),
@@ -693,7 +711,8 @@ int FakeRunTarget::Step(int count, ULONG* address, int interrupt) {
   log.push_back("Step " + std::to_string(count) + " " + Hex(static_cast<LONG>(*address)) + " " +
                 std::to_string(interrupt));
   if (stepAnswer < 0) return stepAnswer;
-  LONG pc = static_cast<LONG>(*address);
+  const LONG mode = static_cast<LONG>(*address) & modeBits;
+  LONG pc = static_cast<LONG>(*address) & ~modeBits;
   const Program* program = manager_.program;
   for (int i = 0; i < count; ++i) {
     const LONG next = pc + (program ? program->LengthAt(pc) : 2);
@@ -709,7 +728,7 @@ int FakeRunTarget::Step(int count, ULONG* address, int interrupt) {
       pc = next;
     }
   }
-  manager_.pc = pc;
+  manager_.pc = pc | mode;
   runFlag = runsAfterStep ? 1 : 0;
   return 0;
 }

@@ -80,6 +80,11 @@ class FakeRunManager : public zc::ComClass<FakeRunManager, zo::DispatchImpl<IDis
   bool pcFails = false;
   std::map<LONG, ULONG> events;  // address -> event
   std::set<ULONG> softBreaks, eventPoints;
+  // The break test's answers per event: outside every break-map area, not
+  // set on the target, and the data object's status value (64 unless
+  // given) and pass count (1 unless given).
+  std::set<ULONG> outsideBreakMap, notSet;
+  std::map<ULONG, LONG> statusValues, passCounts;
   LONG mapUpdate = 1;
   Program* program = nullptr;
   std::vector<std::string> Calls(const std::string& prefix) const;
@@ -112,6 +117,9 @@ class FakeRunManager : public zc::ComClass<FakeRunManager, zo::DispatchImpl<IDis
   HRESULT IsRSoftBreak(ULONG event);
   HRESULT IsHardBreak(ULONG event);
   HRESULT IsEventPoint(ULONG event);
+  HRESULT IsOutsideBreakMap(ULONG event);
+  HRESULT IsItemSet(ULONG event);
+  HRESULT CopyItem(ULONG event, IUnknown** copy);
   HRESULT GetBreakMapUpdate(LONG* active);
   HRESULT SetBreakMapUpdate(LONG active);
   virtual HRESULT SetEventsEnabled(VARIANT list, LONG enable);
@@ -162,6 +170,9 @@ class FakeRunTarget : public CTetherObject, public CTetherStatus, public CTether
   bool runsAfterStep = false, runsAfterGo = true;
   int stepAnswer = 0, goAnswer = 0, interruptAnswer = 0;
   int cpuStatus = 0;
+  // Bits of the program counter that are no part of the instruction's
+  // address (the Quor instruction-set bit): a step keeps them.
+  LONG modeBits = 0;
   // Return addresses of the calls stepped (a return steps back to the last).
   std::vector<LONG> returnStack;
   // With runsAfterGo false, Go stops at once at the last temporary break

@@ -87,6 +87,38 @@ TEST_F(SourceStepTest, BreakInsideTheLineStopsThere) {
   EXPECT_EQ(w.manager->pc, 0x1004);
 }
 
+// Only an event set on the target, inside the break map, passing at most
+// once at an execution status stops the step; any other runs on to line 11.
+TEST_F(SourceStepTest, OnlyABreakThatStopsNowEndsTheStepAtIt) {
+  struct Case {
+    const char* what;
+    bool outsideMap, notSet;
+    LONG status, passes;
+    const char* steps;
+  } cases[] = {{"a break", false, false, 64, 1, "Step 2 0x1000 0"},
+               {"status 0", false, false, 0, 1, "Step 2 0x1000 0"},
+               {"status 128", false, false, 128, 1, "Step 2 0x1000 0"},
+               {"a data access", false, false, 2, 1, "Step 4 0x1000 0"},
+               {"a pass count", false, false, 64, 3, "Step 4 0x1000 0"},
+               {"outside the break map", true, false, 64, 1, "Step 4 0x1000 0"},
+               {"not set", false, true, 64, 1, "Step 4 0x1000 0"}};
+  Line10({2, 2, 2, 2});
+  w.manager->events[0x1004] = 9;
+  Start();
+  for (const Case& c : cases) {
+    w.manager->outsideBreakMap.clear();
+    w.manager->notSet.clear();
+    if (c.outsideMap) w.manager->outsideBreakMap.insert(9);
+    if (c.notSet) w.manager->notSet.insert(9);
+    w.manager->statusValues[9] = c.status;
+    w.manager->passCounts[9] = c.passes;
+    w.manager->pc = 0x1000;
+    w.target->log.clear();
+    EXPECT_EQ(w.execution->Step(), S_OK) << c.what;
+    EXPECT_EQ(StepsAndRuns(w), (std::vector<std::string>{c.steps})) << c.what;
+  }
+}
+
 TEST_F(SourceStepTest, StepEntersTheCalledFunctionsFirstLine) {
   Line10({2, 4, 2});
   w.program.calls[0x1002] = 0x3000;

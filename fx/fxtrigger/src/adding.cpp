@@ -21,7 +21,7 @@ constexpr LONG kPicSectionQuestion = 11460;
 // code folded into the general refusal.
 HRESULT SetFailure(HRESULT code) {
   if (code == kEventPassCountRefused) return code;
-  return CombineCode(kEventNotAllowed, code);
+  return WithLowByte(kEventNotAllowed, code);
 }
 
 }  // namespace

@@ -109,12 +109,6 @@ HRESULT WithLowByte(HRESULT base, HRESULT code) {
   return static_cast<HRESULT>(static_cast<ULONG>(base) | detail);
 }
 
-HRESULT CombineCode(HRESULT base, HRESULT code) {
-  const ULONG detail =
-      (static_cast<ULONG>(code) & 0x40000) ? (static_cast<ULONG>(code) & 0xFF) : static_cast<ULONG>(code);
-  return static_cast<HRESULT>(static_cast<ULONG>(base) | detail);
-}
-
 // --- owner clean-up ---
 
 HRESULT CEventFunctionCommon::DropSeqClear(pilothub::ISeqClearInfo* object) {
@@ -261,7 +255,7 @@ HRESULT CEventFunctionCommon::ApplyEventSetting(ULONG item, ULONG settings) {
     setting->put_Trigger(Prop(stored.Get(), &pilothub::IEventInfo::get_Trigger, SHORT{-1}));
     setting->put_Connection(nullptr);
     hr = CleanUpOwner(stored.Get());
-    if (FAILED(hr)) return CombineCode(kEventBadList, hr);
+    if (FAILED(hr)) return WithLowByte(kEventBadList, hr);
     stored->put_Connection(nullptr);
   }
 
@@ -284,7 +278,7 @@ HRESULT CEventFunctionCommon::ApplyEventSetting(ULONG item, ULONG settings) {
     KeepPendingRelease(stored.Get(), 3);
     if (FAILED(hr)) {
       if (!LoadPending()) NotifyEventChanged(0, item);
-      return CombineCode(kEventBadList, hr);
+      return WithLowByte(kEventBadList, hr);
     }
     if (oldKind != -1) ReleaseResourceOfKind(oldKind, oldSubKind);
   }
@@ -328,7 +322,7 @@ HRESULT CEventFunctionCommon::ApplyEventSetting(ULONG item, ULONG settings) {
       if (wasSet && SUCCEEDED(stored->put_Enabled(1))) manager.Use(oldKind, oldSubKind);
       if (!LoadPending()) NotifyEventChanged(0, item);
       if (hr == pilothub::kNoEventResource || hr == kEventPassCountRefused || hr == kEventNotAllowed) return hr;
-      return CombineCode(kEventBadList, hr);
+      return WithLowByte(kEventBadList, hr);
     }
     manager.Use(newKind, newSubKind);
   }
@@ -588,7 +582,7 @@ HRESULT CEventFunctionCommon::RemoveEventItems(VARIANT list) {
     if (FAILED(hr)) break;
   }
   if (!LoadPending()) NotifyEventChanged(1, 0);
-  if (FAILED(hr) && hr != kEventTriggerInUse) return CombineCode(kEventTriggerInUse, hr);
+  if (FAILED(hr) && hr != kEventTriggerInUse) return WithLowByte(kEventTriggerInUse, hr);
   return hr;
 }
 

@@ -66,11 +66,8 @@ inline constexpr VARTYPE kItemListType = VT_BYREF | VT_ARRAY | VT_UI4;
 // Kind words of settings and lists: "soft", "hard", "event", "rsoft"; any
 // other word gives 0.
 int KindFromText(const std::string& word);
-// A failure code folded into a base code: a facility-4 code gives its low
-// byte, any other code is or-ed in whole.
-HRESULT CombineCode(HRESULT base, HRESULT code);
-// The base code with the low byte of a facility-4 failure (the base alone
-// for other failures).
+// The base code with the low byte of a failure whose bit 0x40000 is set
+// (the base alone for other failures).
 HRESULT WithLowByte(HRESULT base, HRESULT code);
 // The items a VARIANT names: a VT_ARRAY | VT_UI4 list (a null array gives
 // nullArray, S_OK for none) or, when single is set, one VT_UI4; another

@@ -157,6 +157,26 @@ TEST_F(AddingTest, AFailedSetStoresNothingAndAMissingCopyLeavesNothingOnTheTarge
   for (const std::string& line : DataLog()) EXPECT_EQ(line.rfind("Register", 0), std::string::npos) << line;
 }
 
+// A refused set folds the low byte of a code with bit 0x40000 into the general
+// refusal; any other code gives the general refusal alone.
+TEST_F(AddingTest, ARefusedSetKeepsTheLowByteOfACodeWithBit40000Only) {
+  const struct {
+    HRESULT target, answer;
+  } cases[] = {
+      {static_cast<HRESULT>(0x8004FF05), static_cast<HRESULT>(0x80049005)},
+      {E_FAIL, fxtrigger::kEventNotAllowed},
+      {E_POINTER, fxtrigger::kEventNotAllowed},
+      {fxtrigger::kEventPassCountRefused, fxtrigger::kEventPassCountRefused},
+  };
+  for (const auto& c : cases) {
+    auto refused = MakeEvent(-1, 0);
+    refused->d.Kind = fxtrigger::kHard;
+    refused->registerResult = c.target;
+    EXPECT_EQ(Add(refused.Get()), c.answer) << std::hex << c.target;
+    EXPECT_EQ(Stored(), 0u);
+  }
+}
+
 TEST_F(AddingTest, SetWhileRunningIsRefusedUnlessTheRunIsLocked) {
   target.runFlag = 1;
   ev->m_SetRun = 0;

@@ -207,6 +207,37 @@ TEST_F(ChangingTest, RemovingASetBreakClearsItAndLeavesAFreePosition) {
   EXPECT_EQ(changed.back().first.ulVal, 1u);
 }
 
+// The failures of changing and removing keep the low byte of a code with
+// bit 0x40000 only; another code gives the operation's own code alone.
+TEST_F(ChangingTest, FailuresKeepTheLowByteOfACodeWithBit40000Only) {
+  const struct {
+    HRESULT target, change, remove;
+  } cases[] = {
+      {static_cast<HRESULT>(0x8004FF07), static_cast<HRESULT>(0x80049107), static_cast<HRESULT>(0x80049207)},
+      {E_FAIL, fxtrigger::kEventBadList, fxtrigger::kEventTriggerInUse},
+      {E_NOTIMPL, fxtrigger::kEventBadList, fxtrigger::kEventTriggerInUse},
+  };
+  for (const auto& c : cases) {
+    // The new setting cannot be set: the old one goes back, the answer folds the code.
+    ULONG item = 0;
+    auto stored = SetBreak(fxtrigger::kHard, 0x1000, &item);
+    Setting setting;
+    Copy(stored.Get(), setting);
+    setting.event->d.AddressSValue = 0x2000;
+    setting.event->registerResult = c.target;
+    EXPECT_EQ(ev->ApplyEventSetting(item, setting.token), c.change) << std::hex << c.target;
+    EXPECT_EQ(stored->d.Enabled, 1);
+    EXPECT_EQ(stored->d.AddressSValue, 0x1000);
+
+    // The stored event cannot be cleared: it stays set.
+    stored->unregisterResult = c.target;
+    EXPECT_EQ(ev->RemoveEventItems(CComVariant(item)), c.remove) << std::hex << c.target;
+    EXPECT_NE(ev->FindEvent(item), nullptr);
+    stored->unregisterResult = S_OK;
+    ASSERT_EQ(ev->RemoveEventItems(CComVariant(item)), S_OK);
+  }
+}
+
 // Records the lists handed to RemoveEventItems.
 class RemoveRecorder : public fxtrigger::CEventFunctionCommon {
  public:

@@ -13,6 +13,7 @@
 #include "win/textfile.h"
 #include "win/winscope.h"
 #include "zelthost/errorbox.h"
+#include "zelthost/filecheck.h"
 
 namespace zhost {
 
@@ -162,10 +163,25 @@ CTempFile::CTempFile(const std::string& path, BOOL writeAlways) : m_targetPath(p
 
 CTempFile::~CTempFile() {
   if (!m_copyPath.empty() && Exists(m_copyPath)) DeleteFileA(m_copyPath.c_str());
+  if (m_madeEmpty && m_writeFailed) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (GetFileAttributesExA(m_targetPath.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeLow == 0 &&
+        data.nFileSizeHigh == 0 && !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      DeleteFileA(m_targetPath.c_str());
+  }
 }
 
 BOOL CTempFile::Open() {
   if (m_copyPath.empty()) return FALSE;  // its folder was refused, as said then
+  // A folder, pipe or device is never copied (a pipe would be waited on, a device read without end).
+  switch (CheckReadableFile(m_targetPath)) {
+    case FileProblem::None:
+    case FileProblem::Missing:
+      break;
+    default:
+      ShowFileError(ERROR_ACCESS_DENIED, m_targetPath);
+      return FALSE;
+  }
   HANDLE copy = CreateFileA(m_copyPath.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (copy == INVALID_HANDLE_VALUE) {
@@ -192,6 +208,7 @@ BOOL CTempFile::Open() {
     return FALSE;
   }
   CloseHandle(created);
+  m_madeEmpty = TRUE;
   return TRUE;
 }
 
@@ -207,10 +224,12 @@ BOOL CTempFile::SaveBack() {
     return TRUE;
   }
   if (!zw::WriteTextFile(m_targetPath, bytes, false)) {
+    m_writeFailed = TRUE;
     ShowFileError(GetLastError(), m_targetPath);
     return FALSE;
   }
   m_modified = FALSE;
+  m_madeEmpty = FALSE;
   return TRUE;
 }
 
@@ -241,9 +260,11 @@ BOOL CTempFile::Commit() {
     return FALSE;
   }
   if (!zw::WriteTextFile(m_targetPath, bytes, false)) {
+    m_writeFailed = TRUE;
     ShowFileError(GetLastError(), m_targetPath);
     return FALSE;
   }
+  m_madeEmpty = FALSE;
   DeleteFileA(m_copyPath.c_str());
   return TRUE;
 }
@@ -333,9 +354,11 @@ void CTempFileManager::GetReadOnlyModified(std::vector<std::string>& list) const
   }
 }
 
-void CTempFileManager::CommitAll(BOOL all) {
+BOOL CTempFileManager::CommitAll(BOOL all) {
+  BOOL committed = TRUE;
   for (const auto& [path, file] : m_files)
-    if (all || file->IsWriteAlways()) file->Commit();
+    if ((all || file->IsWriteAlways()) && !file->Commit()) committed = FALSE;
+  return committed;
 }
 
 }  // namespace zhost

@@ -157,10 +157,18 @@ class CMySECWorkspaceMgrEx : public SECWorkspaceManagerEx {
   // The project's copies must be open (its file exists) for profile work.
   BOOL CheckProfileProject(std::string& project, const std::string& profile, std::string& kind, std::string& name);
   std::vector<std::string> ListProjectKeys(const std::string& workspace, BOOL throughStore);
-  // Whether an existing workspace file holds at least one section (through
-  // its copy when it has one): an empty, NUL-filled or garbage file is no
-  // workspace.
-  BOOL HoldsSections(const std::string& workspace);
+  // Why a workspace file is no workspace, as a person reads it ("" when it
+  // is one; an open one's copy is taken as it is): missing, not a regular
+  // file, empty, binary, cut short, without sections or of another kind.
+  std::string WorkspaceProblem(const std::string& workspace);
+  // Whether a project the workspace lists can be opened: its file and the
+  // build profiles it names are settings files (else it is told and left
+  // out this time; the workspace keeps it); a debugger profile it names
+  // that is none is told and not loaded.
+  BOOL ProjectUsable(const std::string& project);
+  // The active profile of that kind written into the project's state file
+  // itself (not only its copy), when the state file is there.
+  void WriteActiveProfileThrough(const std::string& project, const std::string& kind, const std::string& name);
   BOOL IsActiveProjectFile(const std::string& file, std::string& target) const;
   int ShowHelpBox(UINT id, const std::string& text, UINT style, const char* topic);
   int ShowFileListBox(UINT id, const std::vector<std::string>& files, UINT style);

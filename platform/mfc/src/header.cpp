@@ -2,6 +2,7 @@
 
 #include "ui/commctrl.h"
 #include "ui/inspect.h"
+#include "win/syscolor.h"
 
 #include <algorithm>
 #include <cstring>

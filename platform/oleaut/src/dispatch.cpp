@@ -300,6 +300,18 @@ HRESULT DispatchTable::Invoke(void* self, IUnknown* source, DISPID id, REFIID ri
   }
 
   HRESULT hr;
+  // The object lives through its own call: a method that waits handling
+  // sent messages (the debugger lock's wait) can reach code that lets the
+  // caller's last reference go.
+  struct Keep {
+    IUnknown* object;
+    explicit Keep(IUnknown* o) : object(o) {
+      if (object) object->AddRef();
+    }
+    ~Keep() {
+      if (object) object->Release();
+    }
+  } keep(source);
   try {
     hr = f->thunk(self, pointers.data());
   } catch (const std::bad_alloc&) {

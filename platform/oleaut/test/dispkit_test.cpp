@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -106,6 +107,46 @@ TEST(DispatchKit, AnEmptyHolderBringsANullValueToAnInOutParameter) {
     EXPECT_EQ(raw->seen, c.seen);
     EXPECT_EQ(Show(holder), "BSTR \"new title\"");
   }
+}
+
+// A method that lets its caller's last reference go meanwhile (a wait that
+// handles sent messages reaching the code that drops it) still runs to its
+// end on a live object, which goes once the call returns.
+class CDropped : public zc::ComClass<CDropped, zo::DispatchImpl<IDispatch, CDropped>> {
+ public:
+  void FinalRelease() { *gone = true; }
+  HRESULT Drop(LONG* after) {
+    holder->Reset();
+    *after = *gone ? -1 : value;  // its own member, read after the drop
+    return S_OK;
+  }
+  zc::ComPtr<IDispatch>* holder = nullptr;
+  bool* gone = nullptr;
+  LONG value = 42;
+};
+
+const zo::DispatchTable& DispatchTableOf(CDropped*) {
+  static const zo::DispatchTable table("IDropped", IID_ITestApplication,
+                                       {zo::Method<&CDropped::Drop, VT_I4 | VT_BYREF>("Drop")});
+  return table;
+}
+
+TEST(DispatchKit, AnObjectLivesThroughACallThatDropsItsLastReference) {
+  zc::ComPtr<IDispatch> held;
+  ASSERT_EQ(CDropped::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&held)), S_OK);
+  bool gone = false;
+  auto* raw = static_cast<CDropped*>(held.Get());
+  raw->holder = std::addressof(held);
+  raw->gone = &gone;
+  IDispatch* target = held.Get();  // the caller's pointer, its reference in held
+  LONG after = 0;
+  VARIANT ref;
+  VariantInit(&ref);
+  ref.vt = VT_BYREF | VT_I4;
+  ref.plVal = &after;
+  EXPECT_EQ(zo::Invoke(target, "Drop", DISPATCH_METHOD, {ref}), S_OK);
+  EXPECT_EQ(after, 42) << "the object was alive through the call";
+  EXPECT_TRUE(gone) << "and went when it returned";
 }
 
 TEST(DispatchKit, PureDispatchClassWithPropertiesByPosition) {

@@ -81,6 +81,7 @@ struct DisplayState {
   std::thread thread;
   std::atomic<bool> stop{false};
   Atom wmDelete = 0;
+  Atom inputMark = 0;  // a peer's mark behind the input it sent (sent to the root)
   Atom wmProtocols = 0;
   Atom hwndAtom = 0;  // _ZELT_HWND: the window each X window shows
   Atom netWmName = 0;
@@ -1151,8 +1152,17 @@ void Handle(DisplayState& s, XEvent& e) {
     case FocusIn:
       OnFocusIn(s, e.xfocus);
       break;
+    case FocusOut:
+      // A manager's key grab (its Alt+F4, Alt+Tab) took a key: the Alt let go after it opens no menu.
+      if (e.xfocus.mode == NotifyGrab)
+        if (Shown* w = ShownOf(s, e.xfocus.window)) PostMessageA(w->hwnd, WM_CANCELMODE, 0, 0);
+      break;
     case ClientMessage:
-      if (static_cast<Atom>(e.xclient.data.l[0]) == s.wmDelete) {
+      if (e.xclient.message_type == s.inputMark) {
+        // Behind the input events before it: the UI thread reaches the
+        // mark once it has taken them.
+        PostInputMark(s.uiThread, static_cast<unsigned long>(e.xclient.data.l[0]));
+      } else if (static_cast<Atom>(e.xclient.data.l[0]) == s.wmDelete) {
         // A disabled window (the owner of a modal dialog) is not closed, as its close button would not be.
         if (Shown* w = ShownOf(s, e.xclient.window); w && IsWindowEnabled(w->hwnd))
           PostMessageA(w->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -1310,6 +1320,7 @@ bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
   s->dpy = dpy;
   s->uiThread = uiThread;
   s->wmDelete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+  s->inputMark = XInternAtom(dpy, "_ZELT_INPUT_MARK", False);
   s->wmProtocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
   s->hwndAtom = XInternAtom(dpy, "_ZELT_HWND", False);
   s->netWmName = XInternAtom(dpy, "_NET_WM_NAME", False);

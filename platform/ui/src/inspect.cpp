@@ -59,10 +59,12 @@ std::string Rect(const RECT& r) {
 }
 
 // The display's counters as a line of the description; "" without a display.
-std::string ProgressLine() {
+// With it, the last input mark the UI thread has reached (PostInputMark).
+std::string ProgressLine(DWORD uiThread) {
   unsigned long long changes = 0, shown = 0;
   if (!DisplayProgress(&changes, &shown)) return std::string();
-  return "display changes=" + std::to_string(changes) + " shown=" + std::to_string(shown) + "\n";
+  return "display changes=" + std::to_string(changes) + " shown=" + std::to_string(shown) +
+         " input=" + std::to_string(InputMarkReached(uiThread)) + "\n";
 }
 
 struct WindowFacts {
@@ -133,7 +135,7 @@ std::string DescribeWindows(DWORD uiThread) {
     std::lock_guard<std::mutex> lk(ProvidersMutex());
     providers = Providers();
   }
-  std::string out = "zelt-inspect 1\n" + ProgressLine();
+  std::string out = "zelt-inspect 1\n" + ProgressLine(uiThread);
   std::vector<InspectItem> items;
   for (const WindowFacts& f : windows) {
     out += "window hwnd=" + Handle(f.hwnd) + " parent=" + Handle(f.parent) + " owner=" + Handle(f.owner) + " class=";
@@ -237,7 +239,7 @@ bool AnswerWait(Server* s, int client) {
     if (poll(&p, 1, 0) > 0) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(250));
   }
-  const std::string line = ProgressLine();
+  const std::string line = ProgressLine(s->uiThread);
   WriteAll(client, line.empty() ? "no display\n" : line);
   return true;
 }

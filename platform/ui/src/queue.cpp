@@ -62,8 +62,19 @@ thread_local Holder t_holder;
 constexpr std::uint32_t kThreadOnly = 0xFFFFFFFFu;  // the (HWND)-1 filter
 constexpr std::uint32_t kToFocus = 0xFFFFFFFEu;     // a posted key's window: the focus when taken
 constexpr std::uint32_t kPointer = 0xFFFFFFFDu;     // a queued pointer event, routed when reached
+constexpr std::uint32_t kInputMark = 0xFFFFFFFCu;   // an input mark: no message, taken at the front
 
 bool IsQueuedPointer(const MSG& m) { return static_cast<std::uint32_t>(m.hwnd) == kPointer; }
+bool IsInputMark(const MSG& m) { return static_cast<std::uint32_t>(m.hwnd) == kInputMark; }
+
+// With WaitMutex held: the marks at the front of the queue, the input
+// before them all taken, are counted as reached and dropped.
+void TakeInputMarks(Queue& q) {
+  while (!q.posted.empty() && IsInputMark(q.posted.front())) {
+    q.inputMark.store(static_cast<unsigned long long>(q.posted.front().lParam));
+    q.posted.pop_front();
+  }
+}
 
 bool InRange(UINT msg, UINT mn, UINT mx) {
   if (mn == 0 && mx == 0) return true;
@@ -272,6 +283,11 @@ bool PeekCore(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
   DWORD types = flags >> 16;
   if (!types) types = QS_ALLINPUT | QS_ALLPOSTMESSAGE;
   ReadHappened(q);
+  {
+    // Marks first: what is handled for others below (a description) counts them.
+    std::lock_guard<std::mutex> marks(zw::WaitMutex());
+    TakeInputMarks(q);
+  }
   ProcessSent(q);
   if (types == QS_SENDMESSAGE) return false;
   bool found = false;
@@ -282,6 +298,7 @@ bool PeekCore(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
   HWND focus;
   bool haveFocus = false;
   std::unique_lock<std::mutex> lk(zw::WaitMutex());
+  TakeInputMarks(q);
   for (bool again = true; again;) {
     again = false;
     if (q.toFocus > 0 && !haveFocus) {
@@ -292,6 +309,10 @@ bool PeekCore(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
       lk.lock();
     }
     for (auto it = q.posted.begin(); it != q.posted.end();) {
+      if (IsInputMark(*it)) {  // passed by: it counts once the input before it is taken
+        ++it;
+        continue;
+      }
       // A pointer event is routed when the retrieval reaches it (the input
       // before it taken), outside the lock: routing sends messages.  Its
       // message takes its place, and the look starts again (the routing
@@ -453,8 +474,11 @@ bool Queue::signaled(DWORD) const {
     if (!filtered) return true;
     return HwndPasses(m.hwnd, filterHwnd) && InRange(m.message, filterMin, filterMax);
   };
+  // A mark at the front wakes the thread, which takes it; one further back
+  // waits for the input before it.
+  if (!posted.empty() && IsInputMark(posted.front())) return true;
   for (const MSG& m : posted)
-    if ((QsOf(m.message) & waitMask) && passes(m)) return true;
+    if (!IsInputMark(m) && (QsOf(m.message) & waitMask) && passes(m)) return true;
   if (quit && (waitMask & QS_POSTMESSAGE)) return true;
   if (paintCount > 0 && (waitMask & QS_PAINT) && (!filtered || InRange(WM_PAINT, filterMin, filterMax))) return true;
   if ((waitMask & QS_TIMER) &&
@@ -1045,8 +1069,10 @@ bool IsKeyMessage(UINT m) { return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_S
 // A key message taken from the queue: the keys up to it change the key state.
 void TakeKeyInput(Queue& q, const MSG& m) {
   if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) q.lastKeyDown = static_cast<int>(m.wParam);
+  // A click, or a key another program took meanwhile (a window manager's grab, told as a cancel), comes
+  // between a key and its release.
   if (m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN || m.message == WM_MBUTTONDOWN ||
-      m.message == WM_NCLBUTTONDOWN)
+      m.message == WM_NCLBUTTONDOWN || m.message == WM_CANCELMODE)
     q.lastKeyDown = 0;
   const std::uint64_t seq = IsKeyMessage(m.message) ? InputSeq(m.lParam) : 0;
   if (!seq) return;
@@ -1126,6 +1152,21 @@ bool QueuePointer(DWORD thread, const PointerEvent& e) {
 
 }  // namespace detail
 
+bool PostInputMark(DWORD thread, unsigned long long mark) {
+  auto q = QueueOf(thread);
+  if (!q) return false;
+  std::lock_guard<std::mutex> lk(zw::WaitMutex());
+  if (!q->alive) return false;
+  q->posted.push_back(MSG{HWND(kInputMark), WM_NULL, 0, static_cast<LPARAM>(mark), GetTickCount(), CursorNow()});
+  zw::WakeWaiters();
+  return true;
+}
+
+unsigned long long InputMarkReached(DWORD thread) {
+  auto q = QueueOf(thread);
+  return q ? q->inputMark.load() : 0;
+}
+
 BOOL PostKeyInputToFocus(DWORD thread, UINT msg, WPARAM vk, LPARAM lParam, const std::string& text) {
   auto q = QueueOf(thread);
   if (!q) return FALSE;
@@ -1202,7 +1243,8 @@ DWORD GetQueueStatus(UINT flags) {
   std::uint64_t now = ClockMs();
   {
     std::lock_guard<std::mutex> lk(zw::WaitMutex());
-    for (const MSG& m : q->posted) bits |= QsOf(m.message);
+    for (const MSG& m : q->posted)
+      if (!IsInputMark(m)) bits |= QsOf(m.message);
     if (q->quit) bits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
     if (!q->sent.empty()) bits |= QS_SENDMESSAGE;
     if (q->paintCount > 0) bits |= QS_PAINT;

@@ -6,6 +6,7 @@
 // after it, and neither is held while a window procedure runs.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -219,10 +220,12 @@ class Queue : public zw::Waitable {
   HWND capture;
   Caret caret;
   DWORD messageTime = 0;
-  POINT messagePos{0, 0};                         // the cursor when the last message read was posted
-  int lastKeyDown = 0;                            // the last key pressed, as taken from the queue (0 after a click)
-  std::uint64_t lastRead = 0;                     // real milliseconds of the last queue read (hang detection)
+  POINT messagePos{0, 0};      // the cursor when the last message read was posted
+  int lastKeyDown = 0;         // the last key pressed, as taken from the queue (0 after a click or a cancel)
+  std::uint64_t lastRead = 0;  // real milliseconds of the last queue read (hang detection)
   std::vector<std::shared_ptr<SentItem>> inSend;  // messages being handled, innermost last
+  // The last input mark reached (PostInputMark): the input queued before it was taken.
+  std::atomic<unsigned long long> inputMark{0};
 };
 
 // Where the cursor is now (screen coordinates), as messages record it.

@@ -50,6 +50,17 @@ RECT MaximizedRect(const Wnd& w) {
 
 namespace {
 
+// A window shown again paints what lies in it: the visible children that
+// changed while it was hidden asked for no paint then.
+void NeedsPaintBelow(Wnd& w) {
+  for (HWND h : w.children) {
+    auto child = GetWnd(h);
+    if (!child || !(child->style & WS_VISIBLE)) continue;
+    SetNeedsPaint(*child, true, true);
+    NeedsPaintBelow(*child);
+  }
+}
+
 void Reorder(Wnd& w, HWND after) {
   auto p = GetWnd(w.parent);
   if (!p) return;
@@ -145,6 +156,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if ((wp.flags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE)) {
       w->style |= WS_VISIBLE;
       SetNeedsPaint(*w, true, true);
+      NeedsPaintBelow(*w);
       changed = show = true;
     }
     if ((wp.flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE)) {
@@ -889,7 +901,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_VKEYTOITEM:
       return -1;
     case WM_SYSKEYDOWN:
-      if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000)) PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      // Alt+F4 closes the top-level window (a child's own close would drop an edit unasked).
+      if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000))
+        PostMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
       if (wParam == VK_F10 && InteractiveMenus())
         SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, 0);
       return 0;

@@ -70,4 +70,22 @@ TEST_F(UiControlRepaint, ChangesRepaintAndRepeatsDoNot) {
   EXPECT_TRUE(Painted(list));
 }
 
+// A control changed while its parent was hidden shows the change when the
+// parent is shown again: showing a window paints what lies in it.
+TEST_F(UiControlRepaint, AChangeWhileHiddenIsPaintedWhenShown) {
+  HWND page =
+      CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, parent_, HMENU(), HINSTANCE(), nullptr);
+  HWND edit = CreateWindowExA(0, "Edit", "old", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 120, 20, page, HMENU(),
+                              HINSTANCE(), nullptr);
+  Painted(edit);
+  ShowWindow(page, SW_HIDE);
+  SetWindowTextA(edit, "new");
+  Painted(edit);
+  ShowWindow(page, SW_SHOW);
+  EXPECT_TRUE(zui::NeedsPaint(edit));
+  EXPECT_TRUE(Painted(page));
+  EXPECT_FALSE(Painted(edit)) << "painted once";
+  DestroyWindow(page);
+}
+
 }  // namespace

@@ -204,4 +204,44 @@ TEST(UiKeyInput, TheHelpKeyAsksTheFocusWindowAndItsParentsForHelp) {
   zui::ResetKeyState();
 }
 
+// Alt+F4 with the focus in a child closes the top-level window, as its
+// close box does: the child itself is never closed (an editor's child
+// closed so would drop its edit without a question).
+std::vector<std::pair<HWND, WPARAM>> g_commands;
+
+LRESULT CALLBACK CommandRecorder(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_SYSCOMMAND) {
+    g_commands.emplace_back(h, wParam & 0xFFF0);
+    return 0;  // recorded, not acted on
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+TEST(UiKeyInput, AltF4InAChildClosesItsTopLevelWindow) {
+  g_commands.clear();
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = CommandRecorder;
+  wc.lpszClassName = "AltF4Recorder";
+  ASSERT_TRUE(RegisterClassA(&wc));
+  HWND top = CreateWindowExA(0, "AltF4Recorder", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, HWND(), HMENU(), HINSTANCE(),
+                             nullptr);
+  HWND middle =
+      CreateWindowExA(0, "AltF4Recorder", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 50, top, HMENU(), HINSTANCE(), nullptr);
+  HWND child = CreateWindowExA(0, "AltF4Recorder", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, middle, HMENU(),
+                               HINSTANCE(), nullptr);
+  ASSERT_TRUE(top && middle && child);
+  const LPARAM alt = static_cast<LPARAM>(1) << 29;
+  SendMessageA(child, WM_SYSKEYDOWN, VK_F4, 1 | alt);
+  zt::PumpUntilIdle();
+  EXPECT_EQ(g_commands, (std::vector<std::pair<HWND, WPARAM>>{{top, SC_CLOSE}}));
+  EXPECT_TRUE(IsWindow(child));
+  // F4 without Alt closes nothing.
+  g_commands.clear();
+  SendMessageA(child, WM_SYSKEYDOWN, VK_F4, 1);
+  zt::PumpUntilIdle();
+  EXPECT_TRUE(g_commands.empty());
+  DestroyWindow(top);
+  UnregisterClassA("AltF4Recorder", HINSTANCE());
+}
+
 }  // namespace

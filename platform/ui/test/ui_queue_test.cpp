@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testkit/sandbox.h"
+#include "ui/display.h"
 #include "testkit/ui.h"
 #include "testkit/wait.h"
 #include "win/clock.h"
@@ -53,6 +54,34 @@ TEST_F(UiQueue, PostedMessagesComeInOrderThroughTheirFilters) {
   EXPECT_EQ(GetMessageA(&m, HWND(0x12345u), 0, 0), -1);
   DestroyWindow(a);
   DestroyWindow(b);
+}
+
+// An input mark is reached once every message queued before it is taken,
+// a filtered look passes it by, and no caller ever gets it as a message.
+TEST_F(UiQueue, AnInputMarkIsReachedOnceTheMessagesBeforeItAreTaken) {
+  zt::PumpUntilIdle();
+  MSG m;
+  while (PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE)) {
+  }
+  const DWORD self = GetCurrentThreadId();
+  const unsigned long long before = zui::InputMarkReached(self);
+  zt::MessageRecorder rec;
+  HWND a = rec.create("a");
+  PostMessageA(a, WM_USER + 1, 1, 0);
+  PostMessageA(a, WM_USER + 2, 2, 0);
+  ASSERT_TRUE(zui::PostInputMark(self, before + 1));
+  PostMessageA(a, WM_USER + 3, 3, 0);
+  // The second message taken by a range filter: the first still waits.
+  ASSERT_TRUE(PeekMessageA(&m, HWND(), WM_USER + 2, WM_USER + 3, PM_REMOVE));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 2));
+  ASSERT_TRUE(PeekMessageA(&m, HWND(), WM_USER + 3, WM_USER + 3, PM_REMOVE));
+  EXPECT_EQ(zui::InputMarkReached(self), before) << "a message before the mark is not taken yet";
+  ASSERT_TRUE(GetMessageA(&m, HWND(), 0, 0));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 1));
+  EXPECT_FALSE(PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE)) << "the mark is no message";
+  EXPECT_EQ(zui::InputMarkReached(self), before + 1);
+  EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), 0u);
+  DestroyWindow(a);
 }
 
 TEST_F(UiQueue, WindowsOfAnEndedThreadGoWithTheirControls) {

@@ -271,6 +271,21 @@ void RegisterDeviceOpener(const std::string& prefix, DeviceOpener opener) {
     d.openers.erase(upperAscii(prefix));
 }
 
+bool GiveOutputPermissions(const std::string& target, HANDLE file) {
+  std::string native;
+  file::FileStat st;
+  if (file::ResolveName(target.c_str(), native) && file::StatPath(native, st)) return CopyPermissions(target, file);
+  auto obj = fdOf(file);
+  if (!obj) return false;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (::fchmod(obj->fd(), 0666 & ~mask) != 0) {
+    SetLastError(ErrorFromErrno(errno));
+    return false;
+  }
+  return true;
+}
+
 bool CopyPermissions(const std::string& model, HANDLE file) {
   std::string native;
   if (!file::ResolveName(model.c_str(), native)) return false;

@@ -329,11 +329,18 @@ bool ResolveName(LPCSTR name, std::string& native) { return mapName(name, native
 
 bool ExactName(LPCSTR name, std::string& native) { return mapName(name, native, false); }
 
-bool StatName(LPCSTR name, std::string& native, FileStat& st, bool follow) {
+bool StatNameWalked(LPCSTR name, std::string& native, FileStat& st, bool follow) {
   if (!ResolveName(name, native)) return false;
   if (StatPath(native, st, follow)) return true;
   SetErrorForName(native, errno);
   return false;
+}
+
+bool StatName(LPCSTR name, std::string& native, FileStat& st, bool follow) {
+  // A name that exists as written is the path the walk would give: one
+  // look at the disk then, where the walk looks at the name twice.
+  if (ExactName(name, native) && StatPath(native, st, follow)) return true;
+  return StatNameWalked(name, native, st, follow);
 }
 
 std::string LastComponent(std::string_view name) {

@@ -262,7 +262,9 @@ bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std
   // run's sweep never sees it unmarked.
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string made, from;
-    if (!createUnique(dir, prefix, ext + "~", &made, handleOut, 0666, &from)) return false;
+    // The owner's alone (0600): a work file holds a run's intermediate text; an output made from one is
+    // given its public bits as it takes the output's name (GiveOutputPermissions).
+    if (!createUnique(dir, prefix, ext + "~", &made, handleOut, 0600, &from)) return false;
     auto obj = ObjectFromHandle<FdObject>(*handleOut);
     const std::string name = made.substr(0, made.size() - 1), to = from.substr(0, from.size() - 1);
     // Locked before it is marked: a sweep never finds it marked and free.
@@ -364,10 +366,10 @@ bool CreateCompanionFile(const std::string& workName, const std::string& workPre
   const std::size_t slash = native.rfind('/');
   int fd = -1;
   if (slash == std::string::npos) {
-    fd = createExclusive(name, native, 0666);
+    fd = createExclusive(name, native, 0600);
   } else {
     native = native.substr(0, slash + 1) + leaf;
-    fd = openNew(native, 0666);
+    fd = openNew(native, 0600);
   }
   if (fd < 0) {
     SetErrorForName(native, errno);
@@ -378,6 +380,94 @@ bool CreateCompanionFile(const std::string& workName, const std::string& workPre
   if (nameOut) *nameOut = name;
   SetLastError(ERROR_SUCCESS);
   return true;
+}
+
+namespace {
+constexpr char kFolderLock[] = "lock";
+constexpr int kFolderChars = 8;
+
+// Removes the work folder `name` of the open folder when its maker has ended: it is this user's, and
+// its lock file carries the mark and is held by nobody.  Only its plain files go, then the folder.
+void sweepStaleFolder(DIR* parent, const char* name) {
+  const int dfd = ::openat(::dirfd(parent), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dfd < 0) return;
+  struct stat st {};
+  DIR* d = nullptr;
+  if (::fstat(dfd, &st) == 0 && st.st_uid == ::geteuid() && (d = ::fdopendir(dfd))) {
+    const int lock = ::openat(dfd, kFolderLock, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat lst {};
+    char mark = 0;
+    if (lock >= 0 && ::fstat(lock, &lst) == 0 && S_ISREG(lst.st_mode) && ::fgetxattr(lock, kWorkMark, &mark, 1) == 1 &&
+        ::flock(lock, LOCK_EX | LOCK_NB) == 0) {
+      while (const dirent* e = ::readdir(d)) {
+        struct stat fst {};
+        if (std::strcmp(e->d_name, kFolderLock) != 0 && ::fstatat(dfd, e->d_name, &fst, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISDIR(fst.st_mode))
+          ::unlinkat(dfd, e->d_name, 0);
+      }
+      ::unlinkat(dfd, kFolderLock, 0);
+      ::unlinkat(::dirfd(parent), name, AT_REMOVEDIR);
+    }
+    if (lock >= 0) ::close(lock);
+    ::closedir(d);  // closes dfd
+    return;
+  }
+  ::close(dfd);
+}
+}  // namespace
+
+bool CreateWorkFolder(const std::string& dir, const std::string& prefix, std::string* nameOut, HANDLE* lockOut) {
+  if (!lockOut) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  *lockOut = INVALID_HANDLE_VALUE;
+  std::string nativeDir;
+  if (!folder(dir.c_str(), nativeDir)) return false;
+  if (DIR* d = ::opendir(nativeDir.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() == prefix.size() + kFolderChars && name.compare(0, prefix.size(), prefix) == 0 &&
+          name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789", prefix.size()) == std::string::npos)
+        sweepStaleFolder(d, name.c_str());
+    }
+    ::closedir(d);
+  }
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  const std::string base = nativeDir + (nativeDir.back() == '/' ? "" : "/");
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string leaf = prefix;
+    std::uint64_t r = (static_cast<std::uint64_t>(randomWord()) << 32) | randomWord();
+    for (int i = 0; i < kFolderChars; ++i, r /= 36) leaf += kChars[r % 36];
+    const std::string native = base + leaf;
+    if (::mkdir(native.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      SetErrorForName(native, errno);
+      return false;
+    }
+    // Locked before it is marked: a sweep never finds it marked and free.
+    const std::string lockName = native + "/" + kFolderLock;
+    const int fd = openNew(lockName, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int e = errno;
+      if (fd >= 0) ::close(fd);
+      ::unlink(lockName.c_str());
+      ::rmdir(native.c_str());
+      SetErrorForName(native, e);
+      return false;
+    }
+    ::fsetxattr(fd, kWorkMark, "1", 1, 0);  // a file system without it: never swept
+    FileStat st;
+    StatFd(fd, st);
+    auto obj = std::make_shared<file::FileObject>(fd, st.key);
+    obj->desiredAccess = obj->access = GENERIC_READ | GENERIC_WRITE;
+    *lockOut = NewHandle(obj, Kind::File);
+    if (nameOut) *nameOut = ToWindows(native);
+    SetLastError(ERROR_SUCCESS);
+    return true;
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return false;
 }
 
 bool CreatePrivateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext,

@@ -99,8 +99,11 @@ bool ResolveName(LPCSTR name, std::string& native);
 // path ResolveName gives when that one exists.
 bool ExactName(LPCSTR name, std::string& native);
 // ResolveName, then StatPath of the native path; a name that cannot be
-// looked at sets the last error for it (SetErrorForName).
+// looked at sets the last error for it (SetErrorForName).  The exact path
+// is looked at first, with one call where it exists.
 bool StatName(LPCSTR name, std::string& native, FileStat& st, bool follow = true);
+// The same through ResolveName's walk alone.
+bool StatNameWalked(LPCSTR name, std::string& native, FileStat& st, bool follow = true);
 // The last component of a Windows or native name as ResolveName keeps it.
 std::string LastComponent(std::string_view name);
 

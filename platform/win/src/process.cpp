@@ -178,8 +178,6 @@ std::string programFolder() {
   return p.substr(0, p.rfind('/'));
 }
 
-std::string currentFolder() { return CurrentDirectoryNative(); }
-
 // The first of the names that is a file: every name as written before any
 // in another case ("x.exe" is most often the file "x", found so without
 // reading the folder); "" when none is.
@@ -211,10 +209,13 @@ std::string resolveProgram(std::string_view name, bool search) {
     SetLastError(folderMissing ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
     return {};
   }
-  std::vector<std::string> folders{programFolder(), currentFolder()};
+  // The program's own folder, then PATH; never the current folder (an empty or relative entry of PATH
+  // names it too): the current folder is often a document's, and a file a person was given must not
+  // choose the program that runs.
+  std::vector<std::string> folders{programFolder()};
   const std::string pathValue = GetEnvNative("PATH").value_or("");
   for (std::string_view entry : SplitList(pathValue, ':'))
-    folders.emplace_back(entry.empty() ? currentFolder() : std::string(entry));
+    if (!entry.empty() && entry.front() == '/') folders.emplace_back(entry);
   for (const auto& folder : folders) {
     if (folder.empty()) continue;
     std::vector<std::string> inFolder;

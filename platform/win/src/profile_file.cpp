@@ -206,7 +206,7 @@ BOOL Edit(const std::string& nativePath, bool create, const std::function<bool(L
     return FALSE;
   }
   std::string bytes;
-  if (!ReadWholeFile(nativePath, bytes)) {
+  if (!ReadRegularFile(nativePath, bytes, regutil::kProfileFileLimit)) {
     SetLastErrorFromErrno();
     return FALSE;
   }

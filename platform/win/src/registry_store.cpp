@@ -96,7 +96,19 @@ Node* Find(Tree& tree, int root, const std::vector<std::string>& folded) {
   return n;
 }
 
+void Store::leaveInheritedBatch() {
+  // A child forked during a batch neither shares its changes nor its lock
+  // (the lock's file, shared with the parent, is closed here only).
+  if (batches_ == 0 || batchPid_ == getpid()) return;
+  batchLock_.release();
+  batches_ = 0;
+  batchChanged_ = false;
+  snap_.invalidate();
+}
+
 void Store::refresh() {
+  leaveInheritedBatch();
+  if (batches_ > 0) return;  // the tree is ahead of the file, which no one else writes meanwhile
   if (snap_.refresh(path_) == regutil::FileSnapshot::Result::Changed) {
     tree.clear();
     Parse(snap_.bytes(), tree);
@@ -104,10 +116,33 @@ void Store::refresh() {
   // An unreadable file keeps the last tree; modify() refuses to write it.
 }
 
-LONG Store::modify(const std::function<LONG(Tree&, bool& changed)>& fn) {
+LONG Store::makeFolder() const {
   std::size_t slash = path_.rfind('/');
   if (slash != std::string::npos && slash > 0 && !regutil::MakeFolders(path_.substr(0, slash)))
     return static_cast<LONG>(ErrorFromErrno(errno));
+  return ERROR_SUCCESS;
+}
+
+LONG Store::write() {
+  std::string text = Serialize(tree);
+  if (!WriteFileAtomic(path_, text)) {
+    LONG err = static_cast<LONG>(ErrorFromErrno(errno));
+    snap_.invalidate();  // the next refresh puts the tree back as the file is
+    return err ? err : ERROR_CANTWRITE;
+  }
+  snap_.assign(path_, std::move(text));
+  return ERROR_SUCCESS;
+}
+
+LONG Store::modify(const std::function<LONG(Tree&, bool& changed)>& fn) {
+  leaveInheritedBatch();
+  if (batches_ > 0) {
+    bool changed = false;
+    LONG rc = fn(tree, changed);
+    batchChanged_ = batchChanged_ || changed;
+    return rc;
+  }
+  if (LONG rc = makeFolder(); rc != ERROR_SUCCESS) return rc;
   regutil::FileLock lock;
   if (!lock.lockFile(path_ + ".lock")) return static_cast<LONG>(ErrorFromErrno(errno));
   switch (snap_.refresh(path_)) {
@@ -123,13 +158,50 @@ LONG Store::modify(const std::function<LONG(Tree&, bool& changed)>& fn) {
   bool changed = false;
   LONG rc = fn(tree, changed);
   if (!changed) return rc;
-  std::string text = Serialize(tree);
-  if (!WriteFileAtomic(path_, text)) {
-    LONG err = static_cast<LONG>(ErrorFromErrno(errno));
-    snap_.invalidate();  // the next refresh puts the tree back as the file is
-    return err ? err : ERROR_CANTWRITE;
+  if (LONG err = write(); err != ERROR_SUCCESS) return err;
+  return rc;
+}
+
+LONG Store::beginBatch() {
+  leaveInheritedBatch();
+  if (batches_ > 0) {
+    ++batches_;
+    return ERROR_SUCCESS;
   }
-  snap_.assign(path_, std::move(text));
+  if (LONG rc = makeFolder(); rc != ERROR_SUCCESS) return rc;
+  if (!batchLock_.lockFile(path_ + ".lock")) return static_cast<LONG>(ErrorFromErrno(errno));
+  switch (snap_.refresh(path_)) {
+    case regutil::FileSnapshot::Result::Error:
+      batchLock_.release();
+      return ERROR_CANTREAD;
+    case regutil::FileSnapshot::Result::Changed:
+      tree.clear();
+      Parse(snap_.bytes(), tree);
+      break;
+    case regutil::FileSnapshot::Result::Same:
+      break;
+  }
+  batches_ = 1;
+  batchPid_ = getpid();
+  batchChanged_ = false;
+  return ERROR_SUCCESS;
+}
+
+LONG Store::endBatch() {
+  leaveInheritedBatch();
+  if (batches_ == 0) return ERROR_SUCCESS;
+  if (--batches_ > 0) return ERROR_SUCCESS;
+  LONG rc = ERROR_SUCCESS;
+  if (batchChanged_) {
+    rc = write();
+    if (rc != ERROR_SUCCESS) {
+      // The file stays as it was: so does the tree, at the next look.
+      tree.clear();
+      if (snap_.refresh(path_) != regutil::FileSnapshot::Result::Error) Parse(snap_.bytes(), tree);
+    }
+  }
+  batchChanged_ = false;
+  batchLock_.release();
   return rc;
 }
 
@@ -185,6 +257,24 @@ std::string RegistryFile() { return reg::CurrentStore()->path(); }
 std::string UserConfigFolder() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   return (xdg && *xdg == '/') ? std::string(xdg) : reg::homeFolder() + "/.config";
+}
+
+RegistryBatch::RegistryBatch() : store_(reg::CurrentStore()) {
+  auto* store = static_cast<reg::Store*>(store_.get());
+  std::lock_guard<std::mutex> lock(store->mu);
+  started_ = store->beginBatch();
+}
+
+RegistryBatch::~RegistryBatch() { finish(); }
+
+LONG RegistryBatch::finish() {
+  if (done_) return started_;
+  done_ = true;
+  if (started_ != ERROR_SUCCESS) return started_;
+  auto* store = static_cast<reg::Store*>(store_.get());
+  std::lock_guard<std::mutex> lock(store->mu);
+  started_ = store->endBatch();
+  return started_;
 }
 
 }  // namespace zw

@@ -75,12 +75,24 @@ class Store {
   // With mu held: under the file lock, refreshes and runs fn; when fn sets
   // changed, writes the file.  Answers fn's code or the write's error.
   LONG modify(const std::function<LONG(Tree&, bool& changed)>& fn);
+  // With mu held: the batch (see zw::RegistryBatch) begins or ends; the
+  // outermost begin takes the file lock, its end writes the changes.
+  LONG beginBatch();
+  LONG endBatch();
   // With mu held: the file's modification time (unix ms, 0 if none).
   std::int64_t fileTimeMs() const { return snap_.stamp().mtimeNs / 1'000'000; }
 
  private:
+  LONG makeFolder() const;
+  void leaveInheritedBatch();
+  LONG write();
+
   std::string path_;
   regutil::FileSnapshot snap_;
+  int batches_ = 0;
+  int batchPid_ = 0;
+  bool batchChanged_ = false;
+  regutil::FileLock batchLock_;
 };
 
 // The store of the file the predefined keys use now.

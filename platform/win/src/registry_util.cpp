@@ -41,9 +41,11 @@ FileStamp stampOf(const struct stat& st) {
 }
 
 // Reads the whole file and its stamp (taken before reading).  exists=false
-// when it is missing.
+// when it is missing.  Only a regular file of at most kProfileFileLimit
+// bytes is read: a FIFO is never waited on (opened without blocking), a
+// device or folder is refused (EINVAL, EISDIR), a larger file too (EFBIG).
 bool readStamped(const std::string& path, std::string& bytes, FileStamp& stamp) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) {
       stamp = FileStamp{};
@@ -53,22 +55,42 @@ bool readStamped(const std::string& path, std::string& bytes, FileStamp& stamp) 
     return false;
   }
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    int e = errno;
-    ::close(fd);
-    errno = e;
-    return false;
-  }
-  stamp = stampOf(st);
+  int e = 0;
+  if (::fstat(fd, &st) != 0)
+    e = errno;
+  else if (S_ISDIR(st.st_mode))
+    e = EISDIR;
+  else if (!S_ISREG(st.st_mode))
+    e = EINVAL;
+  else if (static_cast<unsigned long long>(st.st_size) > kProfileFileLimit)
+    e = EFBIG;
   bytes.clear();
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
-  if (!ReadAllFromFd(fd, bytes)) {
-    int e = errno;
-    ::close(fd);
-    errno = e;
-    return false;
+  if (e == 0) {
+    stamp = stampOf(st);
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        e = errno;
+        break;
+      }
+      if (n == 0) break;
+      bytes.append(buf, static_cast<std::size_t>(n));
+      // One that grows while it is read stays bounded.
+      if (bytes.size() > kProfileFileLimit) {
+        e = EFBIG;
+        break;
+      }
+    }
   }
   ::close(fd);
+  if (e != 0) {
+    bytes.clear();
+    errno = e;
+    return false;
+  }
   return true;
 }
 
@@ -136,6 +158,11 @@ FileLock::~FileLock() {
   if (fd_ >= 0) ::close(fd_);  // releases the flock
 }
 
+void FileLock::release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
 namespace {
 bool flockRetry(int fd) {
   while (::flock(fd, LOCK_EX) != 0) {
@@ -165,15 +192,22 @@ bool FileLock::lockFile(const std::string& lockPath) {
 bool FileLock::lockTarget(const std::string& path, bool create) {
   for (;;) {
     bool made = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a FIFO without a writer would hold the open for ever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0 && errno == ENOENT && create) {
       fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd < 0 && errno == EEXIST) continue;
       made = fd >= 0;
     }
     if (fd < 0) return false;
-    if (!lockOrClose(fd)) return false;
     struct stat held, named;
+    // Only a regular file is rewritten: a device, FIFO or folder is refused.
+    if (::fstat(fd, &held) == 0 && !S_ISREG(held.st_mode)) {
+      ::close(fd);
+      errno = S_ISDIR(held.st_mode) ? EISDIR : EINVAL;
+      return false;
+    }
+    if (!lockOrClose(fd)) return false;
     if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
         held.st_ino == named.st_ino) {
       fd_ = fd;

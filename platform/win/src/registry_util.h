@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@ namespace zw::regutil {
 // Upper-cases ASCII letters: the key under which names compare and sort.
 std::string Fold(std::string_view s);
 bool EqualNoCase(std::string_view a, std::string_view b);
+
+// The most a registry or profile file may hold: a larger one is refused
+// (EFBIG) rather than read.
+inline constexpr std::size_t kProfileFileLimit = std::size_t{64} << 20;
 
 // Identity of a file's content as far as stat tells it.
 struct FileStamp {
@@ -71,6 +76,8 @@ class FileLock {
   // With create, a missing file is created empty (created() tells).
   bool lockTarget(const std::string& path, bool create);
   bool created() const { return created_; }
+  // Gives the lock up now (closing its file).
+  void release();
 
  private:
   int fd_ = -1;

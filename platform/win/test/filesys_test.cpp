@@ -776,4 +776,65 @@ TEST_F(FileTemp, CopyPermissionsGivesAFileTheModelsBits) {
   CloseHandle(h);
 }
 
+// Work files are their owner's alone, and an output made from one takes on
+// the bits of the file it replaces, or those of any new file.
+TEST_F(FileTemp, WorkFilesArePrivateAndOutputsMadeFromThemAreNot) {
+  const std::string dir = sandbox().tempDir();
+  const auto mode = [](const std::string& name) {
+    struct stat st {};
+    return ::stat(zw::ToNative(name).c_str(), &st) == 0 ? st.st_mode & 07777 : 07777u;
+  };
+  std::string work, companion;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  ASSERT_TRUE(zw::CreateWorkFile(dir, "TC", "", &work, &h));
+  ASSERT_TRUE(zw::CreateCompanionFile(work, "TC", "TA", &companion));
+  EXPECT_EQ(mode(work), 0600u);
+  EXPECT_EQ(mode(companion), 0600u);
+  const mode_t mask = ::umask(022);
+  EXPECT_TRUE(zw::GiveOutputPermissions(dir + "\\new.rel", h));
+  EXPECT_EQ(mode(work), 0644u);
+  sandbox().writeFile("Temp/old.rel", "");
+  ASSERT_EQ(::chmod(sandbox().native("Temp/old.rel").c_str(), 0640), 0);
+  EXPECT_TRUE(zw::GiveOutputPermissions(dir + "\\old.rel", h));
+  EXPECT_EQ(mode(work), 0640u);
+  ::umask(mask);
+  CloseHandle(h);
+}
+
+// A run's private work folder: its owner's alone, holding a lock while the
+// run lives.  One whose run died (its lock free) goes, files and all, with
+// the next one made; a live one and a user's folder of the same form stay.
+TEST_F(FileTemp, AWorkFolderOfARunThatDiedGoesWithTheNext) {
+  const std::string dir = sandbox().tempDir();
+  if (!KeepsMarks(dir))
+    GTEST_SKIP() << "the file system keeps no extended attributes: work folders are never swept there";
+  std::string died, live, next;
+  HANDLE diedLock = INVALID_HANDLE_VALUE, liveLock = INVALID_HANDLE_VALUE, nextLock = INVALID_HANDLE_VALUE;
+  ASSERT_TRUE(zw::CreateWorkFolder(dir, "forge", &died, &diedLock));
+  ASSERT_TRUE(zw::CreateWorkFolder(dir, "forge", &live, &liveLock));
+  struct stat st {};
+  ASSERT_EQ(::stat(zw::ToNative(died).c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  const std::string leaf = died.substr(died.find_last_of("\\/") + 1);
+  EXPECT_EQ(leaf.size(), 13u);
+  EXPECT_EQ(leaf.rfind("forge", 0), 0u);
+  // Its captures and batch files, as the make engine leaves them when it dies by a signal.
+  HANDLE file = INVALID_HANDLE_VALUE;
+  std::string batch;
+  ASSERT_TRUE(zw::CreateUniqueFile(died, "bt", ".bat", &batch, &file));
+  CloseHandle(file);
+  sandbox().writeFile("Temp/forgeusers01/keep.txt", "mine");
+  CloseHandle(diedLock);  // its run dies
+
+  ASSERT_TRUE(zw::CreateWorkFolder(dir, "forge", &next, &nextLock));
+  EXPECT_FALSE(std::filesystem::exists(zw::ToNative(died)));
+  EXPECT_TRUE(std::filesystem::exists(zw::ToNative(live) + "/lock"));
+  EXPECT_EQ(sandbox().readFile("Temp/forgeusers01/keep.txt"), "mine");
+  CloseHandle(liveLock);
+  CloseHandle(nextLock);
+  HANDLE none = INVALID_HANDLE_VALUE;
+  EXPECT_FALSE(zw::CreateWorkFolder("C:\\none", "forge", &next, &none));
+}
+
 }  // namespace

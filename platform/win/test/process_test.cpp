@@ -312,12 +312,25 @@ TEST_F(Process, ProgramNamesAreFoundAsOnWindows) {
   EXPECT_EQ(r.out, "hi-from-path\n");
   EXPECT_EQ(zw::FindProgram("greet"), sandbox().native("tools/greet"));
 
-  // The current folder before PATH.
+  // Never the current folder, as itself or as an empty or relative entry of PATH: a program beside a
+  // document does not run in place of the one PATH names.
   sandbox().writeFile("cur/greet", "#!/bin/sh\necho hi-from-here\n");
   MakeExecutable(sandbox().native("cur/greet"));
+  sandbox().writeFile("cur/onlyhere", "#!/bin/sh\necho only-here\n");
+  MakeExecutable(sandbox().native("cur/onlyhere"));
   ASSERT_EQ(chdir(sandbox().native("cur").c_str()), 0);
   r = pt::Run("greet");
-  EXPECT_EQ(r.out, "hi-from-here\n");
+  EXPECT_EQ(r.out, "hi-from-path\n");
+  EXPECT_EQ(zw::FindProgram("greet"), sandbox().native("tools/greet"));
+  for (const char* path : {"", ".", "C:\\Tools;;.;cur"}) {
+    ASSERT_TRUE(SetEnvironmentVariableA("PATH", path));
+    EXPECT_EQ(zw::FindProgram("onlyhere"), "") << "PATH=" << path;
+    EXPECT_FALSE(pt::Run("onlyhere").started) << "PATH=" << path;
+  }
+  // Named with its folder, it runs from there.
+  r = pt::Run(".\\onlyhere");
+  EXPECT_EQ(r.out, "only-here\n");
+  ASSERT_TRUE(SetEnvironmentVariableA("PATH", winPath.c_str()));
 
   // An application name is taken as it is, never searched.
   r = pt::Run("greet", nullptr, nullptr, "", "C:\\tools\\greet.exe");

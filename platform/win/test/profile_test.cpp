@@ -260,6 +260,42 @@ TEST_F(Profile, WriteFailuresAndUnsafeInput) {
   EXPECT_FALSE(WritePrivateProfileStringA("S\n[T]", "a", "v", file.c_str()));
 }
 
+// A profile that is no regular file, or far larger than any profile, is
+// neither read nor written: a FIFO without a writer, a device that never
+// ends (/dev/zero behind a link), a folder.  Each call answers at once with
+// the default (or FALSE), and nothing replaces the name.
+TEST_F(Profile, OnlyARegularFileOfBoundedSizeIsReadOrWritten) {
+  ASSERT_EQ(::mkfifo(sandbox().native("fifo.ini").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", sandbox().native("zero.ini").c_str()), 0);
+  ASSERT_EQ(::mkdir(sandbox().native("folder.ini").c_str(), 0700), 0);
+  {
+    // Past the bound by one byte, the rest a valid profile.
+    const int fd = ::open(sandbox().native("huge.ini").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "[S]\r\nk=v\r\n", 10), 10);
+    ASSERT_EQ(::ftruncate(fd, (off_t{64} << 20) + 1), 0);
+    ::close(fd);
+  }
+  for (const char* name : {"fifo.ini", "zero.ini", "folder.ini", "huge.ini"}) {
+    const std::string file = sandbox().native(name);
+    EXPECT_EQ(read("S", "k", "dflt", file), "dflt") << name;
+    char names[64] = {};
+    EXPECT_EQ(GetPrivateProfileSectionNamesA(names, sizeof names, file.c_str()), 0u) << name;
+    EXPECT_EQ(GetPrivateProfileIntA("S", "k", 7, file.c_str()), 7u) << name;
+    EXPECT_FALSE(WritePrivateProfileStringA("S", "k", "new", file.c_str())) << name;
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(sandbox().native("fifo.ini").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(::lstat(sandbox().native("zero.ini").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(::stat(sandbox().native("huge.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, (off_t{64} << 20) + 1);
+  // One of the bound's size is still a profile.
+  ASSERT_EQ(::truncate(sandbox().native("huge.ini").c_str(), off_t{64} << 20), 0);
+  EXPECT_EQ(read("S", "k", "dflt", sandbox().native("huge.ini")), "v");
+}
+
 // A lone carriage return ends a value read, as it ends one written: a value
 // read and written back reads the same.
 TEST_F(Profile, AValueEndsAtACarriageReturnLikeAWrittenOne) {

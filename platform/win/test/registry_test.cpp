@@ -413,6 +413,67 @@ TEST_F(Registry, AnotherProcessSeesAWriteAtOnce) {
   RegCloseKey(k);
 }
 
+// A batch's changes are read back at once but reach the file in one write
+// at its end; a writer in another process waits for it and loses nothing;
+// a batch whose write fails leaves the file and the tree as they were.
+TEST_F(Registry, ABatchWritesItsChangesOnceAtItsEnd) {
+  HKEY k = create(HKEY_CURRENT_USER, "Software\\Batch");
+  setRaw(k, "before", REG_SZ, "1");
+  const std::string before = sandbox().readFile("registry.txt");
+  pid_t other = -1;
+  {
+    zw::RegistryBatch batch;
+    for (int i = 0; i < 50; ++i) {
+      const std::string name = "v" + std::to_string(i);
+      ASSERT_EQ(setRaw(k, name.c_str(), REG_SZ, "x"), ERROR_SUCCESS);
+      RegCloseKey(create(k, name.c_str()));
+    }
+    EXPECT_EQ(query(k, "v49").second, std::string("x") + '\0') << "read back within the batch";
+    EXPECT_EQ(sandbox().readFile("registry.txt"), before) << "nothing written yet";
+    other = fork();
+    if (other == 0) {
+      HKEY c;
+      if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Batch", 0, KEY_WRITE, &c)) _exit(1);
+      _exit(static_cast<int>(setRaw(c, "child", REG_SZ, "y")));
+    }
+    EXPECT_EQ(batch.finish(), ERROR_SUCCESS);
+  }
+  int status = 0;
+  waitpid(other, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  reopenFromFile(sandbox(), "after.txt");
+  HKEY r;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Batch", 0, KEY_READ, &r), ERROR_SUCCESS);
+  DWORD subKeys = 0, values = 0;
+  RegQueryInfoKeyA(r, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
+                   nullptr);
+  EXPECT_EQ(values, 52u) << "before, the batch's 50 and the other process's";
+  EXPECT_EQ(subKeys, 50u);
+  RegCloseKey(r);
+  RegCloseKey(k);
+
+  // The write fails (the file's folder made read-only): the file stays.
+  zw::SetRegistryFile(sandbox().root() + "/ro/reg.txt");
+  HKEY ro = create(HKEY_CURRENT_USER, "Software\\Kept");
+  setRaw(ro, "v", REG_SZ, "kept");
+  const std::string kept = sandbox().readFile("ro/reg.txt");
+  chmod((sandbox().root() + "/ro").c_str(), 0555);
+  const std::string probe = sandbox().root() + "/ro/probe";
+  const int fd = open(probe.c_str(), O_CREAT | O_WRONLY, 0600);
+  if (fd >= 0) {  // the root user writes all the same: nothing to fail
+    close(fd);
+    unlink(probe.c_str());
+  } else {
+    zw::RegistryBatch batch;
+    setRaw(ro, "v", REG_SZ, "lost");
+    EXPECT_NE(batch.finish(), ERROR_SUCCESS);
+    EXPECT_EQ(sandbox().readFile("ro/reg.txt"), kept);
+    EXPECT_EQ(query(ro, "v").second, std::string("kept") + '\0') << "the tree as the file is";
+  }
+  chmod((sandbox().root() + "/ro").c_str(), 0755);
+  RegCloseKey(ro);
+}
+
 TEST_F(Registry, RegistryFileChoice) {
   EXPECT_EQ(zw::RegistryFile(), sandbox().registryFile());
   // Keys keep the file they were opened in.

@@ -70,7 +70,11 @@ class Status final : public StatusMan {
   unsigned GetCpuStatus() override { return cpu_; }
   unsigned GetStandby() override { return standby_; }
   unsigned GetEmuStatus() override { return emu_; }
-  void SetCpuStatus(unsigned status) override { cpu_ = status & 0xFFFF; }
+  unsigned SetCpuStatus(unsigned status) override {
+    unsigned old = cpu_;
+    cpu_ = status & 0xFFFF;
+    return old;
+  }
   int ReadStatusData(int* length, char** data) override;
   void SendStatusControl(int first, int second) override;
   int SetStatusFormat(int flags, int interval, int count, const unsigned char* entries) override;

@@ -41,6 +41,10 @@ TEST(StatusMan, KeptStatusFollowsTheProductCode) {
   man.setProduct(0x0680);
   EXPECT_EQ(s.UpdateStatus(header), 5u);
   EXPECT_EQ(s.GetStandby(), 2u);
+  // Setting the CPU status answers the one it replaces.
+  EXPECT_EQ(s.SetCpuStatus(0x8000), 5u);
+  EXPECT_EQ(s.SetCpuStatus(0x18001), 0x8000u);
+  EXPECT_EQ(s.GetCpuStatus(), 0x8001u);
 }
 
 TEST(StatusMan, FieldsOfTheStatusData) {

@@ -11,6 +11,12 @@ class CLocalThread : public CComThread {
 };
 
 CComThread* MakeInetThread(const UPChannel& channel);
+
+// The socket layer ready for use; otherwise the user is told and false.
+bool SocketLayerReady();
+// What readies the socket layer (null: the platform's); tests replace it.
+using SocketInit = BOOL (*)();
+void SetSocketInit(SocketInit init);
 CComThread* MakeSerialThread(const UPChannel& channel);
 CComThread* MakeUsbThread(const UPChannel& channel);
 

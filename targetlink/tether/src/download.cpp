@@ -70,11 +70,9 @@ void SendFile(DownloadJob& job) {
   while (more > 0) {
     int r = job.manager->firmDownloadFunc(&f, &address, &more, static_cast<unsigned>(job.total - job.sent));
     job.sent = address - job.start;
-    if (r < 0) {
-      // The download stops at the first block that fails.
-      job.error = r;
-      break;
-    }
+    // A block that fails does not end the download: the pod gets the rest,
+    // and the last failure is the answer.
+    if (r < 0) job.error = r;
     if (job.cancel) break;
   }
   CloseHandle(f);

@@ -8,11 +8,26 @@
 #include "cutter.h"
 #include "mfc/socket.h"
 #include "tether/packers.h"
+#include "ui/msgbox.h"
 #include "ui/queue.h"
 #include "ui/window.h"
 #include "win/kernel.h"
+#include "win/module.h"
 
 namespace tether {
+
+namespace {
+BOOL PlatformSocketInit() { return AfxSocketInit(); }
+SocketInit g_socketInit = &PlatformSocketInit;
+}  // namespace
+
+void SetSocketInit(SocketInit init) { g_socketInit = init ? init : &PlatformSocketInit; }
+
+bool SocketLayerReady() {
+  if (g_socketInit()) return true;
+  MessageBoxA(HWND(), "Failed to initialize Windows Socket", nullptr, MB_OK | MB_ICONSTOP);
+  return false;
+}
 
 // A blocking socket whose blocking calls a thread timer can cancel.
 class CTimeOutSocket : public CSocket {
@@ -75,7 +90,7 @@ class CInetThread : public CComThread {
   }
 
   BOOL InitInstance() override {
-    if (!AfxSocketInit()) {
+    if (!SocketLayerReady()) {
       SignalInit();
       return FALSE;
     }
@@ -172,3 +187,8 @@ void CdbgSocket::OnClose(int) {
 CComThread* MakeInetThread(const UPChannel& channel) { return new CInetThread(channel); }
 
 }  // namespace tether
+
+// The library cannot serve a pod without sockets: its load fails.
+extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  return reason != DLL_PROCESS_ATTACH || tether::SocketLayerReady() ? TRUE : FALSE;
+}

@@ -36,8 +36,11 @@ class CdbgSerial {
   // Writes a packet (scrambled in place in security mode); false when the
   // device failed.
   bool write(unsigned char* data, DWORD n);
-  void purge() {
-    if (port_ != INVALID_HANDLE_VALUE) PurgeComm(port_, PURGE_RXCLEAR | PURGE_TXCLEAR);
+  // Discards both queues; with abort also the reads and writes under way,
+  // so a frame broken off is not finished with later bytes.
+  void purge(bool abort = false) {
+    if (port_ == INVALID_HANDLE_VALUE) return;
+    PurgeComm(port_, PURGE_RXCLEAR | PURGE_TXCLEAR | (abort ? PURGE_RXABORT | PURGE_TXABORT : 0));
   }
   void setSecurity(bool on) { security_ = on; }
 
@@ -98,7 +101,7 @@ class CSerialThread : public CComThread {
   }
 
   void LeaveDisorder() override {
-    if (serial_) serial_->purge();
+    if (serial_) serial_->purge(true);
     CComThread::LeaveDisorder();
   }
 

@@ -245,15 +245,25 @@ void TetherMan::eventex2buf_send(const PReventex& e, unsigned char* b, int& p) {
   int2word_send(0, b, p);
 }
 
-void TetherMan::eventtx2buf_send(PReventtx_t* e, unsigned char* b, int& p) { eventtxnew2buf_send(e, -1, b, p); }
+namespace {
 
-void TetherMan::eventtxnew2buf_send(PReventtx_t* e, int extra, unsigned char* b, int& p) {
+// Members 0 to 8 of a Quor event record; with extra, its byte between
+// members 5 and 6.
+void SendEventTx(TetherMan& man, PReventtx_t* e, const int* extra, unsigned char* b, int& p) {
   int2byte_send(e->m[0], b, p);
   int2byte_send(e->m[1], b, p);
-  for (int i = 2; i <= 4; ++i) addr2buf_send(static_cast<std::uint32_t>(e->m[i]), b, p);
+  for (int i = 2; i <= 4; ++i) man.addr2buf_send(static_cast<std::uint32_t>(e->m[i]), b, p);
   int2byte_send(e->m[5], b, p);
-  if (extra != -1) int2byte_send(extra, b, p);
-  for (int i = 6; i <= 8; ++i) databus2buf_send(static_cast<std::uint32_t>(e->m[i]), b, p);
+  if (extra) int2byte_send(*extra, b, p);
+  for (int i = 6; i <= 8; ++i) man.databus2buf_send(static_cast<std::uint32_t>(e->m[i]), b, p);
+}
+
+}  // namespace
+
+void TetherMan::eventtx2buf_send(PReventtx_t* e, unsigned char* b, int& p) { SendEventTx(*this, e, nullptr, b, p); }
+
+void TetherMan::eventtxnew2buf_send(PReventtx_t* e, int extra, unsigned char* b, int& p) {
+  SendEventTx(*this, e, &extra, b, p);
 }
 
 void TetherMan::buf2event_recv(const unsigned char* b, PRevent& e, int& p) {

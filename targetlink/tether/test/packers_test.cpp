@@ -94,6 +94,28 @@ TEST(TetherEvents, RecordSizesFollowTheWidths) {
   EXPECT_EQ(b[11], 0x22);
   EXPECT_EQ(b[12], 0xFF);
   EXPECT_EQ(pos, 13 + 3 * 2);
+
+  // Every extra value takes its byte, -1 too; the plain record has none.
+  struct {
+    int extra;
+    unsigned char wire;
+  } extras[] = {{-1, 0xFF}, {0, 0x00}, {0x1FF, 0xFF}};
+  for (const auto& c : extras) {
+    unsigned char w[64] = {};
+    pos = 0;
+    man.eventtxnew2buf_send(&tx, c.extra, w, pos);
+    EXPECT_EQ(pos, 13 + 3 * 2) << c.extra;
+    EXPECT_EQ(w[12], c.wire) << c.extra;
+    int extra = 0;
+    PReventtx_t read{};
+    rp = 0;
+    man.buf2eventtxnew_recv(w, &read, &extra, rp);
+    EXPECT_EQ(rp, pos) << c.extra;
+    EXPECT_EQ(extra, static_cast<signed char>(c.wire)) << c.extra;
+  }
+  pos = 0;
+  man.eventtx2buf_send(&tx, b, pos);
+  EXPECT_EQ(pos, 12 + 3 * 2);
 }
 
 TEST(TetherEvents, ExtendedRecordIsReplaced) {

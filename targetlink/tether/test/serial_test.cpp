@@ -397,3 +397,33 @@ TEST(SerialEmulator, ACorruptReplyIsRefusedByItsChecksum) {
   man.kill(tab);
   zw::SetSerialPortDevice("COM8", "");
 }
+
+// A reply broken off when its card times out: leaving the disorder drops the
+// rest of it, and the next reply is read from its own start.
+TEST_F(SerialTest, LeavingTheDisorderDropsAReplyBrokenOff) {
+  UPChannel ch = channel(0, "-8:0:0:0");
+  ch.notify = &RecordNotify;
+  ASSERT_TRUE(man_.wakeUp(&ch, 0, 0));
+  RecordingStatus status;
+  TellBuddyTab(BuddyTab{nullptr, &status}, const_cast<ThreadGrip&>(man_.grip()));
+  EnablePollingCheck(true, const_cast<ThreadGrip&>(man_.grip()));
+  auto f = start(0x41, {});
+  podRead(5);
+  podWrite({0x00, 0x0c, 0x00, 0x41});  // 4 of its 12 bytes
+  for (int i = 0; i < 300 && f.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready; ++i)
+    sandbox().clock().advance(10000);
+  ASSERT_EQ(f.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_EQ(f.get(), -160);
+  // The status poll, held back while the link is in disorder, says when the
+  // disorder is left.
+  for (int i = 0; i < 300 && status.pollCount() == 0; ++i) {
+    sandbox().clock().advance(100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_NE(status.pollCount(), 0);
+  auto g = start(0x42, {});
+  EXPECT_EQ(podRead(5).size(), 5u);
+  podWrite(Reply(0x42, false));
+  ASSERT_EQ(g.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_EQ(g.get(), 0);
+}

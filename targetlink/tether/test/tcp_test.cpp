@@ -11,16 +11,19 @@
 #include <future>
 #include <thread>
 
+#include "channels_impl.h"
 #include "podemu_client.h"
 #include "tether_testing.h"
 #include "testkit/dialogs.h"
 #include "testkit/sandbox.h"
 #include "testkit/wait.h"
 #include "ui/dialog.h"
+#include "ui/msgbox.h"
 #include "ui/window.h"
 #include "ui/zui.h"
 #include "win/file.h"
 #include "win/kobject.h"
+#include "win/module.h"
 
 using namespace tethertest;
 
@@ -323,6 +326,38 @@ TEST_F(TcpTest, AConnectionRefusedOrNeverAnsweredFailsTheWakeUp) {
   expectReplyOf41("c1c2", {0xc1, 0xc2});
 }
 
+extern "C" BOOL DllMain(HINSTANCE, DWORD reason, LPVOID);
+
+namespace tcptest {
+BOOL NoSockets() { return FALSE; }
+}  // namespace tcptest
+
+TEST_F(TcpTest, WithoutTheSocketLayerTheUserIsToldAndNothingConnects) {
+  tether::SetSocketInit(&tcptest::NoSockets);
+  zui::ClearMessageBoxes();
+  zui::QueueMessageBoxAnswer(IDOK);
+  OpenMan man;
+  UPChannel ch = TcpChannel(pod_.port());
+  EXPECT_FALSE(man.wakeUp(&ch, 0, 0));
+  EXPECT_EQ(man.get(0x41, 8), nullptr);
+  ManTab tab;
+  man.kill(tab);
+  // The library's load fails the same way.
+  zui::QueueMessageBoxAnswer(IDOK);
+  EXPECT_EQ(DllMain(HINSTANCE(), DLL_PROCESS_ATTACH, nullptr), FALSE);
+  EXPECT_EQ(DllMain(HINSTANCE(), DLL_PROCESS_DETACH, nullptr), TRUE);
+  tether::SetSocketInit(nullptr);
+  EXPECT_EQ(DllMain(HINSTANCE(), DLL_PROCESS_ATTACH, nullptr), TRUE);
+  auto boxes = zui::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const auto& box : boxes) {
+    EXPECT_EQ(box.text, "Failed to initialize Windows Socket");
+    EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+  }
+  // The fixture's own channel was never disturbed.
+  expectReplyOf41("c1c2", {0xc1, 0xc2});
+}
+
 // The pod's corrupt fault spoils a reply's data behind an intact length, id
 // and trailer.  TCP frames carry no checksum, so the card takes the data as
 // it came; the stream keeps step and the next reply answers its own card.
@@ -428,7 +463,8 @@ TEST_F(TcpTest, FirmwareDownloadInBlocks) {
   EXPECT_EQ(log[0].substr(0, 19), "000a 010000100003f1");
   EXPECT_EQ(log[1].substr(0, 19), "000a 00000013f103f1");
 
-  // The replacement texts; a failing block stops the download with its error.
+  // The replacement texts; a failing block does not stop the download, whose
+  // answer is the error of the last block that failed.
   CString texts("downloading firmware=Transfer;DOWNLOADING %s=Sending %s %d");
   man_.SetResourceMessage(texts);
   pod_.cmd("clear");
@@ -436,7 +472,9 @@ TEST_F(TcpTest, FirmwareDownloadInBlocks) {
   EXPECT_EQ(man_.firmDownload(file.c_str(), 0x1000, 1), -9);
   EXPECT_EQ(caption, "Transfer");
   EXPECT_EQ(line, "Sending image.bin (Ver.1.2) %d");
-  EXPECT_EQ(pod_.log().size(), 1u);
+  log = pod_.log();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1].substr(0, 19), "000a 00000013f103f1");
 
   // A file that cannot be opened is an error.
   EXPECT_LT(man_.firmDownload(sandbox().native("missing.bin").c_str(), 0x1000, 1), 0);

@@ -90,7 +90,12 @@ class RecordingStatus : public StatusMan {
   unsigned GetCpuStatus() override { return cpu; }
   unsigned GetStandby() override { return 0; }
   unsigned GetEmuStatus() override { return 0; }
-  void SetCpuStatus(unsigned s) override { cpu = s; }
+  unsigned SetCpuStatus(unsigned s) override {
+    std::lock_guard<std::mutex> g(m);
+    unsigned old = cpu;
+    cpu = s;
+    return old;
+  }
   int pollCount() {
     std::lock_guard<std::mutex> g(m);
     return polls;

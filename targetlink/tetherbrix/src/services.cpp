@@ -460,7 +460,7 @@ int CTetherBrix::SetEvent(CTetherEventObject* event) {
     r.w[6] = event->dataSize;
   else if (event->dataSize >= 0 && event->dataSize <= 3)
     r.w[6] = event->dataSize;
-  r.w[4] = static_cast<std::int32_t>(~static_cast<std::uint32_t>(event->addressCondition));
+  r.w[4] = static_cast<std::int32_t>(~event->addressMask);
   if (mcuId_ >= 0x200 && mcuId_ <= 0x2FF && (r.w[2] & 1) && f != 1 && f != 2 && f != 3) r.w[4] &= ~1;
   int channel = event->extension - 1;
   last_ = manager_->SetEvent(event->number, &r, channel);

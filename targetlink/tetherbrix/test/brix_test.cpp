@@ -19,6 +19,7 @@
 #include "testkit/sandbox.h"
 #include "tethercatalog.h"
 #include "tetherif/CTetherCoverage.h"
+#include "tetherif/CTetherEvent.h"
 #include "tetherif/CTetherExecution.h"
 #include "tetherif/CTetherFlashROM.h"
 #include "tetherif/CTetherInfo.h"
@@ -339,6 +340,41 @@ TEST_F(BrixTest, ServicesSendWhatTheUnitExpects) {
   EXPECT_EQ(unit_->Calls("SetAddressTable"), std::vector<std::string>{"SetAddressTable 9 10 100 10f"});
   EXPECT_EQ(trace->SetTraceCondition(5, 6), 0);
   EXPECT_EQ(unit_->Calls("SetTraceSetting").back(), "SetTraceSetting 9 0 0 23 0 0 0");
+}
+
+TEST_F(BrixTest, HardwareEventRecordInvertsTheAddressMask) {
+  // One unit of MCU id mcu, one hardware event: the record the unit got.
+  struct Case {
+    int mcu;
+    ULONG address, mask;
+    LONG status;
+    const char* call;
+  } cases[] = {
+      {0x1000, 0x1000, 0x00F0, 1, "SetEvent 3 1 1 1000 ffffff0f 0 0 0"},
+      {0x1000, 0x1000, 0, 1, "SetEvent 3 1 1 1000 ffffffff 0 0 0"},
+      // An odd address on a 0x2xx unit clears bit 0 of the inverted mask
+      // unless the status selects an access (1 to 3).
+      {0x200, 0x1001, 0, 0, "SetEvent 3 ff 1 1001 fffffffe 0 0 0"},
+      {0x200, 0x1001, 0, 1, "SetEvent 3 1 1 1001 ffffffff 0 0 0"},
+  };
+  for (const Case& c : cases) {
+    TargetConnectInfo info;
+    fill(info);
+    unit_->info[0] = c.mcu;
+    ASSERT_NE(create(info), nullptr);
+    ASSERT_EQ(service<CTetherProgram>(kTetherProgram)->Boot(0), 1);
+    unit_->Reset();
+    CTetherEventObject e;
+    e.number = 3;
+    e.kind = 2;
+    e.addressCondition = 1;
+    e.address = c.address;
+    e.addressMask = c.mask;
+    e.status = CTetherEventStatus(c.status, "");
+    e.extension = 1;
+    EXPECT_EQ(service<CTetherEvent>(kTetherEvent)->SetEvent(&e), 0);
+    EXPECT_EQ(unit_->Calls("SetEvent"), std::vector<std::string>{c.call}) << c.call;
+  }
 }
 
 TEST_F(BrixTest, CoverageTuningCacheAndSuspension) {

@@ -75,8 +75,11 @@ TEST_F(LocalObjectTest, CreationConnectsAndShutdownDisconnects) {
   // or security service.
   EXPECT_NE(nullptr, object_->GetInterface(kTetherPerformance));
   EXPECT_NE(nullptr, object_->GetInterface(kTetherCoverage));
-  for (int kind = 12; kind <= 32; ++kind)
-    if (kind != kTetherPerformance && kind != kTetherCoverage) EXPECT_EQ(nullptr, object_->GetInterface(kind)) << kind;
+  for (int kind = 12; kind <= 32; ++kind) {
+    if (kind != kTetherPerformance && kind != kTetherCoverage) {
+      EXPECT_EQ(nullptr, object_->GetInterface(kind)) << kind;
+    }
+  }
   EXPECT_EQ(nullptr, object_->GetInterface(-1));
   EXPECT_EQ(3, Service<CTetherInfo>(kTetherInfo)->GetTargetType());
   // Before Boot there is no status manager.

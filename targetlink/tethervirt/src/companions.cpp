@@ -337,7 +337,7 @@ int TraceMan::DoStoreTraceData(const unsigned char* data, int first, int count) 
   };
   int m = static_cast<int>(be(4));
   if ((static_cast<std::uint32_t>(man_->fminf()[4]) & ~0xFFFu) == 0x1000) return m;
-  const int widths[7] = {(*emu_)[8], (*emu_)[4], (*cpu_)[5], (*cpu_)[14], (*emu_)[20], (*cpu_)[12], (*emu_)[7]};
+  const int widths[7] = {(*emu_)[8], 4, (*cpu_)[5], (*cpu_)[14], (*emu_)[20], (*cpu_)[12], (*emu_)[7]};
   for (int i = 0; i < m && i < count; ++i) {
     TraceFrame* frame = client_->frame(first + i);
     TraceFrame scratch{};

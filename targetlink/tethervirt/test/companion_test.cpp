@@ -126,6 +126,8 @@ TEST_F(SimCompanionTest, StatusHeader) {
   status().SetCpuStatus(0x8000);
   EXPECT_EQ(0x8000u, status().UpdateStatus(header));
   EXPECT_EQ(0x8001u, status().GetCpuStatus());
+  EXPECT_EQ(0x8001u, status().SetCpuStatus(0x8000));
+  EXPECT_EQ(0x8000u, status().SetCpuStatus(0x8001));
   EXPECT_EQ(5u, status().GetStandby());
   EXPECT_EQ(3u, status().GetEmuStatus());
   EXPECT_EQ(0, status().SetStatusFormat(1, 2, 0, nullptr));
@@ -207,12 +209,18 @@ TEST_F(SimCompanionTest, TraceSettingsAndClientSize) {
 }
 
 TEST_F(SimCompanionTest, PodTraceBlockDecoding) {
-  // Widths: emulator items 8 and 4, CPU items 5, 14 and 12, emulator items
-  // 20 and 7; all zero here but item 8 = 2.
+  // Widths: emulator item 8, 4 bytes of flags, CPU items 5, 14 and 12,
+  // emulator items 20 and 7.  Emulator item 4 takes no part.
   man_.emuinf()[8] = 2;
-  const unsigned char block[] = {0, 0, 0, 0, 0, 1, 0x12, 0x34};
+  man_.emuinf()[4] = 3;
+  man_.cpuinf()[5] = 2;
+  man_.cpuinf()[14] = 1;
+  man_.cpuinf()[12] = 1;
+  const unsigned char block[] = {0, 0, 0, 0, 0, 1, 0x12, 0x34, 0xA1, 0xA2, 0xA3, 0xA4, 0x56, 0x78, 0x9A, 0xBC};
   EXPECT_EQ(2, trace().StoreTraceData(block, 0, 3));
-  EXPECT_EQ(0x1234u, static_cast<TraceFrame*>(trace().GetFrameValue(0))->v[0]);
+  const auto* f = static_cast<TraceFrame*>(trace().GetFrameValue(0));
+  const std::uint32_t expected[8] = {0x1234, 0xA1A2A3A4, 0x5678, 0x9A, 0, 0xBC, 0, 0};
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(expected[k], f->v[k]) << k;
 }
 
 }  // namespace

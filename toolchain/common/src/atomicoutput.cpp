@@ -4,6 +4,7 @@
 
 #include "toolchain/crashcleanup.h"
 #include "toolchain/interrupt.h"
+#include "win/error.h"
 #include "win/file.h"
 #include "win/filesys.h"
 #include "win/kobject.h"
@@ -28,6 +29,8 @@ std::string folderOf(const std::string& path) {
 
 AtomicOutput::~AtomicOutput() { discard(); }
 
+bool AtomicOutput::diskFull() const { return error_ == ERROR_DISK_FULL || error_ == ERROR_HANDLE_DISK_FULL; }
+
 bool AtomicOutput::open(const std::string& target, const std::string& prefix) {
   discard();
   DWORD attributes = GetFileAttributesA(target.c_str());
@@ -42,6 +45,7 @@ bool AtomicOutput::open(const std::string& target, const std::string& prefix) {
   }
   target_ = target;
   failed_ = false;
+  error_ = 0;
   crashSlot_ = AddCrashFile(zw::ToNative(temp_).c_str());
   return true;
 }
@@ -57,6 +61,7 @@ bool AtomicOutput::openTemporary(const std::string& dir, const std::string& pref
   }
   target_.clear();
   failed_ = false;
+  error_ = 0;
   crashSlot_ = AddCrashFile(zw::ToNative(temp_).c_str());
   return true;
 }
@@ -78,7 +83,10 @@ void AtomicOutput::writeOut(std::string_view bytes) {
   while (!failed_ && done < bytes.size()) {
     DWORD written = 0;
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-    if (!WriteFile(handle_, bytes.data() + done, chunk, &written, nullptr) || written == 0) failed_ = true;
+    if (!WriteFile(handle_, bytes.data() + done, chunk, &written, nullptr) || written == 0) {
+      failed_ = true;
+      if (!error_) error_ = GetLastError();
+    }
     done += written;
   }
 }
@@ -91,14 +99,20 @@ bool AtomicOutput::flush() {
 
 bool AtomicOutput::commit() {
   if (!handle_) return false;
-  bool ok = flush() && FlushFileBuffers(handle_);
-  // A replaced target keeps its permissions.
-  if (ok && !target_.empty() && GetFileAttributesA(target_.c_str()) != INVALID_FILE_ATTRIBUTES)
-    zw::CopyPermissions(target_, handle_);
+  bool ok = flush();
+  if (ok && !FlushFileBuffers(handle_)) {
+    ok = false;
+    if (!error_) error_ = GetLastError();
+  }
+  // A replaced target keeps its permissions; a new one gets those of any new file (the work file is private).
+  if (ok && !target_.empty()) zw::GiveOutputPermissions(target_, handle_);
   // Renamed while still open: the handle keeps the work file's lock, so another run's sweep of stale
   // temporaries cannot take it between the close and the rename.
   bool renamed = false;
-  if (ok && !target_.empty()) renamed = ok = MoveFileExA(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING);
+  if (ok && !target_.empty()) {
+    renamed = ok = MoveFileExA(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (!ok && !error_) error_ = GetLastError();
+  }
   ok = CloseHandle(handle_) && ok;
   handle_ = nullptr;
   if (target_.empty()) return ok;

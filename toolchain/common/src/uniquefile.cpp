@@ -14,7 +14,8 @@ std::FILE* open_unique_file(const std::string& folder, const std::string& prefix
     dir = n > 0 && n < sizeof buf ? std::string(buf, n) : std::string(".");
   }
   std::string made;
-  if (!zw::CreateUniqueFile(dir, prefix, "", &made)) return nullptr;
+  // A run's own scratch text: its owner's alone (0600).
+  if (!zw::CreatePrivateUniqueFile(dir, prefix, "", &made)) return nullptr;
   name = made;
   native = zw::ToNative(made);
   std::FILE* fp = native.empty() ? nullptr : std::fopen(native.c_str(), "w+b");

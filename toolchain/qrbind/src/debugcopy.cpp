@@ -189,7 +189,7 @@ class DebugCopy {
 
   // The module's own definition of the last name, as the value source.
   const PublicSymbol* publicOfLastName() const {
-    for (const PublicSymbol* d = run_.symbols.definitions[symbolHash(lastName_.c_str())]; d; d = d->nameChain) {
+    for (const PublicSymbol* d = run_.symbols.definitionsFrom(lastName_.c_str()); d; d = d->nameChain) {
       if (d->module != m_ || !sameName(d->name, lastName_.c_str())) continue;
       const PublicSymbol* p = d->previousDefinition;
       if (!p) return d;

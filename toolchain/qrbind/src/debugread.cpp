@@ -204,9 +204,7 @@ void readDebugName(LinkRun& run) {
     case 11: {
       LocalName* n = make(lb ? b->type : 0);
       AppendToChain(m.module->localNames, m.lastLocal, n);
-      LocalName*& head = run.reading.localsByIndex[indexChain(m.module, n->index)];
-      n->indexChain = head;
-      head = n;
+      enterLocalByIndex(run.reading, n);
       break;
     }
     case 3:

@@ -199,15 +199,23 @@ int endRun(LinkRun& run) {
   return 0;
 }
 
+namespace {
+bool g_generalWays = false;
+}  // namespace
+
+void SetGeneralWaysForTest(bool on) { g_generalWays = on; }
+
 void writeOutputs(LinkRun& run) {
   writeAbsoluteModule(run);
-  if (run.processor.index == kProcessorVorn) fixUpBlockSizes(run);
+  if (run.processor.index == kProcessorVorn)
+    fixUpBlockSizes(run, g_generalWays ? FixUpReading::Stream : FixUpReading::InMemory);
   if (run.settings.map.on) writeLinkMap(run);
 }
 
 int RunLinker(int argc, const char* const* argv, const char* const* envp, const LinkIo& io) {
   tc::InterruptScope interrupt(tc::InterruptAction::kRemoveFilesAndExit);
   LinkRun run(io);
+  run.reading.indexMaps = run.symbols.nameMaps = !g_generalWays;
   try {
     takeArguments(run, argc, argv, envp);
     if (!startUp(run)) return 0;

@@ -1,7 +1,12 @@
 // Vorn links: the debug part of the written module is walked block by block
 // and every block's four-byte size is filled in, inner blocks first.
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "attrlayout.h"
 #include "qrbind/run.h"
@@ -12,7 +17,95 @@ namespace qrbind {
 namespace {
 
 constexpr unsigned kMaxBlockDepth = 4096;
+// A larger output is walked through its stream.
+constexpr std::uint64_t kMaxMappedOutput = std::uint64_t{1} << 31;
 
+// The output read and patched through its update stream, a byte at a time,
+// with a seek at every change between reading and writing.
+class StreamBytes {
+ public:
+  bool open(std::FILE* f) {
+    f_ = f;
+    return true;
+  }
+  int get() { return getc_unlocked(f_); }
+  bool back() { return std::fseek(f_, -1, SEEK_CUR) == 0; }
+  bool skip(std::uint32_t n) { return std::fseek(f_, static_cast<long>(n), SEEK_CUR) == 0; }
+  bool tell(std::uint32_t& at) {
+    const long p = std::ftell(f_);
+    if (p < 0) return false;
+    at = static_cast<std::uint32_t>(p);
+    return true;
+  }
+  bool seek(std::uint32_t at) { return std::fseek(f_, static_cast<long>(at), SEEK_SET) == 0; }
+  // 0, or the message of the failure: 24 a seek, 23 a write.
+  std::uint32_t patch(std::uint32_t at, std::uint32_t value, std::uint32_t resume) {
+    if (!seek(at)) return 24;
+    for (int i = 3; i >= 0; --i)
+      if (std::putc(static_cast<int>((value >> (8 * i)) & 0xFF), f_) == EOF) return 23;
+    return seek(resume) ? 0 : 24;
+  }
+
+ private:
+  std::FILE* f_ = nullptr;
+};
+
+// The output mapped into memory whole and patched there: the same bytes as
+// the stream's walk, without reading the file through a buffer and
+// writing it back.
+class MappedBytes {
+ public:
+  MappedBytes() = default;
+  MappedBytes(const MappedBytes&) = delete;
+  MappedBytes& operator=(const MappedBytes&) = delete;
+  ~MappedBytes() {
+    if (data_) ::munmap(data_, size_);
+  }
+  // False when the file is empty, too large or cannot be mapped.
+  bool open(std::FILE* f) {
+    struct stat st;
+    if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+        static_cast<std::uint64_t>(st.st_size) > kMaxMappedOutput)
+      return false;
+    size_ = static_cast<std::size_t>(st.st_size);
+    void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fileno(f), 0);
+    if (p == MAP_FAILED) return false;
+    data_ = static_cast<std::uint8_t*>(p);
+    ::madvise(data_, size_, MADV_SEQUENTIAL);
+    return true;
+  }
+  int get() { return at_ < size_ ? data_[at_++] : EOF; }
+  bool back() {
+    --at_;
+    return true;
+  }
+  bool skip(std::uint32_t n) {
+    at_ += n;
+    return true;
+  }
+  bool tell(std::uint32_t& at) {
+    at = static_cast<std::uint32_t>(at_);
+    return true;
+  }
+  bool seek(std::uint32_t at) {
+    at_ = at;
+    return true;
+  }
+  // A block ends where its last record was read, inside the file.
+  std::uint32_t patch(std::uint32_t at, std::uint32_t value, std::uint32_t resume) {
+    if (static_cast<std::size_t>(at) + 4 > size_) return 23;
+    for (int i = 0; i < 4; ++i) data_[at + i] = static_cast<std::uint8_t>(value >> (8 * (3 - i)));
+    at_ = resume;
+    return 0;
+  }
+
+ private:
+  std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t at_ = 0;
+};
+
+template <class Bytes>
 class SizeFixUp {
  public:
   explicit SizeFixUp(LinkRun& run) : run_(run), name_(run.settings.outputName) {}
@@ -20,9 +113,16 @@ class SizeFixUp {
     if (f_) std::fclose(f_);
   }
 
-  void run() {
+  // False (before anything was read or written) when Bytes cannot take
+  // the file.
+  bool run() {
     f_ = std::fopen(run_.outputNative.c_str(), "r+b");
     if (!f_) fatal(20);
+    if (!bytes_.open(f_)) {
+      std::fclose(f_);
+      f_ = nullptr;
+      return false;
+    }
     if (byte() != 0xE0) fatal(120);
     name();
     name();
@@ -51,9 +151,11 @@ class SizeFixUp {
     std::FILE* f = f_;
     f_ = nullptr;
     if (std::fclose(f) != 0 || bad) fatal(23);
+    return true;
   }
 
  private:
+  // The patches made so far stay in the file.
   [[noreturn]] void fatal(std::uint32_t number) {
     if (f_) {
       std::fclose(f_);
@@ -63,22 +165,22 @@ class SizeFixUp {
   }
 
   std::uint8_t byte() {
-    const int c = getc_unlocked(f_);
+    const int c = bytes_.get();
     if (c == EOF) fatal(22);
     return static_cast<std::uint8_t>(c);
   }
   std::uint8_t peek() {
     const std::uint8_t b = byte();
-    if (std::fseek(f_, -1, SEEK_CUR) != 0) fatal(24);
+    if (!bytes_.back()) fatal(24);
     return b;
   }
   std::uint32_t position() {
-    const long p = std::ftell(f_);
-    if (p < 0) fatal(24);
-    return static_cast<std::uint32_t>(p);
+    std::uint32_t at = 0;
+    if (!bytes_.tell(at)) fatal(24);
+    return at;
   }
   void seek(std::uint32_t at) {
-    if (std::fseek(f_, static_cast<long>(at), SEEK_SET) != 0) fatal(24);
+    if (!bytes_.seek(at)) fatal(24);
   }
 
   static bool isNumberStart(std::uint8_t b) { return b <= 0x84; }
@@ -107,7 +209,7 @@ class SizeFixUp {
     } else if (b >= 0x80) {
       fatal(120);
     }
-    if (std::fseek(f_, static_cast<long>(n), SEEK_CUR) != 0) fatal(24);
+    if (!bytes_.skip(n)) fatal(24);
   }
   bool nameFollows() {
     const std::uint8_t b = peek();
@@ -237,24 +339,22 @@ class SizeFixUp {
       at = position();
     }
     if (!closed || at > limit) fatal(120);
-    seek(start + 3);
-    const std::uint32_t length = at - start;
-    for (int i = 3; i >= 0; --i)
-      if (std::putc(static_cast<int>((length >> (8 * i)) & 0xFF), f_) == EOF) fatal(23);
-    seek(at);
+    if (const std::uint32_t failed = bytes_.patch(start + 3, at - start, at)) fatal(failed);
     return at;
   }
 
   LinkRun& run_;
   std::string name_;
   std::FILE* f_ = nullptr;
+  Bytes bytes_;
 };
 
 }  // namespace
 
-void fixUpBlockSizes(LinkRun& run) {
+void fixUpBlockSizes(LinkRun& run, FixUpReading reading) {
   if (run.outputNative.empty()) return;
-  SizeFixUp(run).run();
+  if (reading == FixUpReading::InMemory && SizeFixUp<MappedBytes>(run).run()) return;
+  SizeFixUp<StreamBytes>(run).run();
 }
 
 }  // namespace qrbind

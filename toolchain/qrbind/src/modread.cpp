@@ -527,9 +527,7 @@ class ModuleReader {
     m_.publicSymbol = p;
     run_.symbols.enterDefinitionAfter(p, found);
     if (st_.mode == ReaderMode::LibraryMember) noteMemberDefinition(run_, p);
-    PublicSymbol*& head = st_.publicsByIndex[indexChain(m_.module, index)];
-    p->indexChain = head;
-    head = p;
+    enterPublicByIndex(st_, p);
   }
 
   void reportMultiple(const PublicSymbol* earlier, const std::string& name) {
@@ -557,9 +555,7 @@ class ModuleReader {
     m_.external = e;
     ++run_.symbols.referencesMade;
     run_.symbols.enterReference(e);
-    ExternalSymbol*& head = st_.externalsByIndex[indexChain(m_.module, index)];
-    e->indexChain = head;
-    head = e;
+    enterExternalByIndex(st_, e);
   }
 
   // Data-part records: only where each one ends matters here.
@@ -682,8 +678,30 @@ unsigned indexChain(const LinkModule* module, std::uint32_t index) {
   return (h + index) % kIndexChains;
 }
 
+void enterPublicByIndex(ReadingState& st, PublicSymbol* p) {
+  PublicSymbol*& head = st.publicsByIndex[indexChain(p->module, p->index)];
+  p->indexChain = head;
+  head = p;
+  st.publicsMap.put(p->module, p->index, p);
+}
+
+void enterExternalByIndex(ReadingState& st, ExternalSymbol* e) {
+  ExternalSymbol*& head = st.externalsByIndex[indexChain(e->module, e->index)];
+  e->indexChain = head;
+  head = e;
+  st.externalsMap.put(e->module, e->index, e);
+}
+
+void enterLocalByIndex(ReadingState& st, LocalName* n) {
+  LocalName*& head = st.localsByIndex[indexChain(n->module, n->index)];
+  n->indexChain = head;
+  head = n;
+  st.localsMap.put(n->module, n->index, n);
+}
+
 PublicSymbol* findPublicByIndex(LinkRun& run, const LinkModule* module, std::uint32_t index) {
   if (!module) return nullptr;
+  if (run.reading.indexMaps) return run.reading.publicsMap.find(module, index);
   for (PublicSymbol* p = run.reading.publicsByIndex[indexChain(module, index)]; p; p = p->indexChain)
     if (p->module == module && p->index == index) return p;
   return nullptr;
@@ -691,6 +709,7 @@ PublicSymbol* findPublicByIndex(LinkRun& run, const LinkModule* module, std::uin
 
 ExternalSymbol* findExternalByIndex(LinkRun& run, const LinkModule* module, std::uint32_t index) {
   if (!module) return nullptr;
+  if (run.reading.indexMaps) return run.reading.externalsMap.find(module, index);
   for (ExternalSymbol* e = run.reading.externalsByIndex[indexChain(module, index)]; e; e = e->indexChain)
     if (e->module == module && e->index == index) return e;
   return nullptr;
@@ -698,6 +717,7 @@ ExternalSymbol* findExternalByIndex(LinkRun& run, const LinkModule* module, std:
 
 LocalName* findLocalByIndex(LinkRun& run, const LinkModule* module, std::uint32_t index) {
   if (!module) return nullptr;
+  if (run.reading.indexMaps) return run.reading.localsMap.find(module, index);
   for (LocalName* l = run.reading.localsByIndex[indexChain(module, index)]; l; l = l->indexChain)
     if (l->module == module && l->index == index) return l;
   return nullptr;

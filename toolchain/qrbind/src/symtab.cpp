@@ -20,46 +20,62 @@ unsigned sectionNameHash(const char* name) { return nameHashValue(name) % kSecti
 
 bool sameName(const char* a, const char* b) { return std::strncmp(a, b, kNameCompareLimit) == 0; }
 
+namespace {
+
+// A name as the table compares it.
+std::string_view nameKey(const char* name) { return {name, strnlen(name, kNameCompareLimit)}; }
+
+}  // namespace
+
 void SymbolTable::clear() {
+  firstDefinition_.clear();
+  firstReference_.clear();
   std::fill(std::begin(definitions), std::end(definitions), nullptr);
   std::fill(std::begin(references), std::end(references), nullptr);
   std::fill(std::begin(sections), std::end(sections), nullptr);
+  std::fill(std::begin(sectionTails_), std::end(sectionTails_), nullptr);
   referencesMade = 0;
   referencesLookedAt = 0;
 }
 
+PublicSymbol* SymbolTable::definitionsFrom(const char* name) const {
+  if (!nameMaps) return definitions[symbolHash(name)];
+  const auto it = firstDefinition_.find(nameKey(name));
+  return it == firstDefinition_.end() ? nullptr : it->second;
+}
+
+ExternalSymbol* SymbolTable::referencesFrom(const char* name) const {
+  if (!nameMaps) return references[symbolHash(name)];
+  const auto it = firstReference_.find(nameKey(name));
+  return it == firstReference_.end() ? nullptr : it->second;
+}
+
 PublicSymbol* SymbolTable::findDefinition(const char* name) const {
-  for (PublicSymbol* d = definitions[symbolHash(name)]; d; d = d->nameChain)
+  for (PublicSymbol* d = definitionsFrom(name); d; d = d->nameChain)
     if (sameName(d->name, name)) return d;
   return nullptr;
 }
 
 ExternalSymbol* SymbolTable::findReference(const char* name) const {
-  for (ExternalSymbol* e = references[symbolHash(name)]; e; e = e->nameChain)
+  for (ExternalSymbol* e = referencesFrom(name); e; e = e->nameChain)
     if (sameName(e->name, name)) return e;
   return nullptr;
 }
 
 void SymbolTable::enterModuleDefinition(PublicSymbol* d) {
-  PublicSymbol*& head = definitions[symbolHash(d->name)];
-  for (PublicSymbol* first = head; first; first = first->nameChain) {
-    if (sameName(first->name, d->name)) {
-      d->previousDefinition = first;
-      d->nameChain = first->nameChain;
-      first->nameChain = d;
-      return;
-    }
+  if (PublicSymbol* first = findDefinition(d->name)) {
+    d->previousDefinition = first;
+    d->nameChain = first->nameChain;
+    first->nameChain = d;
+    return;
   }
-  d->nameChain = head;
-  head = d;
+  enterCommandDefinition(d);
 }
 
 void SymbolTable::enterDefinitionAfter(PublicSymbol* d, PublicSymbol* earlier) {
   d->previousDefinition = earlier;
   if (!earlier) {
-    PublicSymbol*& head = definitions[symbolHash(d->name)];
-    d->nameChain = head;
-    head = d;
+    enterCommandDefinition(d);
     return;
   }
   d->nameChain = earlier->nameChain;
@@ -70,25 +86,31 @@ void SymbolTable::enterCommandDefinition(PublicSymbol* d) {
   PublicSymbol*& head = definitions[symbolHash(d->name)];
   d->nameChain = head;
   head = d;
+  firstDefinition_[nameKey(d->name)] = d;
 }
 
 void SymbolTable::enterReference(ExternalSymbol* e) {
   ExternalSymbol*& head = references[symbolHash(e->name)];
   e->nameChain = head;
   head = e;
+  firstReference_[nameKey(e->name)] = e;
 }
 
 void SymbolTable::enterSection(InputSection* s) {
-  InputSection** at = &sections[sectionNameHash(s->name)];
+  const unsigned chain = sectionNameHash(s->name);
+  // The chain's tail is kept (with the name maps): the chain of a name
+  // every module has grows with the modules.
+  InputSection** at = nameMaps && sectionTails_[chain] ? &sectionTails_[chain]->nameChain : &sections[chain];
   while (*at) at = &(*at)->nameChain;
   s->nameChain = nullptr;
   *at = s;
+  sectionTails_[chain] = s;
 }
 
 namespace {
 
-PublicSymbol* definitionFor(const LinkRun& run, unsigned chain, const char* name) {
-  for (PublicSymbol* d = run.symbols.definitions[chain]; d; d = d->nameChain) {
+PublicSymbol* definitionFor(const LinkRun& run, const char* name) {
+  for (PublicSymbol* d = run.symbols.definitionsFrom(name); d; d = d->nameChain) {
     if (!sameName(d->name, name)) continue;
     if (run.settings.relocatable) {
       if (d->module) return d;  // symbols of the command file do not count
@@ -120,7 +142,7 @@ int resolveReferences(LinkRun& run) {
   for (unsigned i = 0; i < kSymbolChains; ++i) {
     for (ExternalSymbol* e = t.references[i]; e; e = e->nameChain) {
       if (e->kind & (kRefResolved | kRefUnresolved)) continue;
-      PublicSymbol* d = definitionFor(run, i, e->name);
+      PublicSymbol* d = definitionFor(run, e->name);
       if (!d && run.searchLibraries) d = run.searchLibraries(e->name);
       settle(run, e, d);
       if (d) {
@@ -210,7 +232,7 @@ void allocateCommons(LinkRun& run) {
       s->size += e->commonSize;
 
       // Every other reference of the name, in any module, shares the block.
-      for (ExternalSymbol* o = t.references[symbolHash(e->name)]; o; o = o->nameChain) {
+      for (ExternalSymbol* o = t.referencesFrom(e->name); o; o = o->nameChain) {
         if (o == e || !sameName(o->name, e->name)) continue;
         o->kind = kRefCommonOther;
         o->definition = d;

@@ -666,6 +666,8 @@ bool settleOutput(LinkRun& run, bool keep) {
   }
   if (!run.outputNative.empty()) {
     if (keep && ok) {
+      // The private work file takes on the output's permissions with its name.
+      if (run.output.inUse) zw::GiveOutputPermissions(run.output.targetNative, run.output.inUse);
       ok = std::rename(run.outputNative.c_str(), run.output.targetNative.c_str()) == 0;
       if (!ok) unlink(run.outputNative.c_str());
     } else {

@@ -2,6 +2,8 @@
 // Vorn links.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "outputtest.h"
 #include "qrbind/run.h"
 #include "qrbind/writer.h"
@@ -209,20 +211,25 @@ class BlockFixUp : public OutputTest {
   }
 
   // Runs the fix-up over the module; the error text when it ended the run.
-  std::string fixUp(const std::string& bytes, std::string& after) {
+  // With keep (-zr) a fatal message leaves the output as the fix-up left it
+  // (under the output's own name, kept.abs).
+  std::string fixUp(const std::string& bytes, std::string& after, FixUpReading reading = FixUpReading::InMemory,
+                    bool keep = false) {
     write("work/x.abs", bytes);
-    ParsedRun p = parse({"-V"});
+    ParsedRun p = keep ? parse({"-V", "-zr"}) : parse({"-V"});
     LinkRun& run = *p.run;
     run.settings.outputName = "x.abs";
     run.outputNative = sandbox().native("work/x.abs");
+    if (keep) run.output.targetNative = sandbox().native("work/kept.abs");
+    std::filesystem::remove(sandbox().native("work/kept.abs"));
     std::string err;
     try {
-      fixUpBlockSizes(run);
+      fixUpBlockSizes(run, reading);
     } catch (const RunEnd&) {
       err = p.err();
     }
     run.outputNative.clear();
-    after = exists("work/x.abs") ? read("work/x.abs") : "";
+    after = exists("work/x.abs") ? read("work/x.abs") : exists("work/kept.abs") ? read("work/kept.abs") : "";
     return err;
   }
 };
@@ -257,6 +264,40 @@ TEST_F(BlockFixUp, BlockPastTheDataPartIsFatal) {
   std::string after;
   const std::string err = fixUp(module(hexBytes("F8 01 84 00 00 00 00 01 61"), true), after);
   EXPECT_EQ(err.find("qrbind-Fatal-120"), 0u) << err;
+}
+
+// The walk in memory against the walk through the stream: the same bytes
+// patched and the same message, for whole modules and for broken ones
+// (the patches made before a fatal message stay in both).
+TEST_F(BlockFixUp, InMemoryAsThroughTheStream) {
+  const char* debugParts[] = {
+      "F8 01 84 00 00 00 00 01 61 F9",
+      "F8 01 84 00 00 00 00 01 61 F9 F8 03 84 00 00 00 00 01 62 F9",
+      "F8 0A 84 00 00 00 00 01 73 00 67 F8 05 84 00 00 00 00 01 66 82 07 D3 07 F9 F9",
+      "F8 03 84 00 00 00 00 01 62 F8 04 84 00 00 00 00 01 66 00 00 D2 01 10 A5 "
+      "F1 CE 20 00 07 0C 01 E2 CE 20 D2 01 10 A5 F9 D2 01 3F A5 F9",
+      "F8 0A 84 00 00 00 00 01 73 00 67 F0 22 07 63 6F 75 6E 74 65 72 F1 CE 22 00 08 F9",
+      // A stray byte between blocks, a block of type 2, a short size field.
+      "F8 01 84 00 00 00 00 01 61 F9 00 F8 01 84 00 00 00 00 01 62 F9",
+      "F8 02 84 00 00 00 00 01 61 F9",
+      "F8 01 83 00 00 00 01 61 F9",
+      // An inner block patched before the outer one ends the run.
+      "F8 03 84 00 00 00 00 01 62 F8 01 84 00 00 00 00 01 61 F9 77",
+      // Ends inside a record; a name longer than the rest of the file.
+      "F8 01 84 00 00 00 00 01",
+      "F8 01 84 00 00 00 00 DF 7F FF F9",
+      "F8 0A 84 00 00 00 00 01 73 00 67 F1 CE 22 00 7F F9",
+  };
+  for (const char* hex : debugParts) {
+    for (bool withData : {true, false}) {
+      SCOPED_TRACE(std::string(hex) + (withData ? "" : " (no data part)"));
+      const std::string m = module(hexBytes(hex), withData);
+      std::string viaStream, inMemory;
+      const std::string streamError = fixUp(m, viaStream, FixUpReading::Stream, true);
+      EXPECT_EQ(fixUp(m, inMemory, FixUpReading::InMemory, true), streamError);
+      EXPECT_EQ(showHex(inMemory), showHex(viaStream));
+    }
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "outputtest.h"
+#include "qrbind/driver.h"
 
 namespace qrbind_test {
 namespace {
@@ -183,6 +184,104 @@ TEST_F(GoldenFixtures, RelinkGivesTheSameBytes) {
     }
     EXPECT_EQ(showHex(module), showHex(fileText(dir / f.output)));
     EXPECT_EQ(map, fileText(dir / f.map));
+  }
+}
+
+// A unit as compiled C has it: its own public and a call of the next
+// unit's, and debug blocks whose local names and their indices are the
+// same in every unit (a static table and a function's locals).
+std::string repeatedNamesUnit(int k, const std::string& publicName, const std::string& externalName,
+                              bool absolute = false) {
+  DataModuleSpec a;
+  a.name = "u" + std::to_string(k);
+  a.sections = {{".text", "CP", numbered(0x20, static_cast<std::uint8_t>(k)), 0,
+                 hexBytes("ED 10") + numbered(0x10, 0x00) + hexBytes("E4 BE D8 01 02 BF ED 0E") + numbered(0x0E, 0x12)},
+                {".data", "CD", numbered(0x10, 0x80)}};
+  if (absolute) a.sections.push_back({".vectors", "AD", numbered(4, 0xF0)});
+  a.publics = {{publicName, 0}};
+  a.externals = {externalName};
+  a.debug = [k](RelBuilder& b) {
+    b.bb(10).name("u" + std::to_string(k) + ".c").name("").number(5).name("1.0");
+    for (std::uint32_t v : {2003u, 7u, 29u, 6u, 7u, 25u}) b.number(v);
+    b.nn(0x22, "table").byte(0xF1).byte(0xCE).number(0x22).number(0).number(8).asnSection(0x22, 2, 0);
+    b.nn(0x23, "pool").byte(0xF1).byte(0xCE).number(0x23).number(0).number(8).asnSection(0x23, 2, 8);
+    b.bb(11).byte(0).number(1).number(1).byte(0xD2).number(1).number(0).byte(0xA5);
+    b.be().number(0x20);
+    b.be();
+  };
+  return dataModule(a);
+}
+
+// The look-ups through the index and name maps and the fix-up in memory
+// against the chains and the stream: the same output, map and messages
+// over every fixture above and units whose names repeat, with a name
+// defined twice, one left unresolved and a relocatable link.
+TEST_F(GoldenFixtures, FastWaysGiveTheBytesOfTheGeneralWays) {
+  struct Case {
+    std::string what;
+    std::vector<std::pair<std::string, std::string>> files;  // work/<name>, bytes
+    std::string args;
+    std::string output, map;
+    bool linked = true;
+  };
+  std::vector<Case> cases;
+  for (const Fixture& f : kFixtures) {
+    const fs::path dir = fs::path(QRBIND_TESTDATA) / "golden" / f.folder;
+    Case c{f.folder, {}, fileText(dir / "args"), f.output, f.map};
+    for (const char* input : {"a.rel", "b.rel", "link.lcf"})
+      if (fs::exists(dir / input)) c.files.push_back({input, fileText(dir / input)});
+    if (!f.processor)
+      for (const char* input : {"calls_main.rel", "calls_f.rel"})
+        c.files.push_back({input, fileText(fs::path(QRTRANS_TESTDATA) / input)});
+    cases.push_back(c);
+  }
+  const std::string lcf =
+      "MEMORY {\n    ROM : origin=0x1000 length=0x8000\n    RAM : origin=0x10000 length=0x8000\n}\n"
+      "SECTIONS {\n  .text : { * (.text) } > ROM\n  .data : { * (.data) } > RAM\n}\n";
+  auto units = [&](int n, int twice, int missing, bool absolute = false) {
+    std::vector<std::pair<std::string, std::string>> files{{"link.lcf", lcf}};
+    for (int k = 0; k < n; ++k)
+      files.push_back({"u" + std::to_string(k) + ".rel",
+                       repeatedNamesUnit(k, k == twice ? "f0" : "f" + std::to_string(k),
+                                         k == missing ? "nowhere" : "f" + std::to_string((k + 1) % n), absolute)});
+    return files;
+  };
+  auto list = [](int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k) s += " u" + std::to_string(k) + ".rel";
+    return s;
+  };
+  cases.push_back(
+      {"repeated names", units(40, -1, -1), "-ga -la -o prog.abs link.lcf" + list(40), "prog.abs", "prog.map"});
+  cases.push_back({"a name defined twice", units(6, 3, -1), "-ga -la -o prog.abs link.lcf" + list(6), "prog.abs",
+                   "prog.map", false});
+  cases.push_back({"a name unresolved", units(6, -1, 2), "-ga -la -zr -o prog.abs link.lcf" + list(6), "prog.abs",
+                   "prog.map", false});
+  cases.push_back({"relocatable", units(8, -1, -1), "-r -ga -la -o all.rel" + list(8), "all.rel", "all.map"});
+  cases.push_back({"absolute sections of one name", units(6, -1, -1, true),
+                   "-ga -la -zr -o prog.abs link.lcf" + list(6), "prog.abs", "prog.map", false});
+  cases.push_back({"relocatable with a name defined twice", units(8, 5, -1), "-r -ga -la -zr -o all.rel" + list(8),
+                   "all.rel", "all.map", false});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto linkOnce = [&](bool general) {
+      // The folder's files go, the folder (the current one) stays.
+      for (const auto& entry : fs::directory_iterator(sandbox().native("work"))) fs::remove_all(entry.path());
+      for (const auto& [name, bytes] : c.files) write("work/" + name, bytes);
+      std::vector<std::string> args;
+      std::istringstream words(c.args);
+      for (std::string w; words >> w;) args.push_back(w);
+      SetGeneralWaysForTest(general);
+      LinkResult r = link(args);
+      SetGeneralWaysForTest(false);
+      std::string seen = "status " + std::to_string(r.status) + "\n" + r.out + r.err;
+      seen += exists("work/" + c.output) ? showHex(read("work/" + c.output)) : "(no output)";
+      seen += exists("work/" + c.map) ? maskProgram(read("work/" + c.map)) : "(no map)";
+      return seen;
+    };
+    const std::string general = linkOnce(true);
+    EXPECT_EQ(general.rfind(c.linked ? "status 0\n" : "status -1\n", 0), 0u) << general;
+    EXPECT_EQ(linkOnce(false), general);
   }
 }
 

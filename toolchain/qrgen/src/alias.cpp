@@ -83,6 +83,22 @@ bool AliasTable::build(Gen& g, const Block* b) {
       if (r->flags & kAliasWild) continue;
       switch (n) {
         case kAddr:
+          // The address of a base plus displacement: into the base's
+          // variable at an open offset, or anywhere.
+          if (IsMemFormLeaf(c->a1)) {
+            const Pack* p = c->a1.pack;
+            if (!p || !p->base || !(p->baseKind & kAddressOf)) {
+              MakeWild(r);
+            } else if (!(r->flags & kAliasTarget)) {
+              r->target = p->base;
+              r->flags = static_cast<std::uint8_t>((r->flags & ~kAliasKnown) | kAliasTarget | kAliasOpen);
+            } else if (r->target != p->base) {
+              MakeWild(r);
+            } else {
+              r->flags = static_cast<std::uint8_t>((r->flags & ~kAliasKnown) | kAliasOpen);
+            }
+            break;
+          }
           if (!IsPlainVarLeaf(c->a1)) break;
           r->plain = true;
           if (r->offsetCode) r->flags = static_cast<std::uint8_t>((r->flags & ~kAliasKnown) | kAliasOpen);

@@ -33,6 +33,18 @@ void* Arenas::alloc(int arena, std::size_t size) {
   return p;
 }
 
+void* Arenas::pointers(int arena, std::size_t count) {
+  if (((count * 4 + 3) & ~static_cast<std::size_t>(3)) > kChunkPayload) fail_(optimising ? 142 : 130);
+  const std::size_t size = count * sizeof(void*);
+  if (size <= kChunkPayload) return alloc(arena, size);
+  Arena& a = arenas_[arena];
+  void* block = std::calloc(1, size);
+  if (!block) fail_(optimising ? 142 : 140);
+  a.blocks.push_back(block);
+  a.touched = true;
+  return block;
+}
+
 char* Arenas::strdup(int arena, std::string_view text) {
   char* p = static_cast<char*>(alloc(arena, text.size() + 1));
   std::memcpy(p, text.data(), text.size());
@@ -42,6 +54,8 @@ char* Arenas::strdup(int arena, std::string_view text) {
 void Arenas::reset(int arena) {
   Arena& a = arenas_[arena];
   ++a.generation;
+  for (void* b : a.blocks) std::free(b);
+  a.blocks.clear();
   if (!a.touched || a.chunks.empty()) return;
   std::size_t used = a.chunks.size() == 1 ? a.used : kChunkBytes;
   for (std::size_t i = 1; i < a.chunks.size(); ++i) std::free(a.chunks[i]);
@@ -55,6 +69,8 @@ void Arenas::freeAll() {
   for (Arena& a : arenas_) {
     for (unsigned char* c : a.chunks) std::free(c);
     a.chunks.clear();
+    for (void* b : a.blocks) std::free(b);
+    a.blocks.clear();
     a.used = kChunkHeader;
     a.touched = false;
   }

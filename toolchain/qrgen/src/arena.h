@@ -35,6 +35,14 @@ class Arenas {
   // size bytes, zero-filled and aligned for any object; a size over
   // kChunkPayload once raised to a multiple of 4 is fatal.
   void* alloc(int arena, std::size_t size);
+  // A zero-filled table of count pointers.  Its limit is that of count
+  // 4-byte entries, the width the request limit was set for; a table of
+  // this host's wider pointers that outgrows a chunk gets a block of its
+  // own, freed with the arena's chunks.
+  template <class T>
+  T** table(int arena, std::size_t count) {
+    return static_cast<T**>(pointers(arena, count));
+  }
   template <class T>
   T* make(int arena) {
     return new (alloc(arena, sizeof(T))) T();
@@ -54,8 +62,10 @@ class Arenas {
   bool optimising = false;
 
  private:
+  void* pointers(int arena, std::size_t count);
   struct Arena {
     std::vector<unsigned char*> chunks;  // oldest first
+    std::vector<void*> blocks;           // tables too large for a chunk
     std::size_t used = kChunkHeader;
     bool touched = false;
     std::uint32_t generation = 0;

@@ -122,8 +122,13 @@ void Widen(Gen& g, Code* c) {
     Leaf result = c->re;
     c->re = wl;
     Code* next = c->next;
-    if (g.opt.mulDivForms && kind == 18 && next && OpNum(next->op) == kConv && IsVarLeaf(next->a1) &&
-        IsVarLeaf(result) && next->a1.sym == result.sym && (GetLeafSize(g, next->re) & 0xFF) == wword) {
+    // The wide product stands for the widened result only where the
+    // narrow one cannot differ from it: a signed product (its overflow is
+    // undefined) that goes nowhere else; an unsigned one is cut to its
+    // width first, and a compound assignment stores into its object.
+    if (g.opt.mulDivForms && kind == 18 && !compound && !(wword & 0x04) && next && OpNum(next->op) == kConv &&
+        IsVarLeaf(next->a1) && IsVarLeaf(result) && next->a1.sym == result.sym &&
+        (GetLeafSize(g, next->re) & 0xFF) == wword) {
       next->op = OpWord(kAssign);
       next->a1 = wl;
     } else {

@@ -519,7 +519,6 @@ class AsmOptimiser {
           remove(n);
           separator();
           show(j);
-          continue;
         }
       }
       if (lr.count != 0) continue;

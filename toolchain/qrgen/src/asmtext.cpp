@@ -342,8 +342,6 @@ class InstrWriter {
         std::snprintf(b, sizeof b, ",%d,%u,1\n", mn == kMnBegin ? 1 : 2, static_cast<unsigned>(a_.line));
         e = "\tsymbol_b \"" + g_.funcName + "\"" + b;
       }
-      if (mn == kMnEnd)
-        for (int i = 0; i < g_.opt.mirraNops; ++i) e += "\tnop\t; NOP for Mirra\n";
       return e;
     } else {
       std::fprintf(g_.err, "asmError :%04x\n", a_.code);

@@ -1,16 +1,12 @@
-// Available expressions inside a block: a value computed again from
-// unchanged operands is taken from a utemp the first computation fills.
-// After a round that made utemps, operands that are copies of a utemp read
+// Available expressions inside a block ("Avail-Local"): the first of the
+// computations of one value computes into a utemp, the later ones copy it.
+// After a cycle that made utemps, operands that are copies of a utemp read
 // the utemp itself, so that values computed from equal copies match in the
-// next round.
+// next cycle.
 #include <new>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
-#include "alias.h"
 #include "avail.h"
-#include "flow.h"
 #include "gen.h"
 #include "optpasses.h"
 #include "optutil.h"
@@ -19,138 +15,122 @@ namespace qrgen {
 
 namespace {
 
-// Rounds per block: each round that rewrites may open a further one.
-constexpr int kAvailRounds = 8;
+constexpr int kAvCycleRestart = 3, kAvCycleLimit = 64;
 
-class LocalAvail {
- public:
-  explicit LocalAvail(Gen& g) : g_(g) {}
-
-  void run() {
-    FlowState& f = Flow(g_);
-    aliases_.build(g_);
-    for (int i = 0; i < f.blockCount; ++i) {
-      Block* b = f.blocks[i];
-      if (!b->codeStart || !b->codeCount || (b->flag & kBlkCall)) continue;
-      AvailCheckCount(g_, AvailCountCandidates(b));
-      for (int round = 0; round < kAvailRounds; ++round) {
-        if (!matchBlock(b)) break;
-        JoinUtemp(g_, false);
-        if (!substituteCopies(b)) break;
-        aliases_.build(g_);
+// availLocalBlock: the members (table indexes) of one group in block b.
+void AvailLocalBlock(AvailState& st, Block* b, const std::vector<int>& members) {
+  FlowState& f = st.f;
+  std::vector<std::uint8_t> left(st.table.size(), 0);
+  for (int i : members) {
+    left[static_cast<std::size_t>(i)] = 1;
+    st.table[static_cast<std::size_t>(i)].op = 0;
+  }
+  st.setOperandVars(st.table[static_cast<std::size_t>(members.back())].code);
+  Sym* u = nullptr;
+  Code* pending = nullptr;
+  int remaining = static_cast<int>(members.size());
+  for (Code* c : OptBlockCodes(b)) {
+    if (remaining <= 0) break;
+    if (c->unlinked || !(c->op & kWritesRe) || OpNum(c->op) >= kJmp) continue;
+    const AvExpr* r = st.recordOf(c);
+    if (r && r->number < left.size() && st.table[r->number].rec == r && left[r->number]) {
+      left[r->number] = 0;
+      if (pending) {
+        f.curCode = pending;
+        u = MakeUtempCode(st.g, 0, nullptr);
+        st.madeUtemp = true;
+        pending = nullptr;
+      }
+      if (u)
+        AvBecomeCopy(st.g, c, u);
+      else
+        pending = c;
+      --remaining;
+    }
+    // A new value of an operand starts a new chain.
+    const Leaf& re = c->re;
+    if (IsVarLeaf(re)) {
+      int bit = VarBit(st.g, re.sym);
+      if (bit >= 0 && SetHas(st.operandVars, bit)) {
+        u = nullptr;
+        pending = nullptr;
       }
     }
-    // The utemps joined the temporaries: their operands become temporaries
-    // too, which the use counts of later passes count.
-    if (!utemps_.empty()) JoinUtemp(g_, true);
   }
+}
 
- private:
-  // One round of matching over the block; whether it made a utemp.
-  bool matchBlock(Block* b) {
-    bool made = false;
-    std::vector<Code*> codes = OptBlockCodes(b);
-    for (std::size_t x = 0; x < codes.size(); ++x) {
-      Code* first = codes[x];
-      if (!AvailCandidate(first)) continue;
-      std::vector<Code*> same;
-      // The first computation may itself change an operand.
-      if (!AvailKills(first, first, &aliases_)) {
-        for (std::size_t y = x + 1; y < codes.size(); ++y) {
-          Code* m = codes[y];
-          if (m->unlinked || OpNum(m->op) >= kJmp) continue;
-          if (AvailSame(first, m)) same.push_back(m);
-          if (AvailKills(m, first, &aliases_)) break;
-        }
+void LocalPass(Gen& g) {
+  FlowState& f = Flow(g);
+  f.utemps.clear();
+  f.defTable = nullptr;
+  AvailState st(g, false);
+  ClearVarCount(g, 0x700);
+  CountVarUse(g, false);
+  st.allocate();
+  const bool usable = st.aliases.build(g);
+  for (int i = 0; i < f.blockCount; ++i) {
+    Block* b = f.blocks[i];
+    st.list = nullptr;
+    st.count = 0;
+    st.makeAvExpr(1, b);
+    int cycles = 0;
+    for (int round = 0; round < kAvCycleLimit; ++round) {
+      if (st.count < 2) {
+        if (cycles < kAvCycleRestart) break;
+        st.list = nullptr;
+        st.count = 0;
+        st.makeAvExpr(1, b);
+        cycles = 0;
+        continue;
       }
-      if (same.empty()) continue;
-      Sym* u = MakeUtemp(g_, first->re);
-      utemps_.insert(u);
-      Leaf ul = UtempLeaf(u);
-      Code* value = InsertNewCode(g_, first, true, OpNum(first->op), ul, first->a1, first->a2);
-      AvailTrace(g_, ";Avail-Local ", value);
-      InsertNewCode(g_, first, true, kAssign, first->re, ul);
-      DelCode(g_, first);
-      for (Code* m : same) {
-        InsertNewCode(g_, m, true, kAssign, m->re, ul);
-        DelCode(g_, m);
+      st.makeAvTable();
+      st.madeUtemp = false;
+      const int n = static_cast<int>(st.table.size());
+      for (int m = 0; m < n; ++m) {
+        if (!st.table[static_cast<std::size_t>(m)].op) continue;
+        std::vector<int> members;
+        std::vector<std::uint8_t> set(static_cast<std::size_t>((n + 7) / 8), 0);
+        for (int k = m + 1; k < n && st.table[static_cast<std::size_t>(k)].op && st.sameGroup(m, k); ++k)
+          if (st.chkMemInBlock(st.table[static_cast<std::size_t>(m)].code, st.table[static_cast<std::size_t>(k)].code,
+                               true)) {
+            members.push_back(k);
+            SetTestSet(set.data(), k);
+          }
+        if (members.empty()) continue;
+        if (static_cast<int>(members.size()) != SetCount(set.data(), static_cast<int>(set.size())))
+          g.msg.put(758, "availOptLocal");
+        members.push_back(m);
+        st.trace(";Avail-Local ", st.table[static_cast<std::size_t>(m)].code);
+        AvailLocalBlock(st, b, members);
       }
-      made = true;
+      if (!st.madeUtemp) break;
+      JoinUtemp(g, false);
+      st.allocate();
+      st.list = nullptr;
+      st.count = 0;
+      st.makeAvExpr(1 | kAvRepeated, b);
+      if (usable) {
+        st.aliases.clear();
+        st.aliases.build(g);
+      }
+      ++cycles;
     }
-    return made;
   }
-
-  // A private local that only direct assignments change.
-  static bool Private(const Sym* s) { return IsLocalSym(s) && !OptInMemory(s) && !OptVolatile(s); }
-
-  // Operands of candidates that are copies of a utemp of this pass read the
-  // utemp, as long as neither has been assigned again since the copy.
-  bool substituteCopies(Block* b) {
-    std::unordered_map<const Sym*, Sym*> copyOf;
-    bool any = false;
-    for (Code* c : OptBlockCodes(b)) {
-      if (c->unlinked) continue;
-      int n = OpNum(c->op);
-      bool candidate = n == kConv || (n >= kPlus && n <= kAddr) || (n == kAssign && AvailCandidate(c));
-      if (candidate && !(c->op & kReadsRe)) {
-        bool changed = false;
-        for (Leaf* l : {&c->a1, &c->a2}) {
-          if (l == &c->a2 && !HasA2(c)) continue;
-          if (l == &c->a1 && !HasA1(c)) continue;
-          if (!IsVarLeaf(*l) || (l->kind & kAddressOf)) continue;
-          auto at = copyOf.find(l->sym);
-          if (at == copyOf.end()) continue;
-          Sym* u = at->second;
-          // A pointer read through keeps its pointed-to type.
-          if ((l->kind & kIndirect) && (u->word >> 8) != (l->sym->word >> 8)) continue;
-          Leaf ul = UtempLeaf(u);
-          ul.kind = static_cast<std::uint16_t>(ul.kind | (l->kind & kIndirect));
-          if (l->sym->uses) --l->sym->uses;
-          ++u->uses;
-          *l = ul;
-          changed = true;
-        }
-        if (changed) {
-          AvailTrace(g_, ";Av-Copy ", c);
-          any = true;
-        }
-      }
-      if (!(c->op & kWritesRe) || !IsVarLeaf(c->re) || (c->re.kind & (kIndirect | kAddressOf))) continue;
-      Sym* s = c->re.sym;
-      copyOf.erase(s);
-      for (auto it = copyOf.begin(); it != copyOf.end();) it = it->second == s ? copyOf.erase(it) : std::next(it);
-      if (n == kAssign && Private(s) && !utemps_.count(s) && IsPlainVarLeaf(c->a1) && utemps_.count(c->a1.sym))
-        copyOf[s] = c->a1.sym;
-    }
-    return any;
-  }
-
-  Gen& g_;
-  AliasTable aliases_;
-  std::unordered_set<const Sym*> utemps_;
-};
+  st.finish();
+  // The utemps become temporaries that the later passes count.
+  JoinUtemp(g, true);
+}
 
 }  // namespace
-
-int AvailCountCandidates(const Block* b) {
-  int n = 0;
-  for (Code* c : OptBlockCodes(b))
-    if (AvailCandidate(c)) ++n;
-  return n;
-}
-
-void AvailCheckCount(Gen& g, int candidates) {
-  if (candidates >= kAvailCandidateLimit) g.msg.put(136, g.funcName.c_str());
-}
 
 void AvailOptLocal(Gen& g) {
   if (!HaveBlocks(g)) return;
   try {
-    LocalAvail pass(g);
-    pass.run();
+    LocalPass(g);
   } catch (const std::bad_alloc&) {
     g.msg.put(142, g.funcName.c_str());
   }
+  g.arenas.reset(kArenaScratch5);
 }
 
 }  // namespace qrgen

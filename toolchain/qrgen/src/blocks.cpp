@@ -371,6 +371,7 @@ Code* InsertNewCode(Gen& g, Code* at, bool before, int op, const Leaf& re, const
   c->re = re;
   c->a1 = a1;
   c->a2 = a2;
+  c->re.aux = c->a1.aux = c->a2.aux = nullptr;
   if (before)
     InsCodeBefore(g, c, at);
   else

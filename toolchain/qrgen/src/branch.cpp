@@ -54,8 +54,11 @@ bool CompareLeftOut(Gen& g, int op) {
   if (!prev || !IsZeroConst(c->a2)) return false;
   int pop = OpNum(prev->op);
   bool eqne = op == kBeq || op == kBne;
-  if (eqne && FlagsSetBy(pop) && prev->re.kind == c->a1.kind && prev->re.sym == c->a1.sym &&
-      prev->re.value == c->a1.value && !ShiftFlagsInvalid(g, prev)) {
+  // The same operand: a memory form's address is its pack's; a volatile
+  // object is read again for the test.
+  const bool same = prev->re.kind == c->a1.kind && prev->re.sym == c->a1.sym && prev->re.value == c->a1.value &&
+                    (!(c->a1.kind & kMemForm) || SameLeaf(prev->re, c->a1)) && !VolatilePlace(c->a1);
+  if (eqne && FlagsSetBy(pop) && same && !ShiftFlagsInvalid(g, prev)) {
     if (g.opt.traceMode) g.out.write(";opt compare(asmBra) : " + CodeText(g, false, c) + "\n");
     return true;
   }
@@ -92,6 +95,23 @@ void CompareConvSource(Gen& g) {
   if (LeavesNaming(conv, t) != 2) return;
   t->allocReg = static_cast<std::uint8_t>(r);
   MakeLeaf(g, kA1, c);
+}
+
+// An unsigned byte in a register that overlaps the long result, copied
+// there by the "=" just before from another byte: that "=" writes the
+// result itself (and widens it), and the conversion makes nothing.
+bool WidenAtDefinition(Gen& g) {
+  Code* c = g.curCode;
+  Code* def = c->prev;
+  const Leaf& v = c->a1;
+  Sym* t = (v.kind & kVariable) && !(v.kind & (kIndirect | kAddressOf)) ? v.sym : nullptr;
+  if (!t || !def || t->def != def || def->op != OpWord(kAssign) || def->re.kind != v.kind || def->re.sym != t)
+    return false;
+  const Leaf& src = def->a1;
+  if (!src.kind || (src.kind & (kIntConst | kFloatConst)) || (MakeAsmSize(g, src) & 3) != 1) return false;
+  if (LeavesNaming(def, t) != 2) return false;
+  def->re = c->re;
+  return true;
 }
 
 }  // namespace
@@ -261,6 +281,8 @@ void AsmConv(Gen& g) {
     return;
   }
   std::uint32_t touched = GetOperandRegs(a1) & (0xFu << ((R - kRegXWA) * 4));
+  // Two different extend registers take no move between them.
+  if (IsRegOp(a1) && IsExtendReg(a1.value) && IsExtendReg(lowByte) && a1.value != lowByte) touched = 1;
   if (!touched) {
     s.add(kCdLd, re, NumOp(0, 3)).add(move, RegOp(lowByte), a1);
     return;
@@ -269,6 +291,7 @@ void AsmConv(Gen& g) {
     s.add(move, RegOp(lowByte), a1).add(kCdExtz, RegOp(lowWord)).add(kCdExtz, re);
     return;
   }
+  if (WidenAtDefinition(g)) return;
   if (a1.value != lowByte) {
     s.add(kCdPush, a1).add(kCdLd, re, NumOp(0, 3)).add(kCdPop, RegOp(lowByte));
     return;

@@ -178,7 +178,7 @@ void MakeCall(Gen& g, Seq& s, int op, bool tailAllowed) {
     }
   }
   AsmCode* next = g.asmHead;
-  bool tail = tailAllowed && g.exitFlags == 0x0001 && !g.opt.mirraNops && next && next->code == kCdRet;
+  bool tail = tailAllowed && g.exitFlags == 0x0001 && !g.opt.mirraFlag && next && next->code == kCdRet;
   if (tail) {
     g.asmHead = next->next;
     if (g.asmHead) g.asmHead->prev = nullptr;

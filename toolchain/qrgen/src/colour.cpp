@@ -202,7 +202,7 @@ void DoSpilling(Gen& g, AllocState& st) {
   int count = 0;
   for (Peak* p = st.peaks; p; p = p->next) ++count;
   if (Traced(g)) g.out.printf(";IntSym Data Num : %lu\n", static_cast<unsigned long>(count));
-  Peak** arr = static_cast<Peak**>(g.arenas.alloc(kArenaScratch5, sizeof(Peak*) * static_cast<std::size_t>(count + 1)));
+  Peak** arr = g.arenas.table<Peak>(kArenaScratch5, static_cast<std::size_t>(count + 1));
   int k = 0;
   for (Peak* p = st.peaks; p; p = p->next) arr[k++] = p;
   for (int i = 0; i < count; ++i) {
@@ -251,8 +251,7 @@ void PrepareColouring(AllocState& st) {
 
 bool Coloring2(Gen& g, AllocState& st) {
   int n = st.candidates;
-  GraphNode** stack =
-      static_cast<GraphNode**>(g.arenas.alloc(kArenaScratch5, sizeof(GraphNode*) * static_cast<std::size_t>(n + 1)));
+  GraphNode** stack = g.arenas.table<GraphNode>(kArenaScratch5, static_cast<std::size_t>(n + 1));
   for (int pushed = 0; pushed < n; ++pushed) {
     GraphNode* chosen = nullptr;
     for (int i = 0; i < n && !chosen; ++i) {

@@ -1,5 +1,6 @@
-// Copy propagation inside a block: a use whose only reaching definition
-// is a copy takes the copied constant or variable.
+// Copy propagation: a use whose only reaching definition (its use-def
+// link) is a copy takes the copied constant or variable; a constant folds
+// into the code that uses it and may decide a branch or a switch.
 #include <utility>
 
 #include "flow.h"
@@ -7,151 +8,135 @@
 #include "optpasses.h"
 #include "optutil.h"
 #include "regalloc.h"
+#include "regmap.h"
 
 namespace qrgen {
 
 namespace {
 
-constexpr int kOpDivAssign = 19, kOpModAssign = 20, kOpDivide = 29, kOpModulo = 30, kOpBfins = 12;
-
-bool InMemory(const Sym* s) { return (s->allocClass | s->allocMarks) & kAwMemory; }
-// A local or temporary that only direct assignments change.
-bool PrivateVar(const Sym* s) { return IsLocalSym(s) && !InMemory(s); }
+constexpr int kCpDivAssign = 19, kCpModAssign = 20, kCpDiv = 29, kCpMod = 30, kCpBfins = 12, kCpNot = 39;
+constexpr int kCpLastSimple = 50;
 
 void CopyTrace(Gen& g, const char* tag, const Code* c) {
   if (g.opt.traceMode) g.out.write(std::string(tag) + CodeText(g, false, c) + "\n");
 }
 
-class CopyPropagator {
+Leaf& LeafAtPos(Code* c, int pos) { return pos == 0 ? c->re : pos == 1 ? c->a1 : c->a2; }
+
+void SetOpKeepMark(Code* c, int n) { c->op = static_cast<std::uint16_t>(OpWord(n) | (c->op & kSpecialMark)); }
+
+// The kind and value a constant takes as a value of a variable of type
+// code tc: narrowed to chars and ints, of the long's signedness for longs.
+bool NarrowTo(Leaf& k, int tc) {
+  switch (tc & 0x0F) {
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+      k.value = static_cast<std::int32_t>(Narrow(k.value, tc));
+      k.kind = IntConstKind(tc & 0x0F);
+      return true;
+    case 4:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsOpAssignOp(int n) { return n >= kAddAssign && n <= kXorAssign; }
+bool IsDivision(int n) { return n == kCpDiv || n == kCpMod || n == kCpDivAssign || n == kCpModAssign; }
+
+class CopyPass {
  public:
-  explicit CopyPropagator(Gen& g) : g_(g) {}
+  CopyPass(Gen& g, int stage) : g_(g), f_(Flow(g)), stage_(stage), limit_(OptRegLimit(g)) {}
 
   void run() {
-    FlowState& f = Flow(g_);
-    for (int i = 0; i < f.blockCount; ++i) {
-      Block* b = f.blocks[i];
-      if (!b->codeStart || !b->codeCount || (b->flag & kBlkCall)) continue;
-      Code* c = b->codeStart;
-      for (int k = 0; k < b->codeCount && c; ++k, c = c->next) {
-        int n = OpNum(c->op);
-        if (n >= kJmp) continue;
-        if (n == kSwitch) {
-          if (decideSwitch(c)) break;
-          continue;
-        }
-        bool changed = false;
-        if (HasA1(c) && IsVarLeaf(c->a1) && n != kOpBfins && n != kAddr && n != kCcall && n != kAcall)
-          changed |= (c->a1.def ? copyLeaf(c, 1) : globalConst(c, 1)) || globalCopy(c, 1);
-        if (HasA2(c) && IsVarLeaf(c->a2))
-          changed |= (c->a2.def ? copyLeaf(c, 2) : globalConst(c, 2)) || globalCopy(c, 2);
-        if (!changed) continue;
-        CopyTrace(g_, ";Copy-Nor1 ", c);
-        simplify(c);
-        if (decide(c)) break;
-      }
+    for (int i = 0; i < f_.blockCount; ++i) {
+      Block* b = f_.blocks[i];
+      if (!(b->flag & kBlkCopyUse) || !b->codeStart || !b->codeCount || (b->flag & kBlkCall)) continue;
+      block_ = b;
+      for (Code* c : OptBlockCodes(b))
+        if (!c->unlinked && OpNum(c->op) < kJmp) visit(c);
     }
   }
+
+  int changed = 0;  // 1 a branch was decided, 2 a switch
 
  private:
-  // Nothing between d and use changes what d copied, or what d set.
-  static bool Undisturbed(const Code* d, const Code* use, const Sym* result, const Sym* source) {
-    return UndisturbedFrom(d->next, use, result, source);
-  }
-  static bool UndisturbedFrom(const Code* first, const Code* use, const Sym* result, const Sym* source) {
-    bool shared = !PrivateVar(result) || (source && !PrivateVar(source));
-    for (const Code* c = first; c && c != use; c = c->next) {
-      if (OpNum(c->op) >= kJmp) continue;
-      for (const Leaf* l : {&c->re, &c->a1, &c->a2})
-        if (IsMemFormLeaf(*l)) return false;
-      bool writes = (c->op & kWritesRe) != 0;
-      if (writes && IsPlainVarLeaf(c->re) && (c->re.sym == source || c->re.sym == result)) return false;
-      if (shared && ((c->op & kCall) || (writes && (c->re.kind & kIndirect)))) return false;
+  void visit(Code* c) {
+    cur_ = c;
+    const int n = OpNum(c->op);
+    bool substituted = false;
+    if (HasA1(c) && IsVarLeaf(c->a1) && n != kCpBfins && n != kAddr && n != kCcall && n != kAcall)
+      if (DefRec* d = UdLink(c->a1)) substituted |= copyLeaf(1, d);
+    if (HasA2(c) && IsVarLeaf(c->a2))
+      if (DefRec* d = UdLink(c->a2)) substituted |= copyLeaf(2, d);
+    if (HasRe(c)) {
+      Leaf& re = c->re;
+      bool readsOrThrough = (c->op & kReadsRe) || (re.kind & kIndirect);
+      if (IsVarLeaf(re) && readsOrThrough && UdLink(re)) {
+        DefRec* d = UdLink(re);
+        if (IsOpAssignOp(n) && !(re.kind & kIndirect)) {
+          if (IsIntConstLeaf(c->a1)) copyAssignConst(d);
+          return;
+        }
+        if (((re.kind & kIndirect) || !(c->op & kWritesRe)) && takesResultValue(c) && copyLeaf(0, d)) {
+          copySimplify(c);
+          return;
+        }
+      } else if ((c->op & kWritesRe) && IsTempLeaf(re) && IsPlainVarLeaf(re) && re.sym->uses < 2 &&
+                 n <= kCpLastSimple) {
+        CopyTrace(g_, ";Copy-TempDEL ", c);
+        DelCode(g_, c);
+        re.sym->uses = 0;
+        return;
+      }
     }
-    return true;
+    if (substituted) copySimplify(c);
   }
 
-  // The constant of the copy d takes the place of the use, narrowed to the
-  // variable's type (in the copy too).
-  bool constantInto(Code* c, int pos, const Code* d) {
-    Leaf& use = pos == 1 ? c->a1 : c->a2;
+  // Codes that read the value of their result leaf (not its address or a
+  // block of memory behind it).
+  static bool takesResultValue(const Code* c) {
     int n = OpNum(c->op);
-    if (use.kind & (kIndirect | kAddressOf)) return false;
-    // A known zero never becomes a divisor: the division may never run.
-    if (d->a1.value == 0 && ((pos == 2 && (n == kOpDivide || n == kOpModulo)) ||
-                             (pos == 1 && (n == kOpDivAssign || n == kOpModAssign)) || n == kAricall))
-      return false;
-    Leaf value = narrowedConstant(d, use.sym);
-    CopyTrace(g_, ";Copy-Nor0 ", d);
-    use = value;
-    use.def = nullptr;
-    return true;
+    return n != kCargAddr && n != kAargAddr && n != kCargLdir && n != kAargLdir;
   }
 
-  // A constant widened to a long takes the long's type too: a comparison
-  // reads its signedness from its operands.
-  static Leaf narrowedConstant(const Code* d, const Sym* v) {
-    int tc = TypeCode(v->word);
-    Leaf value = d->a1;
-    if (tc == 1 || tc == 2 || tc == 3 || tc == 5 || tc == 6 || tc == 7) {
-      std::uint16_t kind = IntConstKind(tc);
-      value.value = static_cast<std::int32_t>(Narrow(d->a1.value, tc));
-      if (kind) value.kind = kind;
-      Code* dw = const_cast<Code*>(d);
-      dw->a1.value = value.value;
-      dw->a1.kind = value.kind;
-    }
-    return value;
-  }
-
-  static bool ConstantCopy(const Code* d, const Sym* v) {
+  // copyAssignConst: an op= on a variable whose value is a known constant
+  // becomes the assignment of the result.
+  void copyAssignConst(DefRec* def) {
+    Code* c = cur_;
+    const Code* d = def->code;
     int dn = OpNum(d->op);
-    return (dn == kAssign || dn == kConv) && IsPlainVarLeaf(d->re) && d->re.sym == v && IsIntConstLeaf(d->a1);
-  }
-
-  // The copy of a constant that alone defines what a use of v in c's block
-  // reads, from a block that every path to it passes: v is a private
-  // local, not set in c's block before c.
-  const Code* reachingConstant(const Code* c, const Leaf& use) {
-    if (!IsPlainVarLeaf(use) || !PrivateVar(use.sym) || (use.sym->word & 0x2020)) return nullptr;
-    // Temporaries (among them the utemps other passes routed values
-    // through) take a constant only where it decides a branch or a switch.
+    if ((dn != kAssign && dn != kConv) || !IsIntConstLeaf(d->a1)) return;
     int n = OpNum(c->op);
-    if (use.sym->kind == SymKind::kTemp && !(n >= kBle && n <= kBne) && n != kSwitch) return nullptr;
-    Block* b = BlockOf(c);
-    if (!b || !b->dIn || !b->dominator) return nullptr;
-    const Code* last = nullptr;
-    for (const Code* x = b->codeStart; x && x != c; x = x->next)
-      if ((x->op & kWritesRe) && IsVarLeaf(x->re) && x->re.sym == use.sym) last = x;
-    if (last) return ConstantCopy(last, use.sym) && Undisturbed(last, c, use.sym, nullptr) ? last : nullptr;
-    const DefRec* only = nullptr;
-    for (auto* d = static_cast<const DefRec*>(use.sym->list); d; d = d->next) {
-      if (!SetHas(b->dIn, d->number)) continue;
-      if (only) return nullptr;
-      only = d;
-    }
-    if (!only || !only->block || !SetHas(b->dominator, only->block->number)) return nullptr;
-    return ConstantCopy(only->code, use.sym) ? only->code : nullptr;
+    // A division by a constant zero stays for the program to meet.
+    if ((n == kCpDivAssign || n == kCpModAssign) && c->a1.value == 0) return;
+    int tc = TypeCode(c->re.sym->word);
+    Leaf known = d->a1;
+    if (!NarrowTo(known, tc)) return;
+    CopyTrace(g_, ";Copy-Ass0 ", d);
+    CopyTrace(g_, ";Copy-Ass1 ", c);
+    ++f_.copyCount;
+    Leaf value;
+    CalcIntNum(g_, n, &value, known, &c->a1);
+    NarrowTo(value, tc);
+    c->a1 = value;
+    c->a1.aux = nullptr;
+    SetOpKeepMark(c, kAssign);
   }
 
-  bool globalConst(Code* c, int pos) {
-    const Code* d = reachingConstant(c, pos == 1 ? c->a1 : c->a2);
-    return d && constantInto(c, pos, d);
-  }
-
-  // A SWITCH on a value known here becomes a jump to the case it selects,
-  // or to the default label.
-  bool decideSwitch(Code* c) {
-    const Leaf& v = c->re;
-    if (!IsPlainVarLeaf(v) || !PrivateVar(v.sym)) return false;
-    const Code* d = reachingConstant(c, v);
-    if (!d) return false;
-    Sym* value = v.sym;
-    int tc = TypeCode(value->word);
-    std::int32_t k = narrowedConstant(d, value).value;
+  // A SWITCH on a known value becomes a jump to the case that value
+  // selects, or to the default label.
+  void decideSwitch(Code* c, std::int32_t k) {
+    Sym* value = c->re.sym;
+    bool uns = (TypeCode(value->word) & 4) != 0;
     std::uint16_t label = c->defaultLabel;
     for (const SwitchRange* r = c->ranges; r; r = r->next) {
       std::int64_t index = static_cast<std::int64_t>(k) - r->bound;
-      if (tc & 4) index = static_cast<std::uint32_t>(k - r->bound);
+      if (uns) index = static_cast<std::uint32_t>(k - r->bound);
       if (index >= 0 && index < r->count) {
         label = r->cases[index].label;
         break;
@@ -164,184 +149,276 @@ class CopyPropagator {
     c->label = label;
     c->ranges = nullptr;
     c->caseCount = 0;
-    --value->uses;
+    if (value->uses) --value->uses;
     CopyTrace(g_, ";Copy-ConstJMP ", c);
-    changed_ = true;
-    return true;
+    changed = 2;
   }
 
-  // The copy x = y of plain autos or parameters that alone reaches a use of
-  // x in c's block from a block dominating it, available on every path
-  // there (neither x nor y set since), with neither set in the block
-  // before c.
-  const Code* reachingCopy(const Code* c, const Leaf& use) {
-    auto plainLocal = [](const Sym* v) {
-      return (v->kind == SymKind::kAuto || v->kind == SymKind::kParam) && !InMemory(v) && !(v->word & 0x2020);
-    };
-    if (!IsPlainVarLeaf(use) || !plainLocal(use.sym)) return nullptr;
-    Block* b = BlockOf(c);
-    if (!b || !b->dIn || !b->liveIn || !b->dominator) return nullptr;
-    const DefRec* only = nullptr;
-    for (auto* d = static_cast<const DefRec*>(use.sym->list); d; d = d->next) {
-      if (!SetHas(b->dIn, d->number)) continue;
-      if (only) return nullptr;
-      only = d;
-    }
-    if (!only || !only->block || only->block == b || !SetHas(b->dominator, only->block->number) ||
-        !SetHas(b->liveIn, only->number))
-      return nullptr;
-    const Code* d = only->code;
-    if (OpNum(d->op) != kAssign || !IsPlainVarLeaf(d->re) || d->re.sym != use.sym || !IsPlainVarLeaf(d->a1) ||
-        !plainLocal(d->a1.sym) || d->a1.sym == use.sym)
-      return nullptr;
-    if (!UndisturbedFrom(b->codeStart, c, use.sym, d->a1.sym)) return nullptr;
-    return d;
-  }
-
-  bool globalCopy(Code* c, int pos) {
-    Leaf& use = pos == 1 ? c->a1 : c->a2;
-    if (use.kind & (kIndirect | kAddressOf)) return false;
-    const Code* d = reachingCopy(c, use);
-    if (!d) return false;
-    Sym* src = d->a1.sym;
-    if (src->uses + 1 < d->re.sym->uses) {
-      CopyTrace(g_, ";Copy-Cancel ", d);
-      return false;
-    }
-    // Each value brought in from another block lives into this one.
-    Block* b = BlockOf(c);
-    if (b->varNum >= OptRegLimit(g_)) return false;
-    ++b->varNum;
-    CopyTrace(g_, ";Copy-Nor0 ", d);
-    use = d->a1;
-    use.def = nullptr;
-    return true;
-  }
-
-  bool copyLeaf(Code* c, int pos) {
-    Leaf& use = pos == 1 ? c->a1 : c->a2;
-    const Code* d = use.def;
-    if (!d || d == c || BlockOf(d) != BlockOf(c)) return false;
-    int dn = OpNum(d->op);
-    if ((dn != kAssign && dn != kConv) || !IsPlainVarLeaf(d->re) || d->re.sym != use.sym) return false;
+  // copyLeaf: substitutes the leaf at pos by the copy of definition def.
+  bool copyLeaf(int pos, DefRec* def) {
+    Code* c = cur_;
+    Code* d = def->code;
+    const int dn = OpNum(d->op);
+    if ((dn != kAssign && dn != kConv) || d->unlinked) return false;
+    Leaf& use = LeafAtPos(c, pos);
+    const int n = OpNum(c->op);
     if (IsIntConstLeaf(d->a1)) {
-      if (!Undisturbed(d, c, d->re.sym, nullptr)) return false;
-      return constantInto(c, pos, d);
+      if (n == kSwitch) {
+        Leaf k = d->a1;
+        NarrowTo(k, TypeCode(c->re.sym->word));
+        decideSwitch(c, k.value);
+        return false;
+      }
+      std::int32_t value = d->a1.value;
+      // Zero never becomes a divisor: the division may never run.
+      if (value == 0 && ((pos == 2 && (n == kCpDiv || n == kCpMod || n == kAricall)) ||
+                         (pos == 1 && (n == kCpDivAssign || n == kCpModAssign || n == kAricall))))
+        return false;
+      if (use.kind & kIndirect) return absoluteForm(use, d);
+      Leaf k = d->a1;
+      if (!NarrowTo(k, TypeCode(use.sym->word))) return false;
+      d->a1.value = k.value;
+      substitute(use, d, k);
+      return true;
     }
-    if (!IsPlainVarLeaf(d->a1) || !PrivateVar(d->a1.sym)) return false;
+    if (!IsVarLeaf(d->a1)) return false;
     Sym* src = d->a1.sym;
-    if (IsLocalSym(d->re.sym) && d->re.sym->kind != SymKind::kTemp && src->kind != SymKind::kTemp &&
-        src->uses + 1 < d->re.sym->uses) {
+    Sym* res = d->re.sym;
+    if (!IsPlainVarLeaf(d->a1) || !IsLocalSym(src) || OptInMemory(src) || OptVolatile(src)) return false;
+    auto local = [](const Sym* s) { return s->kind == SymKind::kAuto || s->kind == SymKind::kParam; };
+    if (local(src) && local(res) && src->uses + 1 < res->uses) {
       CopyTrace(g_, ";Copy-Cancel ", d);
       return false;
     }
-    if (dn != kAssign || (use.kind & (kIndirect | kAddressOf))) return false;
-    if (!Undisturbed(d, c, d->re.sym, src)) return false;
-    CopyTrace(g_, ";Copy-Nor0 ", d);
-    use = d->a1;
-    use.def = nullptr;
-    if (src->kind == SymKind::kTemp) ++src->uses;
+    if (def->block != block_) {
+      if (block_->varNum >= limit_) return false;
+      ++block_->varNum;
+    }
+    if (use.kind & kIndirect) {
+      if (res->word != src->word || src->kind != SymKind::kTemp) return false;
+      CopyTrace(g_, ";Copy-Nor2 ", d);
+      CopyTrace(g_, ";Copy-Nor3 ", c);
+      std::uint16_t kind = use.kind;
+      use = d->a1;
+      use.kind = static_cast<std::uint16_t>(d->a1.kind | (kind & kIndirect));
+      use.aux = nullptr;
+      ++src->uses;
+      ++f_.copyCount;
+      return true;
+    }
+    if (dn != kAssign || (use.kind & kAddressOf)) return false;
+    substitute(use, d, d->a1);
     return true;
   }
 
-  // A branch between two constants becomes a jump or goes; the blocks are
-  // rebuilt afterwards.  Answers whether it was decided.
-  bool decide(Code* c) {
-    int n = OpNum(c->op);
-    if (n < kBle || n > kBne || !IsIntConstLeaf(c->a1) || !IsIntConstLeaf(c->a2)) return false;
-    bool taken = CalcIntNum(g_, n, nullptr, c->a1, &c->a2);
+  void substitute(Leaf& use, const Code* d, const Leaf& value) {
+    CopyTrace(g_, ";Copy-Nor0 ", d);
+    CopyTrace(g_, ";Copy-Nor1 ", cur_);
+    use = value;
+    use.aux = nullptr;
+    if (IsVarLeaf(value) && value.sym->kind == SymKind::kTemp) ++value.sym->uses;
+    ++f_.copyCount;
+  }
+
+  // A read or store through a pointer whose value is a known constant
+  // address becomes an absolute memory form (global stage only).
+  bool absoluteForm(Leaf& use, const Code* d) {
+    std::int32_t address = d->a1.value;
+    // Volatile, floating, bit-field and aggregate places keep their pointer.
+    std::uint16_t word = d->re.sym->word;
+    if (!stage_ || address < -32768 || address > 32767 || (word & 0xE800)) return false;
+    auto* p = g_.arenas.make<Pack>(kArenaCodes);
+    p->type = static_cast<std::uint8_t>((d->re.sym->word >> 8) & 0xFF);
+    p->disp = address;
+    CopyTrace(g_, ";Copy-Nor0 ", d);
+    Leaf form;
+    form.kind = kLeafBaseDisp;
+    form.pack = p;
+    use = form;
+    CopyTrace(g_, ";Copy-Nor1 ", cur_);
+    ++f_.copyCount;
+    return false;
+  }
+
+  // ADDR of base + displacement, when the base may serve (a static's or a
+  // memory local's address) and the displacement fits.
+  bool addressForm(Code* c, const Leaf& base, std::int64_t disp) {
+    if (!IsVarLeaf(base) || !(base.kind & kAddressOf) || (base.kind & kIndirect)) return false;
+    Sym* v = base.sym;
+    if (base.kind & kStaticStorage) {
+      if (v->pic >= 3) return false;
+    } else if (!IsLocalSym(v) || !OptInMemory(v)) {
+      return false;
+    }
+    bool global = KindNum(base.kind) == 1;
+    if (!global && (disp < -32768 || disp > 32767)) return false;
+    auto* p = g_.arenas.make<Pack>(kArenaCodes);
+    p->type = static_cast<std::uint8_t>(c->re.kind & kVariable ? c->re.sym->word & 0xFF : 0);
+    p->baseKind = base.kind;
+    p->base = v;
+    p->disp = static_cast<std::int32_t>(disp);
+    if (base.kind & (kLocal | kTempClass)) v->allocMarks |= kAwPackBase;
+    Leaf form;
+    form.kind = kLeafBaseDisp;
+    form.pack = p;
+    SetOpKeepMark(c, kAddr);
+    c->a1 = form;
+    c->a2 = Leaf();
+    return true;
+  }
+
+  // The constant a folded code computes, as a value of its result.
+  void foldInto(Code* c, int op, const Leaf& left, const Leaf* right) {
+    Leaf value;
+    CalcIntNum(g_, op, &value, left, right);
+    for (Leaf* l : {&c->a1, &c->a2})
+      if (IsVarLeaf(*l) && l->sym->uses) --l->sym->uses;
+    SetOpKeepMark(c, kAssign);
+    c->a2 = Leaf();
+    if (op == kMul) mulDivWidth(c);
+    if (IsVarLeaf(c->re)) NarrowTo(value, GetLeafSize(g_, c->re));
+    c->a1 = value;
+  }
+
+  void decideBranch(Code* c, bool taken) {
+    Block* b = block_;
+    const int bytes = BlockSetBytes(g_);
     if (taken) {
       std::uint16_t label = JumpLabel(c);
+      CopyTrace(g_, ";Copy-ConstJMP ", c);
+      for (Leaf* l : {&c->a1, &c->a2})
+        if (IsVarLeaf(*l) && l->sym->uses) --l->sym->uses;
       c->op = OpWord(kJmp);
       c->a1 = Leaf();
       c->a2 = Leaf();
       c->re = Leaf();
+      c->re.kind = kLeafLabel;
       c->re.value = label;
       c->label = label;
-      CopyTrace(g_, ";Copy-ConstJMP ", c);
+      if (Block* s = b->successor) {
+        if (s->predecessor && bytes) SetTestClear(s->predecessor, b->number);
+        b->successor = nullptr;
+      }
+      b->flag = static_cast<std::uint16_t>((b->flag & ~kBlkBranch) | kBlkJump);
     } else {
       CopyTrace(g_, ";Copy-ConstDEL ", c);
       DelCode(g_, c);
+      if (Block* s = b->successor2) {
+        if (s->predecessor && bytes && s != b->successor) SetTestClear(s->predecessor, b->number);
+        b->successor2 = nullptr;
+      }
+      b->flag = static_cast<std::uint16_t>(b->flag & ~kBlkBranch);
     }
-    changed_ = true;
-    return true;
+    if (!changed) changed = 1;
   }
 
-  // A constant that arrived as the first operand goes second.
-  static void simplify(Code* c) {
-    int n = OpNum(c->op);
-    if (!IsIntConstLeaf(c->a1) || !HasA2(c) || IsIntConstLeaf(c->a2)) return;
-    if (n >= kPlus && n <= kXor) {
-      if (c->op & kCommutative) std::swap(c->a1, c->a2);
+  void copySimplify(Code* c) {
+    const int n0 = OpNum(c->op);
+    const bool wasAssign = n0 == kAssign;
+    const int n = n0;
+    if (n >= kPlus && n <= kXor && HasA2(c)) {
+      const bool commutative = (c->op & kCommutative) != 0;
+      if (IsIntConstLeaf(c->a1)) {
+        if (IsIntConstLeaf(c->a2)) {
+          if (!(IsDivision(n) && c->a2.value == 0)) {
+            const Leaf left = c->a1, right = c->a2;
+            foldInto(c, n, left, &right);
+          }
+        } else if (IsVarLeaf(c->a2) && (c->a2.kind & kAddressOf) && (c->a2.kind & kStaticStorage) && n == kPlus) {
+          addressForm(c, c->a2, c->a1.value);
+        } else if (commutative) {
+          std::swap(c->a1, c->a2);
+        }
+      } else if (IsVarLeaf(c->a1) && (c->a1.kind & kAddressOf) && (n == kPlus || n == kMinus)) {
+        if (IsIntConstLeaf(c->a2)) {
+          std::int64_t k = n == kMinus ? -static_cast<std::int64_t>(c->a2.value) : c->a2.value;
+          addressForm(c, c->a1, k);
+        } else if (commutative) {
+          std::swap(c->a1, c->a2);
+        }
+      } else {
+        MakeAssOp(g_, c);
+      }
+      int m = OpNum(c->op);
+      if (HasA2(c) && IsIntConstLeaf(c->a2) && ((m == kPlus && c->a2.value == 0) || (m == kMul && c->a2.value == 1))) {
+        SetOpKeepMark(c, kAssign);
+        c->a2 = Leaf();
+      }
+    } else if ((n == kUminus || n == kCpNot) && IsIntConstLeaf(c->a1)) {
+      const Leaf left = c->a1;
+      foldInto(c, n, left, nullptr);
+    } else if (n >= kLe && n <= kNe) {
+      if (!IsIntConstLeaf(c->a1)) {
+        CalcSameCmp(g_, c);
+      } else if (IsIntConstLeaf(c->a2)) {
+        const Leaf left = c->a1, right = c->a2;
+        foldInto(c, n, left, &right);
+      } else {
+        std::swap(c->a1, c->a2);
+        SetOpKeepMark(c, SwappedCompare(n));
+      }
+    } else if (n >= kBle && n <= kBne) {
+      int truth = -1;
+      if (IsIntConstLeaf(c->a1) && IsIntConstLeaf(c->a2)) {
+        truth = CalcIntNum(g_, n, nullptr, c->a1, &c->a2) ? 1 : 0;
+      } else if (IsIntConstLeaf(c->a1)) {
+        std::swap(c->a1, c->a2);
+        SetOpKeepMark(c, SwappedCompare(n));
+      } else {
+        truth = CalcSameCmp(g_, c);
+      }
+      if (truth >= 0) decideBranch(c, truth != 0);
       return;
+    } else if (n == kConv && IsIntConstLeaf(c->a1)) {
+      CalcConv(g_, c);
     }
-    int mirror = 0;
-    switch (n) {
-      case kLe:
-        mirror = kGe;
-        break;
-      case kLt:
-        mirror = kGt;
-        break;
-      case kGe:
-        mirror = kLe;
-        break;
-      case kGt:
-        mirror = kLt;
-        break;
-      case kEq:
-      case kNe:
-        mirror = n;
-        break;
-      case kBle:
-        mirror = kBge;
-        break;
-      case kBlt:
-        mirror = kBgt;
-        break;
-      case kBge:
-        mirror = kBle;
-        break;
-      case kBgt:
-        mirror = kBlt;
-        break;
-      case kBeq:
-      case kBne:
-        mirror = n;
-        break;
-      default:
-        return;
+    if (wasAssign && !c->unlinked && OpNum(c->op) == kAssign && c->re.kind == c->a1.kind && IsVarLeaf(c->re) &&
+        c->re.sym == c->a1.sym && !OptVolatile(c->re.sym)) {
+      CopyTrace(g_, ";Copy-SameDEL:", c);
+      DelCode(g_, c);
     }
-    std::swap(c->a1, c->a2);
-    c->op = static_cast<std::uint16_t>(OpWord(mirror) | (c->op & kSpecialMark));
+  }
+
+  // Under mulDivForms a folded product into a temporary that the next code
+  // widens one size step gives its width to the temporary.
+  void mulDivWidth(Code* c) {
+    if (!g_.opt.mulDivForms || !IsTempLeaf(c->re) || !IsPlainVarLeaf(c->re)) return;
+    Code* next = c->next;
+    if (!next || OpNum(next->op) != kConv || !IsPlainVarLeaf(next->a1) || next->a1.sym != c->re.sym) return;
+    Sym* t = c->re.sym;
+    int from = TypeCode(t->word), to = GetLeafSize(g_, next->re) & 0x0F;
+    bool oneStep = ((from & 3) == 1 && (to & 3) == 2) || ((from & 3) == 2 && (to & 3) == 3);
+    if (IsFloatCode(from) || IsFloatCode(to) || !oneStep) return;
+    t->word = static_cast<std::uint16_t>((t->word & 0xFFF0) | to);
+    t->type = nullptr;
+    SetOpKeepMark(next, kAssign);
   }
 
   Gen& g_;
-
- public:
-  bool changed_ = false;
+  FlowState& f_;
+  const int stage_;
+  const int limit_;
+  Block* block_ = nullptr;
+  Code* cur_ = nullptr;
 };
 
 }  // namespace
 
-void CopyOpt(Gen& g, int, int stage) {
+void CopyOpt(Gen& g, int mode, int stage) {
   if (!HaveBlocks(g)) return;
-  if (stage && Flow(g).placeholderStage == 1) {
-    FlowAnalysis(g, kFlowReaching | kFlowDefSets);
-    MakeDominator(g);
-    if (SinkPlaceholders(g)) {
-      g.arenas.reset(kArenaScratch6);
-      MakeBlock(g, false);
-    }
-  }
-  // Reaching definitions and dominators: a constant copied in one block
-  // reaches the uses of the blocks it alone reaches.
-  FlowAnalysis(g, kFlowReaching | kFlowDefSets);
-  if (!Flow(g).defCount) return;
+  FlowState& f = Flow(g);
   MakeDominator(g);
-  CopyPropagator copies(g);
-  copies.run();
-  if (!copies.changed_) return;
+  FlowAnalysis(g, mode == 2 ? (kFlowReaching | kFlowDefSets) : (kFlowReaching | kFlowUseDefOnly));
+  int changed = 0;
+  if (f.defCount) {
+    if (mode == 2) MakeUDchain(g);
+    if (stage && f.placeholderStage == 1 && SinkPlaceholders(g)) changed = 1;
+    CopyPass pass(g, stage);
+    pass.run();
+    if (pass.changed) changed = pass.changed;
+  }
+  g.arenas.reset(kArenaScratch5);
+  if (!changed) return;
   LabelPass(g, 0);
   g.arenas.reset(kArenaScratch6);
   MakeBlock(g, false);

@@ -81,9 +81,14 @@ std::string SymText(Gen& g, std::uint16_t k, const Sym* v) {
 }  // namespace
 
 std::string LeafText(Gen& g, bool defs, const Leaf& l) {
-  (void)defs;
   if (l.kind == 0) return "";
-  if (l.kind & kVariable) return SymText(g, l.kind, l.sym);
+  if (l.kind & kVariable) {
+    std::string t = SymText(g, l.kind, l.sym);
+    // The definition the use-def link names.
+    if (defs && (l.kind & 0x0700))
+      if (const DefRec* d = CurrentUdLink(g, l)) t += Format(":%lu", d->number);
+    return t;
+  }
   int kn = KindNum(l.kind);
   char b[96];
   if ((l.kind & kMemForm) && kn >= 23 && kn <= 26) {
@@ -147,6 +152,7 @@ std::string CodeText(Gen& g, bool defs, const Code* c) {
     t += LeafText(g, defs, c->re) + " " + name + " ";
     if (c->op & kHasA1) t += LeafText(g, defs, c->a1);
     if (c->op & kHasA2) t += "," + LeafText(g, defs, c->a2);
+    if (n == kSwconst) t += Format(" L%lu", c->defaultLabel);
     if (n == kCcall || n == kCcalp) t += Format(" #%ld", c->bytes);
     if (n == kAricall) {
       t += std::string(" ") + (c->fop < 6 ? kAriRoutineNames[c->fop] : "");

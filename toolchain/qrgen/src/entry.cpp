@@ -304,7 +304,9 @@ void AsmBase(Gen& g, int op) {
 
 void SetParaReg(Gen& g, Sym* p, int index) {
   int code = TypeCode(p->word);
-  bool aggregateLarge = (p->word & 0x80) && (code & 3) == 0 && code != 8;
+  // An aggregate of at most 4 bytes among the first three carries a basic
+  // size code; a larger one keeps the aggregate word and goes on the stack.
+  bool aggregateLarge = (p->word & 0x80) && (((code & 3) == 0 && code != 8) || TypeStorageSize(p->type) > 4);
   bool wide = code == 9 || code == 10;
   bool floating = IsFloatCode(code);
   bool longSize = !floating && (code & 3) == 3;

@@ -74,6 +74,9 @@ struct FlowState {
   Code* curCode = nullptr;
   Block* curBlock = nullptr;
   int curPos = 0;
+  int curIndex = 0;  // the current code's place in its block (0 its first code)
+  // Arena 5's generation the leaves' use-def links were made in.
+  std::uint32_t udGeneration = ~0u;
   std::uint32_t blockGeneration = ~0u;
   int peepPhase = 0;  // the phase peepOpt and the allocation steps run in  // arena 6's generation the blocks belong to
   // Utemps made since the last JoinUtemp, oldest first, and their count.
@@ -85,6 +88,8 @@ struct FlowState {
   // Codes the global available-expression pass rewrote to use a value
   // computed in another block; the flow optimiser clears it per function.
   int availRewrites = 0;
+  // Substitutions and folded op= codes of copy propagation.
+  int copyCount = 0;
   // Free temporary records (use count 0, type word 0) for reuse.
   std::vector<Sym*> spareTemps;
   // The storage of the block, depth-first and definition tables: a large
@@ -157,6 +162,10 @@ int SetCount(const std::uint8_t* a, int n);
 int SetNext(const std::uint8_t* a, int start, int bound);  // -1 when none
 int SetOnly(const std::uint8_t* a, int n);                 // -1 when none or more than one
 
+// Fresh empty gen, kill, dIn and dOut sets (and use, with withUse) of
+// bytes each for every block, from the arena.
+void NewBlockSets(Gen& g, int arena, int bytes, bool withUse);
+
 // Set sizes in bytes of the current function.
 int BlockSetBytes(Gen& g);
 int VarSetBytes(Gen& g);
@@ -165,6 +174,32 @@ int DefSetBytes(Gen& g);
 
 // Data-flow sets.
 void FlowAnalysis(Gen& g, int mode);
+// The set bit of a variable, or -1 for one without a place in the sets.
+int VarBit(Gen& g, const Sym* s);
+
+// Use-def links.  A variable leaf's aux holds the definition record of the
+// only definition reaching it, nothing, or UdSeveral() (no single one).
+inline void* UdSeveral() { return reinterpret_cast<void*>(~std::uintptr_t{0}); }
+inline DefRec* UdLink(const Leaf& l) { return l.aux && l.aux != UdSeveral() ? static_cast<DefRec*>(l.aux) : nullptr; }
+// The link of a leaf when the links are those of the current definitions.
+DefRec* CurrentUdLink(Gen& g, const Leaf& l);
+// makeGen: the code before the current one in its block that defines v,
+// for the current code's leaf at pos (0 result, 1 first, 2 second
+// operand); with flowAnalysis mode 0x01 it also links the leaf.
+Code* MakeGen(Gen& g, int pos, Sym* v);
+// makeUDchain: the links of uses whose definitions lie in other blocks
+// (after flowAnalysis with mode 0x09).
+void MakeUDchain(Gen& g);
+// chkDefBetween: whether a code from `from` (included) up to `to`
+// (excluded) defines a plain variable of vars (a variable set) or, with
+// memory, stores to a memory leaf.
+bool ChkDefBetween(Gen& g, const Code* from, const Code* to, const std::uint8_t* vars, bool memory);
+// The variables a code reads through its first and second operands
+// (plain or indirect, and the pointer variables of memory forms) into vars.
+void OperandVars(Gen& g, const Code* c, BitSet vars);
+// schTempDefCode: the code at most count codes before c that defines the
+// temporary t, unless one of its operands is defined on the way.
+Code* SchTempDefCode(Gen& g, Code* c, Sym* t, int count);
 void ChkBlockTable(Gen& g);
 // The block table with its sets and codes; mode 2 prints the live-set
 // slots as definition sets (available copies).

@@ -63,6 +63,7 @@ void FlowOptimize(Gen& g) {
   f.usedBeforeSetDone = false;
   f.placeholderStage = 0;
   f.availRewrites = 0;
+  f.copyCount = 0;
   g.arenas.optimising = true;
   MakeBlock(g, false);
   const int n = f.blockCount;

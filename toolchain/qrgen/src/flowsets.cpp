@@ -108,19 +108,30 @@ int SetOnly(const std::uint8_t* a, int n) {
   return found;
 }
 
+void NewBlockSets(Gen& g, int arena, int bytes, bool withUse) {
+  FlowState& f = Flow(g);
+  for (int i = 0; i < f.blockCount; ++i) {
+    Block* b = f.blocks[i];
+    for (BitSet* s : {&b->use, &b->gen, &b->kill, &b->dIn, &b->dOut}) {
+      if (s == &b->use && !withUse) continue;
+      *s = NewSet(g, arena, bytes);
+      std::memset(*s, 0, static_cast<std::size_t>(bytes > 0 ? bytes : 1));
+    }
+  }
+}
+
 int BlockSetBytes(Gen& g) { return (Flow(g).blockCount + 7) / 8; }
 int VarSetBytes(Gen& g) { return g.outsideBase / 8 + (static_cast<int>(g.outsideArr.size()) + 7) / 8; }
 int LocalSetBytes(Gen& g) { return g.staticBase / 8; }
 int DefSetBytes(Gen& g) { return (Flow(g).defCount + 7) / 8; }
 
-namespace {
-
-// The set bit of a variable, or -1 for one without a place in the sets.
 int VarBit(Gen& g, const Sym* s) {
-  if (!s || s->kind == SymKind::kReturn) return -1;
+  if (!s || s->kind == SymKind::kReturn || s->utempPending) return -1;
   int n = s->number;
   return n < VarSetBytes(g) * 8 ? n : -1;
 }
+
+namespace {
 
 bool LivesInMemory(const Sym* s) { return IsLocalSym(s) && ((s->allocClass | s->allocMarks) & kAwMemory); }
 bool IsVolatileVar(const Sym* s) { return (s->word & 0x0020) || (s->word & 0x2000); }
@@ -142,18 +153,9 @@ void ForEachVar(Gen& g, F f) {
 
 Leaf& LeafAt(Code* c, int pos) { return pos == 0 ? c->re : pos == 1 ? c->a1 : c->a2; }
 
-// The code before the current one in its block that defines s directly.
-Code* LocalDefCode(FlowState& f, const Sym* s) {
-  Block* b = f.curBlock;
-  for (Code* c = f.curCode; c && c != b->codeStart;) {
-    c = c->prev;
-    if (!c) break;
-    if ((c->op & kWritesRe) && IsPlainVarLeaf(c->re) && c->re.sym == s && OpNum(c->op) < kJmp) return c;
-  }
-  return nullptr;
-}
-
-void UseVar(Gen& g, FlowState& f, Leaf* leaf, Sym* s) {
+// setUseLeaf for a variable leaf (position pos) or, without one, for a
+// pointer variable of a memory form.
+void UseVar(Gen& g, FlowState& f, int pos, bool leaf, Sym* s) {
   ++s->uses;
   int bit = VarBit(g, s);
   if (bit < 0) return;
@@ -161,21 +163,23 @@ void UseVar(Gen& g, FlowState& f, Leaf* leaf, Sym* s) {
     SetTestSet(f.curBlock->use, bit);
     return;
   }
-  bool temp = s->kind == SymKind::kTemp;
-  if (temp && s->uses == 2) {
-    s->def = LocalDefCode(f, s);
-  } else if (!temp && (f.mode & kFlowReaching) && leaf) {
-    leaf->def = LocalDefCode(f, s);
+  bool counted = s->kind == SymKind::kTemp && s->uses == 2;
+  if (!leaf) {
+    if (counted) s->def = SchTempDefCode(g, f.curCode, s, f.curIndex);
+    return;
   }
+  if (!counted && !(f.mode & kFlowReaching)) return;
+  Code* d = MakeGen(g, pos, s);
+  if (counted) s->def = d;
 }
 
 void SetUseLeaf(Gen& g, int pos) {
   FlowState& f = Flow(g);
   f.curPos = pos;
   Leaf& l = LeafAt(f.curCode, pos);
-  l.def = nullptr;
+  l.aux = nullptr;
   if (IsVarLeaf(l)) {
-    UseVar(g, f, &l, l.sym);
+    UseVar(g, f, pos, true, l.sym);
     return;
   }
   if (!IsMemFormLeaf(l)) return;
@@ -183,7 +187,7 @@ void SetUseLeaf(Gen& g, int pos) {
   int n = MemFormVars(l, vars, false);
   for (int i = 0; i < n; ++i) {
     if (!vars[i]) continue;
-    UseVar(g, f, nullptr, vars[i]);
+    UseVar(g, f, pos, false, vars[i]);
     int kn = KindNum(l.kind);
     int bit = VarBit(g, vars[i]);
     if (i == 0 && (kn == 23 || kn == 24) && bit >= 0) SetTestSet(f.curBlock->def, bit);
@@ -199,6 +203,7 @@ void MakeUseDef(Gen& g) {
     for (int k = 0; k < b->codeCount && c; ++k, c = c->next) {
       if (OpNum(c->op) >= kJmp) continue;
       f.curCode = c;
+      f.curIndex = k;
       if (HasA1(c)) SetUseLeaf(g, 1);
       if (HasA2(c)) SetUseLeaf(g, 2);
       if ((c->op & kReadsRe) || (c->re.kind & (kIndirect | kMemForm))) SetUseLeaf(g, 0);
@@ -272,16 +277,7 @@ void NumberDefinitions(Gen& g, std::uint8_t* scratch, int varBytes) {
   f.defGeneration = g.arenas.generation(kArenaScratch5);
   f.defStore.assign(static_cast<std::size_t>(count ? count : 1), nullptr);
   f.defTable = f.defStore.data();
-  if (f.mode & kFlowDefSets) {
-    int bytes = DefSetBytes(g);
-    for (int i = 0; i < f.blockCount; ++i) {
-      Block* b = f.blocks[i];
-      b->gen = NewSet(g, kArenaScratch6, bytes);
-      b->kill = NewSet(g, kArenaScratch6, bytes);
-      b->dIn = NewSet(g, kArenaScratch6, bytes);
-      b->dOut = NewSet(g, kArenaScratch6, bytes);
-    }
-  }
+  if (f.mode & kFlowDefSets) NewBlockSets(g, kArenaScratch6, DefSetBytes(g), false);
 }
 
 void MakeLive(Gen& g) {

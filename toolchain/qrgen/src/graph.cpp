@@ -134,8 +134,7 @@ void GraphBuilder::table() {
   for (Sym* s : g.tempArr)
     if (s) s->node = nullptr;
   st_.tableSize = static_cast<int>(g.autoArr.size() + g.params.size() + g.tempArr.size());
-  st_.table = static_cast<GraphNode**>(
-      g.arenas.alloc(kArenaScratch5, sizeof(GraphNode*) * static_cast<std::size_t>(st_.tableSize + 1)));
+  st_.table = g.arenas.table<GraphNode>(kArenaScratch5, static_cast<std::size_t>(st_.tableSize + 1));
   st_.candidates = 0;
   st_.memStart = st_.tableSize;
   st_.memCount = st_.memWords = st_.skipped = 0;

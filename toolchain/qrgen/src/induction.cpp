@@ -529,6 +529,20 @@ class Induction {
       family_.clear();
       return;
     }
+    // Members that only fed members already gone are gone too (a value
+    // that available expressions shared between two members is read only
+    // by their codes): none of them gets a stepped temporary.
+    for (bool again = true; again;) {
+      again = false;
+      for (std::size_t i = family_.size(); i-- > 0;) {
+        FamilyMember& m = family_[i];
+        if (m.var->kind != SymKind::kTemp || m.var->uses != 1 || m.code->unlinked) continue;
+        trace(";Loop-NorInd-NoUse ", m.code);
+        DelCode(g_, m.code);
+        family_.erase(family_.begin() + static_cast<std::ptrdiff_t>(i));
+        again = true;
+      }
+    }
     for (std::size_t i = 0; i < family_.size(); ++i) {
       FamilyMember& m = family_[i];
       Code* c = m.code;

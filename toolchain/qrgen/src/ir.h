@@ -119,7 +119,7 @@ struct Leaf {
   std::uint16_t kind = 0;
   std::int32_t value = 0;    // integer constants; label numbers
   Sym* sym = nullptr;        // variables
-  Code* def = nullptr;       // the optimiser's defining code
+  void* aux = nullptr;       // the optimiser's link: a use-def link, or a pass's own record
   std::uint8_t reg = 0;      // register code
   std::uint8_t regSize = 0;  // 5 byte, 6 word, 7 long
   double fvalue = 0;         // floating constants
@@ -304,6 +304,7 @@ struct Sym {
   std::uint32_t savedRegMap;  // the node's forbidden map before colouring
   std::uint32_t confMap;      // working map of the register change passes
   void* list;                 // the flow optimiser's list head (definitions, and passes' own records)
+  bool utempPending;          // a utemp not yet joined: its number is provisional
 };
 
 // Type codes.

@@ -5,6 +5,7 @@
 #include "flow.h"
 #include "gen.h"
 #include "optpasses.h"
+#include "optutil.h"
 #include "regalloc.h"
 
 namespace qrgen {
@@ -33,12 +34,19 @@ class LifeDeleter {
       if (!live_.empty()) std::memcpy(live_.data(), b->liveOut, live_.size());
       std::fill(storedLater_.begin(), storedLater_.end(), 0);
       quiet_ = true;
+      // A label block at the register-pressure limit counts again what
+      // the removed copies from its incoming temporaries free.
+      Code* label = b->codeStart;
+      working_ = !global_ && (b->flag & kBlkLabel) && OpNum(label->op) == kLab && b->varNum >= OptRegLimit(g_);
+      varNum_ = b->varNum;
+      block_ = b;
       Code* c = b->codeLast;
       for (int k = b->codeCount; k > 0 && c; --k) {
         Code* prev = c->prev;
         if (OpNum(c->op) < kJmp) visit(c);
         c = prev;
       }
+      if (working_) label->varNum = varNum_;
     }
   }
 
@@ -99,6 +107,8 @@ class LifeDeleter {
       }
       if (dead && !(HasA1(c) && Untouchable(c->a1)) && !(HasA2(c) && Untouchable(c->a2))) {
         if (g_.opt.traceMode) g_.out.write(";Life-Del " + CodeText(g_, false, c) + "\n");
+        int from = IsPlainVarLeaf(c->a1) && c->a1.sym->kind == SymKind::kTemp ? bitOf(c->a1.sym) : -1;
+        if (working_ && OpNum(c->op) == kAssign && from >= 0 && varNum_ && SetHas(block_->liveIn, from)) --varNum_;
         DelCode(g_, c);
         return;
       }
@@ -123,6 +133,10 @@ class LifeDeleter {
   // No store through memory, indirect read or call met since the block's
   // end: a later store of a static still hides this one.
   bool quiet_ = true;
+  // The working copy of the block's live register candidates.
+  bool working_ = false;
+  int varNum_ = 0;
+  Block* block_ = nullptr;
 };
 
 }  // namespace

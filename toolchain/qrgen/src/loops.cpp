@@ -46,7 +46,10 @@ class LoopPass {
         if (process(l)) {
           // Branches moved out: the loop's blocks are new, its induction
           // variables still to do.
-          if (again_) done_.erase(id);
+          if (again_) {
+            done_.erase(id);
+            done_.erase(l.label->label);
+          }
           changed = true;
           break;
         }
@@ -119,6 +122,39 @@ class LoopPass {
     std::vector<Block*> entries;
     for (int p = SetNext(h->predecessor, 0, n); p >= 0; p = SetNext(h->predecessor, p + 1, n))
       if (!l.member[p]) entries.push_back(f_.blocks[p]);
+    Block* before = h->number > 0 ? f_.blocks[h->number - 1] : nullptr;
+    // Closed by falling into its header (and entered by jumps to it).
+    if (before && isMember(l, before) && before->successor == h && !(before->flag & kBlkJump)) {
+      if (entries.size() == 1) {
+        Block* e = entries.front();
+        return e->codeCount ? e->codeLast : nullptr;
+      }
+      // Several entries: the header gets a new label, the old one moves in
+      // front of an entry's jump, which now goes to the new label, so that
+      // every entry passes the codes before that jump.
+      Block* e = nullptr;
+      for (Block* x : entries)
+        if (!e && (x->flag & kBlkJump) && x->codeLast && OpNum(x->codeLast->op) == kJmp &&
+            JumpLabel(x->codeLast) == label->label)
+          e = x;
+      if (!e) return nullptr;
+      Code* fresh = OptNewLabel(g_);
+      InsCodeBefore(g_, fresh, label);
+      DelCode(g_, label);
+      Code* jump = e->codeLast;
+      InsCodeBefore(g_, label, jump);
+      SetTarget(jump, fresh->label);
+      retarget(l, label->label, fresh->label);
+      if (before->codeCount && OpNum(before->codeLast->op) != kJmp) {
+        Code* j = NewFlowCode(g_, kJmp);
+        SetTarget(j, fresh->label);
+        InsCodeAfter(g_, j, before->codeLast);
+      }
+      l.label = fresh;
+      done_.insert(fresh->label);
+      ++count_;
+      return jump;
+    }
     if (entries.size() == 1) {
       Block* e = entries.front();
       bool fallsIn = e->successor == h && !(e->flag & kBlkJump) && e->number + 1 == h->number;
@@ -128,21 +164,20 @@ class LoopPass {
     }
     // A new label after the header's: the members jump to it, the
     // entries reach the codes in between.
-    if (h->number > 0 && isMember(l, f_.blocks[h->number - 1]) && f_.blocks[h->number - 1]->successor == h)
-      return nullptr;
     Code* inner = OptNewLabel(g_);
     InsCodeAfter(g_, inner, label);
+    retarget(l, label->label, inner->label);
+    ++count_;
+    return inner;
+  }
+
+  // The members' jumps and branches to label from go to label to.
+  void retarget(const Loop& l, std::uint16_t from, std::uint16_t to) {
     for (Block* m : l.members) {
       Code* last = m->codeLast;
       if (!last || !(last->op & kJumps) || OpNum(last->op) == kSwitch || OpNum(last->op) == kSwconst) continue;
-      if (JumpLabel(last) != label->label) continue;
-      last->re = Leaf();
-      last->re.kind = kLeafLabel;
-      last->re.value = inner->label;
-      if (OpNum(last->op) == kJmp) last->label = inner->label;
+      if (JumpLabel(last) == from) SetTarget(last, to);
     }
-    ++count_;
-    return inner;
   }
 
   bool process(Loop& l) {
@@ -204,10 +239,10 @@ class LoopPass {
     if (!noPlace_) {
       LoopView view;
       view.header = l.header;
-      Code* label = l.label;
-      view.body = [this, label] {
+      Loop* loop = &l;
+      view.body = [this, loop] {
         // Codes moved out of the loop stand between its two labels.
-        return at_ && OpNum(at_->op) == kLab && at_ != label ? at_->next : label->next;
+        return at_ && OpNum(at_->op) == kLab && at_ != loop->label ? at_->next : loop->label->next;
       };
       view.members = l.members;
       view.member = l.member;
@@ -233,7 +268,6 @@ class LoopPass {
         c->op = static_cast<std::uint16_t>(OpWord(n == kPlus ? kAddAssign : kLoopOpSub) | (c->op & kSpecialMark));
         c->a1 = c->a2;
         c->a2 = Leaf();
-        trace(";Loop-Ind ", c);
         ++count_;
       }
     }

@@ -83,6 +83,8 @@ void FloatConstLabel(Gen& g, Leaf& l) {
   else
     OutSec(g, kSecConst, index);
   OutAlign(g, kSecConst);
+  // Static labels are 16-bit numbers.
+  if (g.madeUpStatic >= 0xFFFF) g.msg.put(137);
   std::uint32_t number = g.madeUpStatic++;
   g.out.printf("S%u:\n", static_cast<unsigned>(number));
   OutFdata(g, FloatFormat(code), l.fvalue);
@@ -474,6 +476,18 @@ void ChgAssOp(Gen& g, Code* c) {
       c->op = 0x900D;
       BitFieldExtras(c, st);
     } else {
+      // The insert masks and shifts its value in place: a value that lives
+      // on (a variable, or a temporary used again) is inserted from a copy.
+      const Sym* v = IsVar(c->a1) ? c->a1.sym : nullptr;
+      bool once = v && v->kind == SymKind::kTemp && !(c->a1.kind & (kIndirect | kAddressOf)) && v->uses <= 2;
+      if (v && !once) {
+        Code* copy = MakeCode(g, 0x9000);
+        copy->a1 = c->a1;
+        NewTemp(g, copy->re, static_cast<std::uint16_t>(s & 0x0F));
+        InsertBefore(g, c, copy);
+        c->a1 = copy->re;
+        Use(c->a1, -1);
+      }
       c->op = 0xD00C;
       BitFieldExtras(c, dt);
     }

@@ -346,17 +346,24 @@ void IncOffset(Gen& g, bool up, std::int32_t amount, AsmOperand& o) {
   }
 }
 
+bool VolatilePlace(const Leaf& l) {
+  if ((l.kind & kMemForm) && l.pack) {
+    const Sym* base = l.pack->base;
+    if (!base) return false;
+    return (l.pack->baseKind & kAddressOf) ? (base->word & 0x20) != 0 : (base->word & 0x2000) != 0;
+  }
+  if (!(l.kind & kVariable) || !l.sym) return false;
+  return (l.sym->word & 0x20) || ((l.kind & kIndirect) && (l.sym->word & 0x2000));
+}
+
 bool SameLeaf(const Leaf& a, const Leaf& b) {
   if (a.kind != b.kind) return false;
-  if (a.kind & 0x0700) {
-    if (a.sym != b.sym || !a.sym) return false;
-    if (a.sym->word & 0x20) return false;
-    return true;
-  }
+  // A volatile object read twice is read twice: its leaves are never alike.
+  if (a.kind & 0x0700) return a.sym == b.sym && a.sym && !VolatilePlace(a);
   if (a.kind & kRegister) return a.reg == b.reg;
   if (a.kind & kMemForm) {
     const Pack *p = a.pack, *q = b.pack;
-    if (!p || !q || p->base != q->base || p->baseKind != q->baseKind) return false;
+    if (!p || !q || p->base != q->base || p->baseKind != q->baseKind || VolatilePlace(a)) return false;
     int kn = KindNum(a.kind);
     if (kn == 25) return p->disp == q->disp;
     if (kn == 26) return p->index == q->index && p->indexKind == q->indexKind && p->disp == q->disp;

@@ -417,7 +417,8 @@ int OptAriConst(Gen& g, Code* c, int type, std::int32_t a) {
     case kDiv: {
       if (a == 0) g.msg.put(160, g.funcName.c_str());
       if (a == 1) return assign ? DeleteOpAssign(g, c) : toAssign();
-      if (a == -1) return negate();
+      // An unsigned divisor of all ones is the largest value, not -1.
+      if (a == -1 && !uns) return negate();
       if (uns) {
         int n = Log2Exact(ua);
         return n > 0 ? shiftBy(kOpShr, n) : 0;

@@ -582,6 +582,7 @@ std::string ReadField(Gen& g, std::size_t max) {
       }
       if (c == '"') quoted = false;
       f += static_cast<char>(c);
+      if (f.size() > max) SyntaxError(g, "too long string");
       continue;
     }
     if (c == ',' || c == '\n' || IsBlank(c)) {
@@ -590,21 +591,26 @@ std::string ReadField(Gen& g, std::size_t max) {
     }
     if (c == '"' && f.empty()) quoted = true;
     f += static_cast<char>(c);
+    // Past its bound the field is refused at once, not read to its end (a line of 100 MB).
+    if (f.size() > max) SyntaxError(g, "too long string");
   }
-  if (f.size() > max) SyntaxError(g, "too long string");
   return f;
 }
 
 std::string ReadRest(Gen& g, std::size_t max) {
-  std::string f;
-  for (;;) {
-    int c = NextChar(g);
-    if (c < 0 || c == '\n') break;
-    f += static_cast<char>(c);
-  }
+  // The rest of the line, taken whole from the text (its carriage return before the line end dropped).
+  const std::size_t from = std::min(g.pos, g.text.size());
+  std::size_t end = g.text.find('\n', from);
+  if (end == std::string::npos) end = g.text.size();
+  std::size_t cut = end;
+  // The line end's own carriage return, then one more as the line's last character.
+  if (end < g.text.size() && cut > from && g.text[cut - 1] == '\r') --cut;
+  if (cut > from && g.text[cut - 1] == '\r') --cut;
+  if (cut - from > max) SyntaxError(g, "too long string");
+  std::string f = g.text.substr(from, cut - from);
+  g.pos = end;
+  if (end < g.text.size()) NextChar(g);  // the line end, counted
   g.terminator = '\n';
-  if (!f.empty() && f.back() == '\r') f.pop_back();
-  if (f.size() > max) SyntaxError(g, "too long string");
   return f;
 }
 

@@ -73,6 +73,8 @@ int MakeAsmSize(Gen& g, const Leaf& l);
 void MakeLeaf(Gen& g, int slot, const Code* c);
 void IncOffset(Gen& g, bool up, std::int32_t amount, AsmOperand& o);
 bool SameLeaf(const Leaf& a, const Leaf& b);
+// Whether the leaf is a volatile object (itself, or through its pointer or memory form's base).
+bool VolatilePlace(const Leaf& l);
 std::uint32_t GetOperandRegs(const AsmOperand& o);
 // The number of leaves from the code on (it included) that name the variable.
 int LeavesNaming(const Code* from, const Sym* s);

@@ -14,7 +14,7 @@ int NewSwitchLabel(Gen& g) {
 }
 
 unsigned NewStaticLabel(Gen& g) {
-  if (g.madeUpStatic >= 0xFFFFu + 50000u) g.msg.put(137);
+  if (g.madeUpStatic >= 0xFFFF) g.msg.put(137);
   return g.madeUpStatic++;
 }
 

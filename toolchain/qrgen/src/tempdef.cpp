@@ -5,12 +5,15 @@
 
 #include "alloc.h"
 #include "flow.h"
+#include "regalloc.h"
 
 namespace qrgen {
 
 namespace {
 
 bool IsLocalVarLeaf(const Leaf& l) { return IsVarLeaf(l) && (l.kind & (kLocal | kTempClass)) && IsLocalSym(l.sym); }
+
+}  // namespace
 
 // The code of the block before c (at most count codes back) that defines
 // temporary t, unless an operand of it is redefined on the way.
@@ -31,8 +34,6 @@ Code* SchTempDefCode(Gen& g, Code* c, Sym* t, int count) {
   if (op != kCcalp && op != kAcalp) g.msg.put(758, "schTempDefCode");
   return nullptr;
 }
-
-}  // namespace
 
 void SetTempDefCode(Gen& g) {
   for (Sym* s : g.autoArr)
@@ -56,14 +57,29 @@ void SetTempDefCode(Gen& g) {
   for (int i = 0; i < f.blockCount; ++i) {
     Block* b = f.blocks[i];
     if (b->flag & kBlkLabel) prevCall = nullptr;
-    std::unordered_set<const Sym*> defined;
+    std::unordered_set<const Sym*> defined, stepped;
     Code* c = b->codeStart;
     for (int k = 0; k < b->codeCount && c; ++k, c = c->next) {
       auto count = [&](const Leaf& l, bool firstOperand) {
+        if (IsMemFormLeaf(l)) {
+          // The form's pointer variables count; a post-increment or
+          // pre-decrement sets its base.
+          Sym* vars[2] = {nullptr, nullptr};
+          int n = MemFormVars(l, vars, true);
+          for (int i = 0; i < n; ++i)
+            if (vars[i] && IsLocalSym(vars[i])) ++vars[i]->uses;
+          if ((l.kind == kLeafPostInc || l.kind == kLeafPreDec) && n > 0 && vars[0]) {
+            defined.insert(vars[0]);
+            stepped.insert(vars[0]);
+          }
+          return;
+        }
         if (!IsLocalVarLeaf(l)) return;
         Sym* s = l.sym;
         ++s->uses;
         if (s->kind != SymKind::kTemp || s->uses != 2) return;
+        // A value stepped by a form has no code of its own that defines it.
+        if (stepped.count(s)) return;
         if (defined.count(s))
           s->def = SchTempDefCode(g, c, s, k);
         else if (prevCall && prevCall->re.sym == s && IsPlainVarLeaf(prevCall->re))
@@ -75,7 +91,10 @@ void SetTempDefCode(Gen& g) {
       if (HasA2(c)) count(c->a2, false);
       if (HasRe(c)) {
         count(c->re, false);
-        if ((c->op & kWritesRe) && IsPlainVarLeaf(c->re)) defined.insert(c->re.sym);
+        if ((c->op & kWritesRe) && IsPlainVarLeaf(c->re)) {
+          defined.insert(c->re.sym);
+          stepped.erase(c->re.sym);
+        }
       }
     }
     prevCall = nullptr;

@@ -272,6 +272,7 @@ Sym* MakeUtempSize(Gen& g, int typeCode) {
   u->kind = SymKind::kTemp;
   u->word = static_cast<std::uint16_t>(typeCode);
   u->number = f.utempCount++;
+  u->utempPending = true;
   ++f.utempsMade;
   u->uses = 2;
   u->allocClass = IsFloatCode(TypeCode(u->word)) ? 6 : 5;
@@ -320,6 +321,8 @@ Code* Move(Gen& g, const Leaf& to, const Leaf& from) {
   Code* m = NewFlowCode(g, kAssign);
   m->re = to;
   m->a1 = from;
+  // A new code carries no link of the code it was made from.
+  m->re.aux = m->a1.aux = nullptr;
   return m;
 }
 
@@ -413,7 +416,10 @@ void JoinUtemp(Gen& g, bool convert) {
       f.spareTemps.push_back(s);
     }
   }
-  for (auto it = f.utemps.rbegin(); it != f.utemps.rend(); ++it) table.push_back(*it);
+  for (auto it = f.utemps.rbegin(); it != f.utemps.rend(); ++it) {
+    (*it)->utempPending = false;
+    table.push_back(*it);
+  }
   for (std::size_t i = 0; i < table.size(); ++i)
     table[i]->number = static_cast<std::uint16_t>(g.tempBase + static_cast<int>(i));
   g.tempArr = table;

@@ -438,6 +438,12 @@ void WriteFunction(Gen& g) {
     }
     TrackRegVarsAfter(g, a);
     if (positions && a->pos) PutPositionAfter(g, a);
+    // The function's end: the files still open are left, then come the
+    // nops of -zperf.
+    if (a->code == kCdEnd) {
+      if (positions) FlushFiles(g);
+      for (int i = 0; i < g.opt.mirraNops; ++i) g.out.write("\tnop\t; NOP for Mirra\n");
+    }
   }
   if (positions) FlushFiles(g);
   g.lastRegSet = nullptr;

@@ -1,5 +1,7 @@
 // Pointer alias records, and reads through memory in the local
 // available-expression pass.
+#include <algorithm>
+
 #include "alias.h"
 #include "flow_fixture.h"
 #include "optpasses.h"
@@ -127,7 +129,8 @@ TEST(QrgenAvailLocal, ReadsThroughMemoryAreReusedUnlessAStoreMayReachThem) {
   for (const auto& c : cases) {
     L codes = ReadTwice(c.setup, c.between);
     // A reused value is held in a temporary of the pass.
-    bool reused = !codes.empty() && codes.front().rfind("T", 0) == 0;
+    bool reused =
+        std::any_of(codes.begin(), codes.end(), [](const std::string& l) { return l.rfind("I3(SINT) = T", 0) == 0; });
     EXPECT_EQ(reused, c.reused) << c.what << "\n" << testing::PrintToString(codes);
   }
   std::string trace;

@@ -252,6 +252,18 @@ TEST(QrgenAsmOpt, BranchesAroundReturnsJumpsAndCalls) {
              .op(kCdInc, NumOp(1, 1), RegOp(kRegWA));
        },
        {"j z,L2", "inc 0x1,A", "ret", "L1: ;0", "L3: ;0", "inc 0x1,A", "ret", "L2: ;1", "inc 0x1,WA"}},
+      {"a return behind the jump that nothing reaches any more",
+       [](AsmList& l) {
+         l.op(kCdJz, LabelOp(1))
+             .op(kCdInc, NumOp(1, 1), RegOp(kAoA))
+             .op(kCdRet)
+             .label(1)
+             .op(kCdJ, LabelOp(2))
+             .op(kCdRet)
+             .label(2)
+             .op(kCdInc, NumOp(1, 1), RegOp(kRegWA));
+       },
+       {"j z,L2", "inc 0x1,A", "ret", "L1: ;0", "L2: ;1", "inc 0x1,WA"}},
   });
 }
 

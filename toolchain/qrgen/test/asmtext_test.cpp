@@ -131,6 +131,27 @@ TEST(QrgenArenas, ChunksLimitsAndResets) {
   EXPECT_EQ(e.messages(), "qrgen-Fatal-142: Too large function for optimization in 'f'\n");
 }
 
+// A table of pointers is limited by its count, as if each took 4 bytes: a
+// function's 16,382 variables fit, whatever this host's pointer width.
+TEST(QrgenArenas, PointerTablesOutgrowAChunk) {
+  Direct d;
+  qrgen::Arenas& a = d.gen().arenas;
+  void** table = a.table<void>(5, 16383);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table[0], nullptr);
+  EXPECT_EQ(table[16382], nullptr);
+  table[16382] = table;
+  a.reset(5);
+  EXPECT_EQ(a.table<void>(5, 16383)[16382], nullptr) << "a new table is zero-filled";
+  EXPECT_EQ(a.chunks(5), 1u);
+  a.freeAll();
+  Direct e;
+  e.gen().funcName = "f";
+  e.gen().arenas.optimising = true;
+  EXPECT_THROW(e.gen().arenas.table<void>(5, 16384), qrgen::RunStop);
+  EXPECT_EQ(e.messages(), "qrgen-Fatal-142: Too large function for optimization in 'f'\n");
+}
+
 }  // namespace qrgen_test
 
 namespace qrgen_test {

@@ -44,3 +44,38 @@ TEST(QrgenCompare, ConvertedValueIsComparedInItsSourceRegister) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// 'p[0] &= v; if (m.f)': the flags of the update through p stand for
+// another place than the field of m (both memory forms), so the compare
+// stays; a test of the same form that the update wrote takes its flags.
+TEST(QrgenCompare, AFlagsTestOfAnotherMemoryFormKeepsItsCompare) {
+  const std::string decls = "\tI1,\"p\",18,1,1\n\tI2,\"v\",6,1,1\n\tI3,\"m\",6,1,1\n";
+  for (bool samePlace : {false, true}) {
+    Selection s(FunctionUnit('c', {}, decls, ""));
+    s.reg(s.autoVar(1), kRegXIX);
+    s.reg(s.autoVar(2), kRegWA);
+    s.mem(s.autoVar(3));
+    Pack through, field;
+    through.type = 2;
+    through.baseKind = kLeafAuto;
+    through.base = s.autoVar(1);
+    field.type = 2;
+    field.baseKind = kLeafAuto | kAddressOf;
+    field.base = s.autoVar(3);
+    Leaf updated, tested;
+    updated.kind = tested.kind = kLeafBaseDisp;
+    updated.pack = &through;
+    tested.pack = samePlace ? &through : &field;
+    s.code(23, updated, Selection::var(s.autoVar(2)));
+    s.code(kBne, Selection::label(7), tested, Selection::num(0));
+    s.code(kLab, Selection::label(7));
+    L out = s.select();
+    EXPECT_EQ(s.status(), 0) << s.messages();
+    bool compared = std::any_of(out.begin(), out.end(), [](const std::string& l) { return l.rfind("cp", 0) == 0; });
+    EXPECT_EQ(compared, !samePlace) << Joined(out);
+  }
+}
+
+}  // namespace qrgen_test

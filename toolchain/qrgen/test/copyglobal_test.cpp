@@ -129,7 +129,9 @@ TEST_F(QrgenCopySwitch, ASwitchOnAKnownValueJumpsToItsCase) {
     t += "LAB,L9\n=,I2,#0\nJMP,L21\nLAB,L20\n";
     for (int i = 4; i >= 0; --i) t += "==,T1,#" + std::to_string(i) + ",T2\nTRUE,T2,,L" + std::to_string(i + 1) + "\n";
     t += "JMP,L9\nLAB,L21\n=,A,I2\nEND,f\nLINE,9,1\n},1\n";
-    for (const char* level : {"-O1", "-O2"}) {
+    // The known value reaches the switch from another block: -O1 copies
+    // inside blocks only.
+    for (const char* level : {"-O2", "-O3"}) {
       Result r = run({level}, t);
       ASSERT_EQ(r.status, 0) << r.err;
       L body;
@@ -174,7 +176,7 @@ TEST(QrgenCopyGlobal, ASwitchCodeOnAKnownValueBecomesAJump) {
       qrgen::LabelPass(u.gen(), 0);
       qrgen::MakeBlock(u.gen(), false);
       for (const std::string& c : u.codes()) sawSwitch |= Contains(c, " Switch");
-      qrgen::CopyOpt(u.gen(), 1, 0);
+      qrgen::CopyOpt(u.gen(), 2, 0);
     }),
               0);
     EXPECT_TRUE(sawSwitch) << testing::PrintToString(u.codes());
@@ -183,6 +185,87 @@ TEST(QrgenCopyGlobal, ASwitchCodeOnAKnownValueBecomesAJump) {
     for (const std::string& c : codes) EXPECT_FALSE(Contains(c, " Switch")) << testing::PrintToString(codes);
     std::string want = "I2(SINT) = # " + std::to_string(k <= 5 ? 10 + k : 0);
     EXPECT_TRUE(std::find(codes.begin(), codes.end(), want) != codes.end()) << k << testing::PrintToString(codes);
+  }
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+namespace {
+
+// The codes with their use-def links (":<definition>" after a linked leaf)
+// once the chains are made: flowAnalysis with 0x09 and makeUDchain over
+// densely numbered variables.
+L Linked(const std::string& body) {
+  FlowUnit u(body, {"-zim"});
+  EXPECT_EQ(u.status(), 0) << u.messages();
+  L out;
+  int status = u.guard([&] {
+    qrgen::SetVarNumber(u.gen(), 1);
+    qrgen::MakeBlock(u.gen(), false);
+    qrgen::MakeDominator(u.gen());
+    qrgen::FlowAnalysis(u.gen(), qrgen::kFlowReaching | qrgen::kFlowDefSets);
+    qrgen::MakeUDchain(u.gen());
+    for (qrgen::Code* c = u.gen().codeHead; c; c = c->next) {
+      std::string t = qrgen::CodeText(u.gen(), true, c);
+      out.push_back(t.substr(t.find('|') + 1));
+    }
+  });
+  EXPECT_EQ(status, 0) << u.messages();
+  return out;
+}
+
+}  // namespace
+
+// A use is linked to the one definition that reaches it: in its block the
+// nearest one when nothing it read was set since (and, for a value in
+// memory, no store through memory came between); from another block the
+// only reaching definition when it is available there and its block
+// dominates.
+TEST(QrgenUseDef, AUseIsLinkedToItsOnlyReachingDefinition) {
+  const std::string v = "\tI1,\"x\",6,1,1\n\tI2,\"y\",6,1,1\n\tI5,\"r\",38,1,1\n\t@_g,\"g\",6,4,2,3,0\n\tT1,6\n";
+  const std::string branch = "!=,P2,#0,T1\nFALSE,T1,,L1\n";
+  const struct {
+    const char* what;
+    std::string body;
+    const char* use;  // the sum as the dump shows it, up to the leaf that may be linked
+    bool linked;
+  } cases[] = {
+      {"the copy before it in the block", v + "=,I1,P1\n+,I1,#1,I2\n=,A,I2\n", "I1(SINT) + I0(SINT)", true},
+      {"its source set in between", v + "=,I1,P1\n=,P1,#3\n+,I1,#1,I2\n=,A,I2\n", "I1(SINT) + I0(SINT)", false},
+      {"a static with no store between", v + "=,@_g,P1\n+,@_g,#1,I2\n=,A,I2\n", "I0(SINT) + @_g(SINT)", true},
+      {"a static after a store through a pointer", v + "=,@_g,P1\n=,*I5,#3\n+,@_g,#1,I2\n=,A,I2\n",
+       "I0(SINT) + @_g(SINT)", false},
+      // The store may be through a pointer to the static pointer itself.
+      {"a static pointer set to an address, after a store through a pointer",
+       v + "\t@_sp,\"sp\",38,4,2,3,0\n\tT2,38\n\tT3,38\nADDR,I1,,T2\n=,@_sp,T2\n=,*I5,#3\n+,@_sp,#2,T3\n=,*T3,#1\n=,A,#"
+           "0\n",
+       "T1(SINT N*)(Def) ADD @_sp(SINT N*)", false},
+      {"a static from a block that dominates", v + "=,@_g,P1\n" + branch + "=,I1,#1\nLAB,L1\n+,@_g,#1,I2\n=,A,I2\n",
+       "I1(SINT) + @_g(SINT)", true},
+      // A store through a pointer may change the static: in the use's
+      // block before it, or in the definition's after it.
+      {"a static after a store in the use's block",
+       v + "=,@_g,P1\n" + branch + "=,I1,#1\nLAB,L1\n=,*I5,#3\n+,@_g,#1,I2\n=,A,I2\n", "I1(SINT) + @_g(SINT)", false},
+      {"a static stored and then a store in its block",
+       v + "=,@_g,P1\n=,*I5,#3\n" + branch + "=,I1,#1\nLAB,L1\n+,@_g,#1,I2\n=,A,I2\n", "I1(SINT) + @_g(SINT)", false},
+      {"the copy in a block that dominates", v + "=,I1,P1\n" + branch + "=,@_g,#1\nLAB,L1\n+,I1,#1,I2\n=,A,I2\n",
+       "I1(SINT) + I0(SINT)", true},
+      {"two definitions reach", v + "=,I1,P1\n" + branch + "=,I1,#1\nLAB,L1\n+,I1,#1,I2\n=,A,I2\n",
+       "I1(SINT) + I0(SINT)", false},
+      {"the source set on one path", v + "=,I1,P1\n" + branch + "=,P1,#1\nLAB,L1\n+,I1,#1,I2\n=,A,I2\n",
+       "I1(SINT) + I0(SINT)", false},
+      {"the source set in the block before the use",
+       v + "=,I1,P1\n" + branch + "=,@_g,#1\nLAB,L1\n=,P1,#2\n+,I1,#1,I2\n=,A,I2\n", "I1(SINT) + I0(SINT)", false},
+      {"the source set in the block after the use",
+       v + "=,I1,P1\n" + branch + "=,@_g,#1\nLAB,L1\n+,I1,#1,I2\n=,P1,#2\n=,A,I2\n", "I1(SINT) + I0(SINT)", true},
+  };
+  for (const auto& c : cases) {
+    L codes = Linked(c.body);
+    auto use = std::find_if(codes.begin(), codes.end(), [&](const std::string& l) { return l.rfind(c.use, 0) == 0; });
+    ASSERT_NE(use, codes.end()) << c.what << "\n" << testing::PrintToString(codes);
+    EXPECT_EQ((*use)[std::string(c.use).size()] == ':', c.linked) << c.what << "\n" << testing::PrintToString(codes);
   }
 }
 

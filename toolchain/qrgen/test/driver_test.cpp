@@ -241,6 +241,31 @@ TEST_F(QrgenDriver, ExitStatusNeverWrapsAndNeverAsksForARerunByCount) {
   }
 }
 
+// Made-up statics (floating constants, switch tables) are numbered from
+// 50000 in 16 bits: the unit that needs more stops, before any label
+// could be written with a number its references cannot carry.
+TEST_F(QrgenDriver, MadeUpStaticsStopAtTheirLimit) {
+  auto unit = [](int functions, int last) {
+    std::string t = "FILE,C:\\a.c\n\t64,x,\"g\",c,6,-1\n\t@_g,\"g\",64,6,0,3,0\n";
+    for (int f = 0; f < functions; ++f) {
+      std::string name = "f" + std::to_string(f);
+      t += "\t" + std::to_string(65 + f) + ",x,\"" + name + "\",c,1,0\n";
+      t += "{,1\nBEGIN," + name + "\n\t@_" + name + ",\"" + name + "\"," + std::to_string(65 + f) + ",4,1,3,0\n";
+      const int n = f + 1 < functions ? 100 : last;
+      for (int i = 0; i < n; ++i) t += "CARG,#D" + std::to_string(i) + ".5\n";
+      t += "\tT1,6\nCCALL,@_g,#" + std::to_string(8 * n) + ",T1\nEND," + name + "\n},1\n";
+    }
+    return t;
+  };
+  // 155 functions of 100 and one of 35: S50000 to S65534.
+  Result fits = run({}, unit(156, 35));
+  EXPECT_EQ(fits.status, 0) << fits.err;
+  EXPECT_TRUE(Contains(fits.out, "S65534:\r\n"));
+  Result over = run({}, unit(156, 36));
+  EXPECT_EQ(over.status, 1);
+  EXPECT_EQ(over.err, "qrgen-Fatal-137: Compiler limit, too many internal label\n");
+}
+
 TEST_F(QrgenDriver, UndeclaredStaticAsksForARunWithXP) {
   const std::string text = kUnit + "{,1\nBEGIN,f\n\t64,x,\"f\",c,1,0\n\t@_f,\"f\",64,4,1,3,0\n=,S7,#1\nEND,f\n},1\n";
   Result r = run({}, text);

@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -34,6 +35,24 @@ std::vector<std::string> Body(const std::string& text) {
     if (started) out.push_back(l);
   }
   return out;
+}
+
+L FunctionListing(const std::string& listing, const std::string& name) {
+  L out;
+  bool in = false;
+  for (const std::string& line : Lines(listing)) {
+    if (line == "_" + name + ":")
+      in = true;
+    else if (in && (line.rfind("\tpublic ", 0) == 0 || line.rfind("f_area", 0) == 0))
+      break;
+    else if (in)
+      out.push_back(line);
+  }
+  return out;
+}
+
+bool AnyLine(const L& lines, const std::string& part) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return Contains(l, part); });
 }
 
 void ExpectGolden(const std::string& name, const std::string& text) {

@@ -48,6 +48,10 @@ std::string ParseData(const std::string& rel);
 // The lines of text without line ends and without the lines before the
 // module line (version comments).
 std::vector<std::string> Body(const std::string& text);
+// The lines of function name in a listing: from its label up to the next
+// function or the data; whether a line holds part.
+L FunctionListing(const std::string& listing, const std::string& name);
+bool AnyLine(const L& lines, const std::string& part);
 // Compares text with testdata/golden/<name> byte for byte (CR LF line
 // ends), or rewrites the file when QRGEN_UPDATE_GOLDEN is set.
 void ExpectGolden(const std::string& name, const std::string& text);

@@ -89,4 +89,15 @@ L RunOnBlocks(const std::string& body, const std::function<void(qrgen::Gen&)>& p
   return u.codes();
 }
 
+L RunDense(const std::string& body, const std::function<void(qrgen::Gen&)>& pass, std::string* trace) {
+  return RunOnBlocks(
+      body,
+      [&](qrgen::Gen& g) {
+        qrgen::SetVarNumber(g, 1);
+        qrgen::MakeBlock(g, false);
+        pass(g);
+      },
+      trace);
+}
+
 }  // namespace qrgen_test

@@ -54,5 +54,8 @@ class FlowUnit {
 // Reads f with these table lines and codes under -zim, builds its blocks,
 // runs the pass and answers the codes; trace gets what was written.
 L RunOnBlocks(const std::string& body, const std::function<void(qrgen::Gen&)>& pass, std::string* trace = nullptr);
+// The same with the variables numbered densely first, as the jump clean-up
+// leaves them before the flow optimiser (the dump names change with it).
+L RunDense(const std::string& body, const std::function<void(qrgen::Gen&)>& pass, std::string* trace = nullptr);
 
 }  // namespace qrgen_test

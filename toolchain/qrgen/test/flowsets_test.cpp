@@ -1,5 +1,6 @@
 // flowAnalysis: definitions, reaching definitions, live sets, the
 // live-candidate counts and the live-across-call marks.
+#include "alloc.h"
 #include "flow_fixture.h"
 
 namespace qrgen_test {
@@ -161,6 +162,43 @@ TEST(QrgenFlowSets, CodeDumpShowsBlockAndDefinitionColumns) {
   u.gen().arenas.reset(qrgen::kArenaScratch6);
   u.gen().arenas.reset(qrgen::kArenaScratch5);
   EXPECT_EQ(qrgen::CodeText(u.gen(), true, first), ";   :   |I0(SINT) = # 0");
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// setTempDefCode: the pointer variables of a memory form count as reads, so
+// a temporary read through a form and once more is not read once and keeps
+// no defining code (a move of that code to the other read would leave the
+// form without its base).
+TEST(QrgenFlowSets, ATemporaryReadThroughAMemoryFormIsNotReadOnce) {
+  for (int kind : {qrgen::kLeafBaseDisp, qrgen::kLeafPostInc}) {
+    FlowUnit u("\tI1,\"x\",6,1,1\n\tT1,22\n\tT2,6\n=,T1,P1\n=,T2,*T1\n=,*T1,T2\n=,A,T2\n", {"-zim"});
+    ASSERT_EQ(u.status(), 0) << u.messages();
+    qrgen::Sym* t1 = u.var("T1");
+    ASSERT_EQ(u.guard([&] {
+      qrgen::SetVarNumber(u.gen(), 1);
+      qrgen::MakeBlock(u.gen(), false);
+      for (qrgen::Code* c = u.gen().codeHead; c; c = c->next) {
+        if (!qrgen::HasA1(c) || !qrgen::IsVarLeaf(c->a1) || c->a1.sym != t1 || !(c->a1.kind & qrgen::kIndirect))
+          continue;
+        auto* p = u.gen().arenas.make<qrgen::Pack>(qrgen::kArenaCodes);
+        p->type = 2;
+        p->baseKind = qrgen::kLeafTemp;
+        p->base = t1;
+        p->disp = kind == qrgen::kLeafPostInc ? 2 : 4;
+        c->a1 = qrgen::Leaf();
+        c->a1.kind = static_cast<std::uint16_t>(kind);
+        c->a1.pack = p;
+      }
+      qrgen::SetTempDefCode(u.gen());
+    }),
+              0)
+        << u.messages();
+    EXPECT_EQ(t1->uses, 3) << kind;
+    EXPECT_EQ(t1->def, nullptr) << kind;
+  }
 }
 
 }  // namespace qrgen_test

@@ -71,22 +71,8 @@ TEST(QrgenInductionBlocks, WhatDoesNotRunOnEveryPassIsLeftAlone) {
 class QrgenBlockMoveLoops : public QrgenTest {
  protected:
   // The code and trace lines of one function of the -zim listing.
-  static L Function(const std::string& listing, const std::string& name) {
-    L out;
-    bool in = false;
-    for (const std::string& line : Lines(listing)) {
-      if (line == "_" + name + ":")
-        in = true;
-      else if (in && (line.rfind("\tpublic ", 0) == 0 || line.rfind("f_area", 0) == 0))
-        break;
-      else if (in)
-        out.push_back(line);
-    }
-    return out;
-  }
-  static bool Any(const L& lines, const std::string& part) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return Contains(l, part); });
-  }
+  static L Function(const std::string& listing, const std::string& name) { return FunctionListing(listing, name); }
+  static bool Any(const L& lines, const std::string& part) { return AnyLine(lines, part); }
 };
 
 TEST_F(QrgenBlockMoveLoops, CountedElementCopiesBecomeOneBlockMove) {

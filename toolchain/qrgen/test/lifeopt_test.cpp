@@ -45,8 +45,7 @@ TEST(QrgenLifeOpt, RemovesAssignmentsNothingReads) {
       {"an auto whose address is taken",
        kLifeAutos + "\tT1,2,256\nADDR,I1,,T1\n=,I1,P1\n=,A,T1\n",
        false,
-       {"P1(SINT) PIN ", "I0(SINT) DUMMY ", "T0(SCHAR)(Def) ADDR I0(SINT)", "I0(SINT) = P1(SINT)",
-        "A CONV T0(SCHAR)(Def)"}},
+       {"P1(SINT) PIN ", "I0(SINT) DUMMY ", "T0(SCHAR) ADDR I0(SINT)", "I0(SINT) = P1(SINT)", "A CONV T0(SCHAR)"}},
       {"an assignment from a register stays; one from a parameter goes",
        kLifeAutos + "=,I1,GW0\n=,I2,P1\n",
        false,
@@ -80,6 +79,44 @@ TEST(QrgenLifeOpt, TracesTheRemovedCode) {
   // The parameter's placeholder goes too once its only reader is gone.
   EXPECT_TRUE(Contains(trace, ";Life-Del ;   :   |I0(SINT) = P1(SINT)\r\n")) << trace;
   EXPECT_TRUE(Contains(trace, ";Life-Del ;   :   |P1(SINT) PIN \r\n")) << trace;
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// A label block at the register-pressure limit: removing a dead copy from
+// a temporary live into it lowers the count its label keeps for the next
+// build of the blocks (the local clean-up only).
+TEST(QrgenLifeOpt, ARemovedCopyLowersTheCountOfALabelBlockAtTheLimit) {
+  std::string vars, set, use;
+  for (int i = 1; i <= 7; ++i) {
+    vars += "\tI" + std::to_string(i) + ",\"v" + std::to_string(i) + "\",6,1,1\n";
+    set += "=,I" + std::to_string(i) + ",P1\n";
+    use += "+,I8,I" + std::to_string(i) + ",I8\n";
+  }
+  for (bool global : {false, true}) {
+    FlowUnit u(vars + "\tI8,\"s\",6,1,1\n\tI9,\"d\",6,1,1\n\tT1,6\n\tT2,6\n" + set +
+                   "+,P1,P2,T2\n=,I8,#0\n!=,P2,#0,T1\nTRUE,T1,,L1\nLAB,L1\n=,I9,T2\n" + use + "=,A,I8\n",
+               {"-zim"});
+    ASSERT_EQ(u.status(), 0) << u.messages();
+    int before = 0, after = 0;
+    ASSERT_EQ(u.guard([&] {
+      qrgen::SetVarNumber(u.gen(), 1);
+      qrgen::MakeBlock(u.gen(), false);
+      qrgen::FlowAnalysis(u.gen(), qrgen::kFlowLive | qrgen::kFlowDefSets);
+      qrgen::Code* label = nullptr;
+      for (qrgen::Code* c = u.gen().codeHead; c; c = c->next)
+        if (qrgen::OpNum(c->op) == qrgen::kLab) label = c;
+      before = label->varNum;
+      qrgen::LifeOpt(u.gen(), global);
+      after = label->varNum;
+    }),
+              0)
+        << u.messages();
+    EXPECT_GE(before, 6) << global;
+    EXPECT_EQ(after, global ? before : before - 1) << global;
+  }
 }
 
 }  // namespace qrgen_test

@@ -101,7 +101,10 @@ TEST_F(QrgenNormalise, AssignmentsByType) {
   } cases[] = {
       {"=,@_s,@_t\n", {"@_s(66) LDIR @_t(66)"}},
       {"\tT1,68\n\tT2,68\n=,*T1,*T2\n", {"T2(SSHORT) BFEXT *T1(68)", "*T0(68) BFINS T2(SSHORT)"}},
-      {"\tT1,68\n=,*T1,P1\n", {"*T0(68) BFINS P1(SINT)"}},
+      // The insert shifts its value in place: a variable goes in through a
+      // copy, a temporary used once as it is.
+      {"\tT1,68\n=,*T1,P1\n", {"T1(SSHORT) = P1(SINT)", "*T0(68) BFINS T1(SSHORT)"}},
+      {"\tT1,68\n\tT2,6\n+,P1,#1,T2\n=,*T1,T2\n", {"T1(SINT) + P1(SINT),# 1", "*T0(68) BFINS T1(SINT)"}},
       {"=,@_c,@_x\n", {"@_c(SCHAR) CONV @_x(SINT)"}},
       {"=,@_x,GFZ\n", {"@_x(SINT) FLAG __ZF"}},
   };

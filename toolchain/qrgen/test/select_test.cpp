@@ -339,6 +339,12 @@ TEST(QrgenSelect, TailCallReplacesCallAndReturn) {
   Selection s(FunctionUnit('c', {}, kCallee, ""));
   s.code(kCcall, {}, Selection::var(SymbolSch(s.gen(), "_g")));
   EXPECT_EQ(s.select(), (L{"<begin>", "<entry>", "j _g", "<end>"}));
+  // Under -zperf, even without nops, the call and its return stay.
+  for (const char* perf : {"-zperf", "-zperf0"}) {
+    Selection p(FunctionUnit('c', {}, kCallee, ""), {perf});
+    p.code(kCcall, {}, Selection::var(SymbolSch(p.gen(), "_g")));
+    EXPECT_EQ(p.select(), (L{"<begin>", "<entry>", "cal _g", "ret", "<end>"})) << perf;
+  }
 }
 
 // A byte argument that goes on the stack of a register-argument callee

@@ -46,6 +46,24 @@ TEST_F(QrgenSwitchTable, CasesOfConstantsBecomeATableLoad) {
   EXPECT_TRUE(Contains(r.out, "\tdw\t\t400")) << r.out;
 }
 
+// A default that is no constant stays a jump: the table load of the cases
+// (SWCONST) names it in the dump.
+TEST_F(QrgenSwitchTable, ATableLoadWithoutTheDefaultNamesItsLabel) {
+  std::string unit = CaseUnit("@_r", {5, 9, 7, 3, 11, 2, 8, 4});
+  const std::string constantDefault = "LAB,L9\n=,@_r,#0\n";
+  unit.replace(unit.find(constantDefault), constantDefault.size(), "LAB,L9\n=,@_r,P1\n");
+  Result r = run({"-O2", "-zim"}, unit);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(TableBytes(r.out), 8) << r.out;
+  int loads = 0;
+  for (const std::string& l : Lines(r.out))
+    if (Contains(l, " SWCONST ")) {
+      ++loads;
+      EXPECT_EQ(l.substr(l.size() - 3), " L9") << l;
+    }
+  EXPECT_EQ(loads, 1) << r.out;
+}
+
 TEST_F(QrgenSwitchTable, CasesThatAssignTheSwitchVariableStay) {
   Result r = run({"-O2"}, CaseUnit("T1", {5, 9, 7, 3, 11, 2, 8, 4}));
   ASSERT_EQ(r.status, 0) << r.err;

@@ -1,5 +1,7 @@
 // The assembler source: version lines, module header, data, declarations,
 // debug directives and the text of instructions.
+#include <algorithm>
+
 #include "fixture.h"
 
 namespace qrgen_test {
@@ -242,6 +244,23 @@ TEST_F(QrgenWriter, FunctionEndMarkCarriesTheNopsForMirra) {
   EXPECT_EQ(L(body.end() - 3, body.end()), (L{"\tnop\t; NOP for Mirra", "\tnop\t; NOP for Mirra", "\tend"}));
   Result plain = run({}, text);
   EXPECT_EQ(Count(plain.out, "NOP for Mirra"), 0);
+}
+
+// A function that ends in an included file leaves it at its end mark,
+// before the nops.
+TEST_F(QrgenWriter, TheEndMarkLeavesTheOpenFilesBeforeTheNops) {
+  const std::string text =
+      "FILE,C:\\src\\prog.c\nLINE,1\nLINE,2,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,6,1\n\t,\"a\",6,1\n"
+      "\t@_f,\"f\",64,4,1,3,0\nLINE,4\nFILE,C:\\src\\tail.h\nLINE,1\n\tT1,6\n\tT2,6\n+,P1,#1,T2\n=,A,T2,T1\n"
+      "END,f\nLINE,2,1\nEND,f\n},1\n";
+  Result r = run({"-g", "-zperf2"}, text);
+  ASSERT_EQ(r.status, 0) << r.err;
+  L body = Body(r.out);
+  auto end = std::find(body.begin(), body.end(), "\tsymbol_b \"f\",2,2,1");
+  ASSERT_NE(end, body.end()) << r.out;
+  EXPECT_EQ(L(end + 1, end + 4),
+            (L{"\tfile \"C:\\src\\prog.c\",0,0,0", "\tnop\t; NOP for Mirra", "\tnop\t; NOP for Mirra"}))
+      << r.out;
 }
 
 }  // namespace qrgen_test

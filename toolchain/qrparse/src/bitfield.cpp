@@ -196,6 +196,8 @@ void ExprCode::emitBitAssign(Node* n) {
   }
   giveTemporary(n->reop);
   effect_ = true;
+  // The assignment's value is read back through the field's own pointer.
+  const Type* fieldPointer = a1->type;
   auto unitPointer = [this](Leaf* l, const Type* field) {
     const Type* p = Stripped(l->type);
     if (decls && p && IsPointer(p) && field->target) {
@@ -290,8 +292,8 @@ void ExprCode::emitBitAssign(Node* n) {
   if (consumer && OpOf(consumer) != kOpBitAss) {
     Leaf* t = f_.arenas.make<Leaf>(7);
     t->kind = kLeafTemporary;
-    t->type = a1->type;
-    t->typeCode = a1->typeCode;
+    t->type = fieldPointer;
+    t->typeCode = fieldPointer ? fieldPointer->code : 0;
     f_.ir.newTemporary(t);
     std::string ts = f_.ir.operandText(t), as = f_.ir.operandText(a1), rs = f_.ir.operandText(n->reop);
     f_.ir.writeRecord("=,%s,%s,%s\n=,%s,*%s,%s\n", ts.c_str(), as.c_str(), ts.c_str(), rs.c_str(), ts.c_str(),

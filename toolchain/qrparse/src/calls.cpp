@@ -151,7 +151,7 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
           if (at && ((at->code & 0x20) || ClStruct(at))) f_.reporter.report(291, "argument");
           if (!zero) f_.reporter.report(583, i + 1, name);
         } else {
-          samePointer(p->type, a->reop->type, "argument");
+          if (chkSamePtr(p->type, a->reop->type, true, "argument")) f_.reporter.report(583, i + 1, name);
         }
         insConvNode(arg, p->type, 1);
       } else if (ClStruct(pt) || pt->kind == kKindArray) {

@@ -297,6 +297,13 @@ std::uint8_t Declarations::memoryByte(Type* t, int pending, bool initialized, bo
     } else if (IsFunction(w)) {
       cls = kCode;
       break;
+    } else if (IsStructOrUnion(w) && ChkConstTp(w, false, nullptr)) {
+      // An object all of whose parts are const is a const object.
+      if (initialized)
+        cls = kConst;
+      else if (dec_.paramDepth == 0 && f_.settings.warnLevel >= 3 && !isExtern && !warned)
+        f_.reporter.report(544, name);
+      break;
     } else {
       break;
     }
@@ -363,8 +370,11 @@ void Declarations::outSymDef(Symbol* s) {
       break;
     }
     case kClassStatic:
-      f_.ir.writeRecord("\tS%u,\"%.*s\",%u,3,%u,%d,%d\n", unsigned{s->number}, 1023, name, unsigned{t->index},
-                        unsigned{blockNumber()}, static_cast<int>(size), static_cast<int>(section));
+      // In a body being recorded the static is one object of every
+      // expansion: a file-local global "..S%u" (Part 12.122).
+      f_.ir.writeRecord(f_.ir.collectingInline ? "\t@..S%u,\"%.*s\",%u,5,%u,%d,%d\n" : "\tS%u,\"%.*s\",%u,3,%u,%d,%d\n",
+                        unsigned{s->number}, 1023, name, unsigned{t->index}, unsigned{blockNumber()},
+                        static_cast<int>(size), static_cast<int>(section));
       s->memory = static_cast<std::uint8_t>(size);
       break;
     case kClassAuto:
@@ -532,7 +542,12 @@ void Declarations::declare(const char* name, std::uint16_t hash, const Dec* ops,
     Type* w = TypeTable::strip(t);
     if (w && w->kind == kKindPlaceholder) w = w->target;
     if (IsStructOrUnion(w)) {
-      if (w->incomplete) f_.reporter.report(252, name, w->name ? w->name : "(no tag)");
+      // A file-scope definition without initializer is tentative: the type
+      // may be completed before the end of the file.
+      if (w->incomplete && !inBlock && !initialized && !f_.settings.builtinLibrary)
+        tentative_.push_back({f_.arenas.saveString(2, name), w});
+      else if (w->incomplete)
+        f_.reporter.report(252, name, w->name ? w->name : "(no tag)");
     } else if (w && w->kind == kKindBasic && w->index == kVoid) {
       f_.reporter.report(236, name);
     } else {
@@ -685,6 +700,7 @@ void Declarations::declareFunction(const char* name, std::uint16_t hash, Type* t
   std::uint8_t storage = dec_.storage();
   const Type* fn = TypeTable::skipTypedefs(t);
   while (fn && IsAttribute(fn)) fn = fn->target;
+  if (fn && IsFunction(fn)) checkResultType(fn->kind, fn->target);
   if (prototypeEllipsis_ && fn && fn->kind == kKindFunctionA) f_.reporter.report(374);
   prototypeEllipsis_ = false;
   bool inBlock = dec_.blockDepth() > 0;
@@ -850,6 +866,9 @@ void Declarations::closeBlock() {
 }
 
 void Declarations::closeFileScope() {
+  for (const Tentative& d : tentative_)
+    if (d.type->incomplete) f_.reporter.report(252, d.name, d.type->name ? d.type->name : "(no tag)");
+  tentative_.clear();
   bool anyDefined = sawDefinition, anySymbol = sawDefinition;
   for (int i = 0; i < 32; ++i) {
     Scope& s = scopes_[i];
@@ -1012,10 +1031,11 @@ Type* Declarations::closeStruct() {
     MemberSlot& m = b.members[i];
     Type* mt = m.type;
     std::uint32_t offset = m.offset;
-    if (m.width >= 0) {
-      unsigned u = m.size;
-      if (!m.name.empty() && static_cast<unsigned>(m.width) != u * 8)
-        mt = types.bitFieldType(m.type, static_cast<int>(m.position), m.width);
+    // A named field as wide as its unit keeps its plain type, and with it
+    // an offset in bytes like any member of that type.
+    bool whole = !m.name.empty() && static_cast<unsigned>(m.width) == m.size * 8;
+    if (m.width >= 0 && !whole) {
+      if (!m.name.empty()) mt = types.bitFieldType(m.type, static_cast<int>(m.position), m.width);
       unsigned p = m.position, w = static_cast<unsigned>(m.width);
       std::uint32_t bits = m.offset * 8;
       unsigned e;
@@ -1026,6 +1046,7 @@ Type* Declarations::closeStruct() {
         bits += static_cast<unsigned>(-static_cast<int>(p + w)) & 7u;
         e = p + w - 1;
       }
+      unsigned u = m.size;
       if (u == 2 && e < 8) bits += 8;
       if (u == 4) bits += e < 8 ? 24 : e < 16 ? 16 : e < 24 ? 8 : 0;
       offset = bits;
@@ -1043,6 +1064,7 @@ Type* Declarations::closeStruct() {
     Member* rec = f_.arenas.make<Member>(t->local ? 3 : 2);
     rec->type = mt;
     rec->offset = offset;
+    rec->byteOffset = m.offset;
     rec->hash = m.hash;
     rec->name = f_.arenas.saveString(t->local ? 3 : 2, m.name);
     *at = rec;

@@ -116,6 +116,7 @@ class Declarations {
   // Drops the struct, union and enum bodies left open by a syntax error.
   void recover() {
     bodies_.clear();
+    listIdentifiers_.clear();
     types.structDepth = 0;
     types.inTypedef = false;
   }
@@ -165,6 +166,16 @@ class Declarations {
     forgetNameParameters();
     return true;
   }
+  // A declaration whose function declarator held an identifier list,
+  // which only a definition may have: 585 at warning level 3 naming the
+  // function, and 244 for each identifier.
+  void reportIdentifierList(const char* function);
+  // The declarator is a definition's: its identifier list is its own.
+  void forgetIdentifierList() { listIdentifiers_.clear(); }
+  // The return-type rules of a function type of the given kind: 373 for
+  // what its convention cannot return, 231 for an array, 232 for a
+  // function, 247 for an io type.
+  void checkResultType(int kind, const Type* result);
   void forgetNameParameters() {
     nameParams_.clear();
     nameParamScope_ = Scope{};
@@ -265,6 +276,13 @@ class Declarations {
     bool inFunction;
   };
   std::vector<MergedLiteral> mergedLiterals_;
+  // Tentative file-scope definitions of a struct or union still
+  // incomplete when they were read.
+  struct Tentative {
+    const char* name;
+    const Type* type;
+  };
+  std::vector<Tentative> tentative_;
 
   Front& f_;
   DecSpecs& dec_;
@@ -291,6 +309,9 @@ class Declarations {
   std::vector<ParamItem> nameParams_;
   Scope nameParamScope_;
   bool haveNameParams_ = false;
+  // The identifiers of the identifier lists of the declarator being read;
+  // only a definition may have them.
+  std::vector<std::string> listIdentifiers_;
   // The last prototype ended with "...".
   bool prototypeEllipsis_ = false;
   // A parameter symbol in the scope of the function's body; null when the

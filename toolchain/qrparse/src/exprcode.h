@@ -25,6 +25,8 @@ inline const char* FlagRegisterName(const Leaf* l) {
 // Whether a type is no integer: derived, or without an integer bit.
 inline bool NonIntegerType(const Type* t) { return t && ((t->code & 0xFFC0) || !(t->code & 0x18)); }
 inline const Type* Stripped(const Type* t) { return t ? TypeTable::strip(const_cast<Type*>(t)) : nullptr; }
+// The same type: one record, or two records of one basic type.
+bool SameTypeRecord(const Type* a, const Type* b);
 
 struct Front;
 class Declarations;
@@ -50,6 +52,9 @@ class ExprCode {
   Node* assignOp(Node* l, Node* r, int op);
   Node* incDec(Node* e, int op, bool postfix);
   Node* addr(Node* e);
+  // The address of an object; registerObject: a register struct's, which
+  // stays in memory.
+  Node* objectAddress(Node* e, bool registerObject);
   Node* indir(Node* e);
   Node* index(Node* a, Node* i);
   Node* member(Node* e, const NameRecord* name, bool arrow);
@@ -74,13 +79,21 @@ class ExprCode {
   static bool isOutOfRange(std::uint16_t code, std::int32_t value);
   // The lvalue test; op names the operator in 295.
   bool lvalue(const Node* e, const char* op);
-  // True, after 296, when an assignment to an object of type t touches a
-  // const part.
-  bool constObject(const Type* t, int depth);
-  // Pointer compatibility of an assignment-like pair; op names it.
-  void samePointer(const Type* to, const Type* from, const char* op);
-  // The pointer kinds of a pair fit (else 653 naming op).
-  bool pointerKindFits(const Type* to, const Type* from, const char* op);
+  // With report: whether an assignment to an object of type t touches a
+  // const part (296 then); without: whether every part of it is const.
+  bool chkConstTp(const Type* t, bool report);
+  // Pointer compatibility: 0 when B may stand where A does (A the
+  // destination of an assignment-like op: "=", "initializing", "return",
+  // "argument"), else 1.  deep checks the qualifiers at every level; op
+  // names the operator in the warnings, none for a null op.
+  int chkSamePtr(const Type* A, const Type* B, bool deep, const char* op);
+  // The kinds of two pointer records fit (else 653 naming op).
+  int chkPtrKind(const Type* a, const Type* b, const char* op);
+  // Two function types that function pointers point to: 0 compatible,
+  // else 1 after 375, 572 or 587.
+  int chkSameFunc(const Type* f, const Type* g);
+  // The pointer type of "c ? A : B" for two pointer types.
+  const Type* mergeSamePtr(const Type* A, const Type* B);
   // An undefined-symbol Leaf used as a value (isValue) or called.
   Leaf* resolveUndefIdent(Leaf* l, bool isValue);
   Symbol* makeImplicitFunc(const char* name, std::uint16_t hash, bool implicit);
@@ -150,6 +163,9 @@ class ExprCode {
   // The function result "A" of the current function, typed t.
   Node* resultNode(const Type* t);
 
+  // Whether an operand is the address of a string constant.
+  bool stringAddress(const Node* n) const;
+
   // Standard type by index, from the type table when there is one.
   const Type* standard(int index) const;
 
@@ -173,6 +189,9 @@ class ExprCode {
   void resolveOperand(Node* n);
   void stringLiteral(Node* n);
   const Type* offsetType(const Type* pointer);
+  // The pointer record of a pointer type (typedefs, qualifiers and
+  // attributes passed over); 272 and null for any other type.
+  const Type* pointerRecord(const Type* t);
   // For a pointer to a placeholder standing for a struct or union: that
   // struct (flag 1) or a pointer of the same kind to it (flag 0); else null.
   const Type* getStructPtrType(const Type* t, int flag);

@@ -527,10 +527,18 @@ Node* ExprCode::optAssignIdentity(Node* n) {
   bool identity =
       ((op == 5 || op == 6 || op == 10 || op == 11 || op == 13) && v == 0) || ((op == 7 || op == 8) && v == 1);
   if (!identity) return n;
-  Node* c = n;
-  c->code = Operator(2).code;
-  c->right = nullptr;
-  return c;
+  // A volatile or io object of a type of the program's own keeps its access.
+  const Leaf* target = n->left;
+  const Type* t = target->type;
+  if ((target->kind & kFlagMem) && IsPointer(Stripped(t))) t = Stripped(t)->target;
+  if (t && t->index > 63)
+    for (const Type* w = t; w && (w->kind == kKindTypedef || IsQualifier(w) || IsAttribute(w)); w = w->target)
+      if (w->kind == kKindVolatile || w->kind == kKindIo) return n;
+  if (FoldTemporary(target) && target->producer && !(n->reop && (n->reop->kind & kFlagMem)))
+    return replaceBy(n, n->left);
+  n->code = Operator(2).code;
+  n->right = nullptr;
+  return n;
 }
 
 Node* ExprCode::optNodeBop(Node* n) {

@@ -676,7 +676,10 @@ void ExprCode::optByteTest(Node* n) {
   bool small = (op == kOpEq || op == kOpNe) && IntLeaf(n->right) &&
                static_cast<std::uint32_t>(n->right->value) <= 0xFF && IntLeaf(a->right) &&
                static_cast<std::uint32_t>(a->right->value) <= 0xFF;
-  if (small || ucharValue(a->left) || ucharValue(a->right)) {
+  // A constant outside the byte's range (-3) keeps the comparison in int:
+  // converted to unsigned char it would be another value (253).
+  bool fits = !IntLeaf(n->right) || (n->right->value >= 0 && n->right->value <= 0xFF);
+  if (fits && (small || ucharValue(a->left) || ucharValue(a->right))) {
     if (narrowNode(n, 1, standard(kUChar)) && IntLeaf(n->right))
       n->right = convConstLeaf(n->right, standard(kUChar), false);
   }

@@ -209,91 +209,6 @@ bool ExprCode::lvalue(const Node* e, const char* op) {
   return ok;
 }
 
-bool ExprCode::constObject(const Type* t, int depth) {
-  for (; t && depth < 32; ++depth) {
-    switch (t->kind) {
-      case kKindTypedef:
-      case kKindVolatile:
-      case kKindIo:
-      case kKindArray:
-      case kKindBitField:
-        t = t->target;
-        continue;
-      case kKindConst:
-        f_.reporter.report(296);
-        return true;
-      case kKindStruct:
-      case kKindUnion:
-        if (t->incomplete) return false;
-        for (const Member* m = t->members; m; m = m->next)
-          if (m->type != t && constObject(m->type, depth + 1)) return true;
-        return false;
-      default:
-        if (IsAttribute(t)) {
-          t = t->target;
-          continue;
-        }
-        return false;
-    }
-  }
-  return false;
-}
-
-bool ExprCode::pointerKindFits(const Type* to, const Type* from, const char* op) {
-  int a = to->kind & 15, b = from->kind & 15;
-  if (a == b) return true;
-  // Assignments take to as the destination; other operators the smaller class.
-  std::string_view name(op);
-  bool assignment = name == "=" || name == "return" || name == "initializing" || name == "argument";
-  if (!assignment && a > b) std::swap(a, b);
-  auto mapped = [](int c) { return c >= 3 ? 1 : c; };
-  if (mapped(a) < mapped(b)) return true;
-  f_.reporter.report(653, op);
-  return false;
-}
-
-void ExprCode::samePointer(const Type* to, const Type* from, const char* op) {
-  const Type* a = Plain(to);
-  const Type* b = Plain(from);
-  if (!IsPointer(a) || !IsPointer(b) || a == b) return;
-  const Type* ua = Plain(a->ultimate);
-  const Type* ub = Plain(b->ultimate);
-  bool generic = (ua && ua->index == kVoid && a->level == 1) || (ub && ub->index == kVoid && b->level == 1);
-  if (!generic) {
-    if (SameTypeRecord(ua, ub)) {
-      if (a->level != b->level) {
-        f_.reporter.report(549, op);
-        return;
-      }
-    } else {
-      f_.reporter.report(550, op);
-      return;
-    }
-  }
-  // Qualifiers level by level: the source's must be among the destination's;
-  // the pointer kinds must fit.
-  const Type* x = a;
-  const Type* y = b;
-  while (x && y && IsPointer(x) && IsPointer(y)) {
-    if (!pointerKindFits(x, y, op)) return;
-    auto bits = [](const Type*& t) {
-      int q = 0;
-      t = t->target;
-      while (t && (t->kind == kKindTypedef || IsQualifier(t) || IsAttribute(t) || t->kind == kKindIo)) {
-        if (t->kind == kKindConst) q |= 1;
-        if (t->kind == kKindVolatile) q |= 2;
-        t = t->target;
-      }
-      return q;
-    };
-    int qa = bits(x), qb = bits(y);
-    if ((qb & ~qa) != 0) {
-      f_.reporter.report(545);
-      return;
-    }
-  }
-}
-
 void ExprCode::insConvNode(Node* node, const Type* t, int slot) {
   if (!node || !t) return;
   Leaf*& x = slot == 1 ? node->left : node->right;
@@ -473,16 +388,35 @@ Node* ExprCode::arith(Node* l, Node* r, int op) {
     return n;
   }
   if (IsComparison(op) && (IsPointer(a) || IsPointer(b))) {
+    bool converts = false;
+    if (f_.settings.warnLevel >= 3 && (stringAddress(l) || stringAddress(r))) f_.reporter.report(551, name);
     if (IsPointer(a) && IsPointer(b)) {
-      samePointer(a, b, name);
+      converts = chkSamePtr(a, b, false, name) != 0;
     } else if (!(ArithType(a) || ArithType(b))) {
       f_.reporter.report(IsStructOrUnion(a) || IsStructOrUnion(b) ? 289 : 270, name);
       return l;
     }
-    return binary(l, r, op, standard(kBool));
+    Node* n = binary(l, r, op, standard(kBool));
+    // Pointers that differ are compared in the type of the wider one.
+    if (n && converts && (a->code & 7) != (b->code & 7)) {
+      if ((a->code & 7) < (b->code & 7))
+        insConvNode(n, b, 1);
+      else
+        insConvNode(n, a, 2);
+    }
+    return n;
   }
   f_.reporter.report(IsStructOrUnion(a) || IsStructOrUnion(b) ? 289 : 270, name);
   return l;
+}
+
+bool ExprCode::stringAddress(const Node* n) const {
+  if (!n) return false;
+  const Leaf* l = n->code == kNodeReOp ? n->reop : (OpOf(n) == kOpAddr ? n->left : nullptr);
+  if (!l) return false;
+  if ((l->kind & ~kFlagMem) == kLeafString) return true;
+  return (l->kind & ~kFlagMem) == kLeafStatic && l->symbol && l->symbol->name && !*l->symbol->name && Plain(l->type) &&
+         Plain(l->type)->kind == kKindArray;
 }
 
 Node* ExprCode::cmpChain(Node* l, Node* r, int op) {
@@ -577,7 +511,7 @@ Node* ExprCode::sub(Node* l, Node* r) {
         return l;
       }
     }
-    samePointer(a, b, "-");
+    chkSamePtr(a, b, false, "-");
     std::uint32_t size = std::max(a->size, b->size);
     int index = size == 1 ? kChar : size == 2 ? kShort : size == 4 ? kLong : 0;
     if (!index) {
@@ -638,7 +572,7 @@ Node* ExprCode::cond(Node* c, Node* t, Node* e) {
     if (ArithType(a) && ArithType(b)) {
       type = arithType(a, b);
     } else if (IsPointer(a) && IsPointer(b)) {
-      samePointer(a, b, "?");
+      type = mergeSamePtr(a, b);
     } else if (IsPointer(a) || IsPointer(b)) {
       const Type* other = IsPointer(a) ? b : a;
       const Leaf* ol = valueOf(IsPointer(a) ? e : t);
@@ -680,7 +614,7 @@ Node* ExprCode::assign(Node* l, Node* r, int context) {
   retypeVoid(r);
   const Type* a = TypeOfNode(l);
   const Type* b = TypeOfNode(r);
-  if (context == 1 && (constObject(l->reop->type, 0) || !lvalue(l, "="))) return nullptr;
+  if (context == 1 && (chkConstTp(l->reop->type, true) || !lvalue(l, "="))) return nullptr;
   Node* n = binary(l, r, kOpAssign, a);
   if (!n) return nullptr;
   if (ArithType(a) && ArithType(b)) {
@@ -706,7 +640,7 @@ Node* ExprCode::assign(Node* l, Node* r, int context) {
       return n;
     }
     if (IsPointer(b)) {
-      samePointer(a, b, name);
+      chkSamePtr(a, b, true, name);
     } else if (FloatingType(b)) {
       f_.reporter.report(291, name);
     } else {
@@ -728,7 +662,7 @@ Node* ExprCode::assignOp(Node* l, Node* r, int op) {
   const Type* b0 = TypeOfNode(r);
   bool integralOnly = op == 9 || op == 10 || op == 11 || op >= 12;
   if (integralOnly && (FloatingType(a0) || FloatingType(b0))) f_.reporter.report(270, name);
-  if (constObject(l->reop->type, 0) || !lvalue(l, name)) return nullptr;
+  if (chkConstTp(l->reop->type, true) || !lvalue(l, name)) return nullptr;
   retypeVoid(l);
   retypeVoid(r);
   const Type* a = TypeOfNode(l);
@@ -774,6 +708,15 @@ Node* ExprCode::assignOp(Node* l, Node* r, int op) {
       return nullptr;
     }
     if (to && to->size == 0) f_.reporter.report(291, name);
+    if (Leaf* k = valueOf(r); r->code == kNodeReOp && k && (k->kind & kFlagInteger)) {
+      // A constant step is counted in bytes at once: the compound
+      // assignment itself, as for ++ and --.
+      Leaf* step = f_.arenas.make<Leaf>(7);
+      *step = *k;
+      step->kind = kLeafLongConst;
+      step->value = static_cast<std::int32_t>(static_cast<std::uint32_t>(k->value) * (to ? to->size : 1));
+      return binary(l, trees_.makeLeafNode(convConstLeaf(step, offsetType(a), false)), op, a);
+    }
     Node* n = binary(l, r, op == kOpPlusAssign ? kOpAdd : kOpSub, a);
     if (!n) return nullptr;
     insConvNode(n, offsetType(a), 2);
@@ -788,7 +731,7 @@ Node* ExprCode::incDec(Node* e, int op, bool postfix) {
   const char* name = op == kOpPlusAssign ? "++" : "--";
   const Type* t = TypeOfNode(e);
   if (VoidType(t)) f_.reporter.report(300);
-  if (constObject(e->reop->type, 0) || !lvalue(e, name)) return nullptr;
+  if (chkConstTp(e->reop->type, true) || !lvalue(e, name)) return nullptr;
   Leaf* one = f_.arenas.make<Leaf>(7);
   int index = f_.settings.smallAsChar ? kChar : kInt;
   one->kind = f_.settings.smallAsChar ? kLeafSChar : kLeafIntConst;
@@ -814,7 +757,9 @@ Node* ExprCode::incDec(Node* e, int op, bool postfix) {
   return n;
 }
 
-Node* ExprCode::addr(Node* e) {
+Node* ExprCode::addr(Node* e) { return objectAddress(e, false); }
+
+Node* ExprCode::objectAddress(Node* e, bool registerObject) {
   if (!e) return nullptr;
   if (OpOf(e) == kOpAddr && e->code != kNodeReOp) {
     const Leaf* inner = e->left;
@@ -835,7 +780,7 @@ Node* ExprCode::addr(Node* e) {
       return nullptr;
     }
     if (kind == kLeafRegister ||
-        ((kind == kLeafAuto || kind == kLeafParam) && l->symbol && (l->symbol->flags & kSymDefined)))
+        (!registerObject && (kind == kLeafAuto || kind == kLeafParam) && l->symbol && (l->symbol->flags & kSymDefined)))
       f_.reporter.report(277);
   } else if (OpOf(e) != kOpMem && OpOf(e) != kOpLdst) {
     f_.reporter.report(277);
@@ -1009,9 +954,10 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
     // reached through that object's address.
     base = unary(e, kOpAddr,
                  decls->types.makePtrType(table(e->reop->type), PointerKindForSize(0, f_.settings.memoryModel)));
-  } else if (e->code != kNodeReOp && (e->code & kNodeCall) && decls && e->reop) {
-    // A small struct a call returns comes back as a value: it is stored in
-    // an object of its own, whose members are reached through its address.
+  } else if (e->code != kNodeReOp && OpOf(e) != kOpMem && OpOf(e) != kOpLdst && decls && e->reop) {
+    // A struct value that is no object (a small struct a call returns, the
+    // value of a condition, an assignment or a comma) is stored in an
+    // object of its own, whose members are reached through its address.
     Type* st = table(e->reop->type);
     Leaf* object = f_.arenas.make<Leaf>(7);
     object->kind = kLeafTemporary;
@@ -1022,7 +968,8 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
     Node* held = newNode(Operator(kOpHidden).code, store->reop, object, st);
     base = unary(held, kOpAddr, decls->types.makePtrType(st, PointerKindForSize(0, f_.settings.memoryModel)));
   } else {
-    base = addr(e);
+    // A register struct is kept in memory: its members have addresses.
+    base = objectAddress(e, true);
   }
   if (!base || !decls) return nullptr;
   // An object declared before its struct's body is reached as the struct.
@@ -1050,10 +997,8 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
     mt = decls->types.makeQualType(mt, kKindVolatile);
   Leaf* off = f_.arenas.make<Leaf>(7);
   const Type* ot = offsetType(TypeOfNode(base));
-  // A bit field's offset counts bits; the access addresses its unit.
-  std::uint32_t unitBits = m->type ? m->type->size * 8 : 0;
-  std::uint32_t offset =
-      m->type && m->type->kind == kKindBitField && unitBits ? m->offset / unitBits * m->type->size : m->offset;
+  // A bit field's access addresses its unit.
+  std::uint32_t offset = m->byteOffset;
   off->kind = ot->size == 4 ? kLeafULongConst : kLeafUIntConst;
   off->type = ot;
   off->typeCode = ot->code;
@@ -1087,6 +1032,10 @@ Node* ExprCode::cast(const Type* t, Node* e) {
       return nullptr;
     }
     if (IsStructOrUnion(target)) {
+      f_.reporter.report(271);
+      return nullptr;
+    }
+    if (IsPointer(target) && IsPointer(s) && (target->code & 0x8000) && (s->code & 0x8000) && target->kind != s->kind) {
       f_.reporter.report(271);
       return nullptr;
     }

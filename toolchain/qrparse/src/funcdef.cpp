@@ -54,19 +54,6 @@ bool ValueResult(const Type* result) {
   return r && !(r->kind == kKindBasic && r->index == kVoid);
 }
 
-// The parameters written in the source: a definition returning through the
-// hidden pointer counts that pointer too.
-int ExplicitCount(const Type* fn) {
-  if (fn->params) {
-    int n = 0;
-    for (const TypeParam* p = fn->params; p; p = p->next) ++n;
-    return n;
-  }
-  const Type* r = fn->target ? TypeTable::strip(const_cast<Type*>(fn->target)) : nullptr;
-  bool hidden = fn->kind == kKindFunctionC && r && r->size > 4 && !(r->kind == kKindBasic && r->index == kVoid);
-  return hidden && fn->count > 0 ? fn->count - 1 : fn->count;
-}
-
 }  // namespace
 
 std::vector<Declarations::ParamItem>& Declarations::paramList() {
@@ -84,6 +71,7 @@ void Declarations::unnamedParameter(const Dec* ops) {
 }
 
 void Declarations::identifierParameter(const char* name, std::uint16_t hash) {
+  listIdentifiers_.emplace_back(name);
   if (dec_.blockDepth() > 0 || dec_.paramDepth != 1) return;
   if (std::strlen(name) >= 1024) f_.reporter.reportLongIdentifier(name);
   Symbol* s = newParameter(name, hash, types.basic(kInt));
@@ -103,6 +91,30 @@ void Declarations::declareOldStyle(const char* name, std::uint16_t hash, const D
       return;
     }
   f_.reporter.report(586, name);
+}
+
+void Declarations::reportIdentifierList(const char* function) {
+  std::vector<std::string> names;
+  names.swap(listIdentifiers_);
+  if (names.empty()) return;
+  if (f_.settings.warnLevel >= 3 && function) f_.reporter.report(585, function);
+  for (const std::string& n : names) f_.reporter.report(244, n.c_str());
+}
+
+void Declarations::checkResultType(int kind, const Type* result) {
+  const Type* r = result ? TypeTable::strip(const_cast<Type*>(result)) : nullptr;
+  if (!r) return;
+  bool voidResult = r->kind == kKindBasic && r->index == kVoid;
+  if ((kind == kKindFunctionA && ((r->code & 0x20) || r->size > 4)) ||
+      ((kind == kKindFunctionI || kind == kKindFunctionR) && !voidResult))
+    f_.reporter.report(373);
+  if (r->kind == kKindArray) f_.reporter.report(231);
+  if (IsFunction(r)) f_.reporter.report(232);
+  for (const Type* w = result; w && (w->kind == kKindTypedef || IsQualifier(w) || IsAttribute(w)); w = w->target)
+    if (w->kind == kKindIo) {
+      f_.reporter.report(247, "__io type");
+      break;
+    }
 }
 
 void Declarations::ellipsis() {
@@ -175,7 +187,7 @@ void Declarations::compareFunctionTypes(const Type* old, const Type* now, int mo
     return;
   }
   if (old->count < 0) return;
-  const int oldCount = ExplicitCount(old), nowCount = ExplicitCount(now);
+  const int oldCount = SourceParameterCount(old), nowCount = SourceParameterCount(now);
   if (oldCount != nowCount) {
     if (mode == 0)
       f_.reporter.report(584);
@@ -248,11 +260,7 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
     else
       f_.reporter.report(254, name);
   }
-  if ((kind == kKindFunctionA && ((r->code & 0x20) || r->size > 4)) ||
-      ((kind == kKindFunctionI || kind == kKindFunctionR) && !voidResult))
-    f_.reporter.report(373);
-  if (r->kind == kKindArray) f_.reporter.report(231);
-  if (IsFunction(r)) f_.reporter.report(232);
+  checkResultType(kind, result);
 
   // Parameters: "(void)" alone counts none.
   if (f_.settings.warnLevel >= 3 && !items.empty() && items[0].oldStyle) f_.reporter.report(585, name);

@@ -33,8 +33,9 @@ struct Expr {
   const NameRecord* name;  // identifier leaves
   bool isConstant;
   bool isUnsigned;
-  bool postfix;  // ++ and -- after the operand
-  bool argList;  // a call's argument list: left the first, right the rest
+  bool isFloating;  // a floating constant: value holds it truncated
+  bool postfix;     // ++ and -- after the operand
+  bool argList;     // a call's argument list: left the first, right the rest
   std::int32_t value;
   // The operator records for the code generator; a constant folds to a
   // value-only Node over its constant Leaf.
@@ -192,6 +193,22 @@ class GrammarActions {
   Expr* sizeExpr(Node* n);
   bool readAsmText(std::uint32_t kind);
   Front& f_;
+  // The right operands of "&&" and "||" and the second and third operands
+  // of "?:" being read, innermost last: each is never evaluated when the
+  // operand or condition before it is a constant that decides.  An operand
+  // begins with the token after its operator, when the parser has reduced
+  // what stands before the operator: the Expr made last.
+  struct Operand {
+    int op;  // ANDAND, OROR, QUEST or COLON
+    const Expr* before;
+    bool skipped;
+  };
+  std::vector<Operand> operands_;
+  int unevaluated_ = 0;
+  int pendingOperator_ = 0;
+  const Expr* last_ = nullptr;
+  void beginOperand(int op, const Expr* before);
+  void endOperand(int op);
   // The statement code runs inside function bodies only.
   bool inBody();
   Trees trees_;

@@ -104,7 +104,11 @@ std::string DumpExpr(const Expr* e) {
   return "(" + DumpExpr(e->left) + " " + op + " " + DumpExpr(e->right) + ")";
 }
 
-Expr* GrammarActions::make() { return f_.arenas.make<Expr>(7); }
+Expr* GrammarActions::make() {
+  Expr* e = f_.arenas.make<Expr>(7);
+  last_ = e;
+  return e;
+}
 
 Node* GrammarActions::constantNode(const Expr* e) {
   Leaf* l = f_.arenas.make<Leaf>(7);
@@ -255,6 +259,8 @@ Expr* GrammarActions::castExpr(const Type* t, Expr* operand) {
   code_.decls = decls;
   Expr* e = make();
   *e = *operand;
+  const Type* target = TypeTable::strip(const_cast<Type*>(t));
+  e->isFloating = target && target->kind == kKindBasic && target->index >= kFloat && target->index <= kLongDouble;
   e->node = code_.cast(t, operand->node);
   return e;
 }
@@ -368,6 +374,20 @@ int GrammarActions::lex(SemValue& v) {
   int tok = f_.lexer.NextToken();
   v = SemValue{};
   v.tok = f_.lexer.value();
+  if (pendingOperator_) {
+    const int op = pendingOperator_;
+    pendingOperator_ = 0;
+    if (op == COLON) {
+      const Expr* condition = operands_.back().before;
+      endOperand(QUEST);
+      beginOperand(COLON, condition);
+    } else {
+      beginOperand(op, last_);
+    }
+  }
+  if (tok == ANDAND || tok == OROR || tok == QUEST ||
+      (tok == COLON && !operands_.empty() && operands_.back().op == QUEST))
+    pendingOperator_ = tok;
   return tok < 0 ? 0 : tok;
 }
 
@@ -401,6 +421,7 @@ Expr* GrammarActions::constant(const TokenValue& t) {
   const Leaf* l = t.leaf;
   if (!l) return e;
   e->isConstant = true;
+  e->isFloating = (l->kind & kFlagFloating) != 0;
   e->isUnsigned = l->kind == kLeafUIntConst || l->kind == kLeafULongConst || l->kind == kLeafUCharConst ||
                   l->kind == kLeafUShortConst;
   e->value = (l->kind & kFlagFloating) ? static_cast<std::int32_t>(l->fvalue) : l->value;
@@ -438,6 +459,7 @@ Expr* GrammarActions::unary(int op, Expr* operand, bool postfix) {
   e->op = op;
   e->left = operand;
   e->postfix = postfix;
+  e->isFloating = operand->isFloating && op != NOT;
   if (operand->isConstant && (op == PLUS || op == MINUS || op == TILDE || op == NOT)) {
     e->isConstant = true;
     e->isUnsigned = op != NOT && operand->isUnsigned;
@@ -450,11 +472,23 @@ Expr* GrammarActions::unary(int op, Expr* operand, bool postfix) {
 }
 
 Expr* GrammarActions::binary(int op, Expr* left, Expr* right, std::uint32_t assignOp) {
+  if (op == ANDAND || op == OROR) endOperand(op);
   if (!left || (!right && op != LPAREN)) return nullptr;
   Expr* e = make();
   e->op = op;
   e->left = left;
   e->right = right;
+  if (right && (op == SLASH || op == PERCENT) && unevaluated_ > 0 && right->isConstant && !right->isFloating &&
+      right->value == 0) {
+    // Never evaluated: it divides by one instead, without a message.
+    Expr* one = make();
+    *one = *right;
+    one->value = 1;
+    if (decls) one->node = constantNode(one);
+    e->right = right = one;
+    last_ = e;
+  }
+  e->isFloating = left->isFloating || (right && right->isFloating);
   if (!right || !left->isConstant || !right->isConstant) {
     buildNode(e, op, assignOp);
     return e;
@@ -472,11 +506,12 @@ Expr* GrammarActions::binary(int op, Expr* left, Expr* right, std::uint32_t assi
       break;
     case SLASH:
     case PERCENT:
-      if (y == 0) {
+      // A floating divisor's value here is truncated: the typed tree folds it.
+      if (y == 0 && !right->isFloating) {
         f_.reporter.report(390);
         return nullptr;
       }
-      r = op == SLASH ? x / y : x % y;
+      r = y == 0 ? 0 : op == SLASH ? x / y : x % y;
       break;
     case PLUS:
       r = x + y;
@@ -550,13 +585,29 @@ Expr* GrammarActions::binary(int op, Expr* left, Expr* right, std::uint32_t assi
   return e;
 }
 
+void GrammarActions::beginOperand(int op, const Expr* before) {
+  bool decided = before && before->isConstant && !before->isFloating;
+  bool skipped = decided && ((op == ANDAND && before->value == 0) || (op == OROR && before->value != 0) ||
+                             (op == QUEST && before->value == 0) || (op == COLON && before->value != 0));
+  operands_.push_back({op, before, skipped});
+  if (skipped) ++unevaluated_;
+}
+
+void GrammarActions::endOperand(int op) {
+  if (operands_.empty() || operands_.back().op != op) return;
+  if (operands_.back().skipped) --unevaluated_;
+  operands_.pop_back();
+}
+
 Expr* GrammarActions::conditional(Expr* c, Expr* a, Expr* b) {
+  endOperand(COLON);
   if (!c || !a || !b) return nullptr;
   Expr* e = make();
   e->op = QUEST;
   e->left = c;
   e->right = a;
   e->third = b;
+  e->isFloating = a->isFloating || b->isFloating;
   if (c->isConstant && a->isConstant && b->isConstant) {
     const Expr* chosen = c->value != 0 ? a : b;
     e->isConstant = true;
@@ -747,6 +798,7 @@ void GrammarActions::userLabel(const TokenValue& t, bool isDefinition) {
 void GrammarActions::endDeclaration() { f_.arenas.resetArea(7); }
 
 void GrammarActions::declared(const SemValue& declarator, bool initialized) {
+  if (decls) decls->reportIdentifierList(declarator.name);
   if (decls) decls->forgetNameParameters();
   if (decls) decls->declare(declarator.name, declarator.hash, declarator.ops, initialized);
 }
@@ -800,6 +852,7 @@ void GrammarActions::endPrototype(bool named) {
 
 Dec* GrammarActions::definitionDeclarator(Dec* ops) {
   if (!decls) return ops;
+  decls->forgetIdentifierList();
   Dec* before = nullptr;
   Dec* last = ops;
   while (last && last->next) {
@@ -822,6 +875,9 @@ Dec* GrammarActions::definitionDeclarator(Dec* ops) {
 }
 
 void GrammarActions::recover() {
+  operands_.clear();
+  unevaluated_ = 0;
+  pendingOperator_ = 0;
   if (decls) decls->recover();
 }
 
@@ -841,6 +897,7 @@ void GrammarActions::openStruct(std::uint32_t kind, const TokenValue* tag) {
 
 void GrammarActions::member(const SemValue* declarator, Expr* width, bool bitField) {
   if (!decls) return;
+  decls->reportIdentifierList(declarator ? declarator->name : nullptr);
   int w = -1;
   if (bitField) {
     if (!width) return;

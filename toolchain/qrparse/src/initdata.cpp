@@ -33,8 +33,17 @@ class InBuffer : public OutStream {
 bool InString(const Node* n) {
   return n && n->code == kNodeReOp && n->reop && (n->reop->kind & ~kFlagMem) == kLeafString;
 }
+
 bool InStruct(const Type* t) { return t && (t->kind == kKindStruct || t->kind == kKindUnion); }
 char InLetter(std::uint32_t size) { return size == 1 ? 'c' : size == 2 ? 's' : 'l'; }
+
+// Whether an address expression is a string literal's address, with an
+// offset or not.
+bool InStringAddress(const ExprCode& code, const Node* n) {
+  for (int depth = 0; n && n->code != kNodeReOp && OpOf(n) != kOpAddr && depth < 64; ++depth)
+    n = TempLeaf(n->left) ? n->left->producer : nullptr;
+  return n && code.stringAddress(n);
+}
 
 }  // namespace
 
@@ -258,8 +267,7 @@ void Initializer::fillStruct(const Type* t, Cursor& c, bool own) {
     if (!mt) continue;
     if (m->type->kind == kKindBitField) {
       const Type* bf = m->type;
-      std::uint32_t unitBits = bf->size * 8;
-      std::uint32_t unitStart = unitBits ? m->offset / unitBits * bf->size : 0;
+      std::uint32_t unitStart = m->byteOffset;
       if (!unit_) {
         if (unitStart > pos) pad(unitStart - pos);
         unit_ = bf;
@@ -277,8 +285,9 @@ void Initializer::fillStruct(const Type* t, Cursor& c, bool own) {
           accumulator_ |= (v << (32 - bf->width)) >> bf->position;
         }
       }
-      const Member* next = named(m->next);
-      bool sameUnit = next && next->type->kind == kKindBitField && next->offset / unitBits * bf->size == unitStart;
+      // A union's first named member takes the only initializer.
+      const Member* next = t->kind == kKindUnion ? nullptr : named(m->next);
+      bool sameUnit = next && next->type->kind == kKindBitField && next->byteOffset == unitStart;
       if (!sameUnit) {
         std::uint32_t size = bf->size;
         std::uint32_t word = size == 1 ? accumulator_ >> 24 : size == 2 ? accumulator_ >> 16 : accumulator_;
@@ -289,11 +298,12 @@ void Initializer::fillStruct(const Type* t, Cursor& c, bool own) {
         accumulator_ = 0;
         pos = unitStart + size;
       }
+      if (t->kind == kKindUnion) break;
       continue;
     }
-    if (m->offset > pos) pad(m->offset - pos);
+    if (m->byteOffset > pos) pad(m->byteOffset - pos);
     fill(m->type, c, false);
-    pos = m->offset + mt->size;
+    pos = m->byteOffset + mt->size;
     if (t->kind == kKindUnion) break;
   }
   if (t->size > pos) pad(t->size - pos);
@@ -327,11 +337,14 @@ std::string Initializer::addressText(Node* n, const Type* slot, bool* ok) {
     }
     break;
   }
+  // A string literal's object takes its offset behind it; while an inline
+  // function is recorded its name is "..S%u".
+  const char* literal = f_.ir.collectingInline ? "..S%u%+ld" : "S%u%+ld";
   if (InString(n)) {
     Symbol* s = stringConstant(n->reop);
     *ok = true;
-    return offset ? IrFormat("S%u%+ld", unsigned{s->number}, static_cast<long>(offset))
-                  : IrFormat("S%u", unsigned{s->number});
+    return offset ? IrFormat(literal, unsigned{s->number}, static_cast<long>(offset))
+                  : IrFormat(f_.ir.collectingInline ? "..S%u" : "S%u", unsigned{s->number});
   }
   if (!n || n->code == kNodeReOp || OpOf(n) != 37 || !n->left || !(n->left->kind & kFlagSymbol)) return {};
   const Symbol* s = n->left->symbol;
@@ -352,10 +365,10 @@ std::string Initializer::addressText(Node* n, const Type* slot, bool* ok) {
     case kClassStatic:
       // A string literal's object (made while the expression was built)
       // takes its offset behind it.
-      if (s->name && !*s->name && !f_.ir.collectingInline) {
+      if (s->name && !*s->name) {
         *ok = true;
-        return offset ? IrFormat("S%u%+ld", unsigned{s->number}, static_cast<long>(offset))
-                      : IrFormat("S%u", unsigned{s->number});
+        return offset ? IrFormat(literal, unsigned{s->number}, static_cast<long>(offset))
+                      : IrFormat(f_.ir.collectingInline ? "..S%u" : "S%u", unsigned{s->number});
       }
       name = IrFormat(f_.ir.collectingInline ? "..S%u" : "S%u", unsigned{s->number});
       break;
@@ -417,6 +430,9 @@ void Initializer::scalar(const Type* s, const Item* it) {
     if (InString(n)) {
       const Type* to = Stripped(s->target);
       if (to && (IsPointer(to) || (to->code & 0x20) || InStruct(to))) f_.reporter.report(550, "initializing");
+    } else if (l && l->type && IsPointer(Stripped(l->type)) && !InStringAddress(code_, n)) {
+      // A string literal in static data stands for a pointer to char.
+      code_.chkSamePtr(s, l->type, true, "initializing");
     }
     bool ok = false;
     std::string text = addressText(n, s, &ok);

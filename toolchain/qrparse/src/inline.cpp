@@ -164,7 +164,8 @@ std::string IlExpansion::operand(const std::string& field) {
   switch (f[0]) {
     case '@':
       // A function or file-scope object the body names must be known here.
-      if (decls && f.size() > 2 && (f[1] == '_' || f[1] == '.')) {
+      // A static of a recorded body ("@..S%u") is no name of the caller's.
+      if (decls && f.size() > 2 && (f[1] == '_' || f[1] == '.') && f.substr(1, 3) != "..S") {
         std::string name(f.substr(2));
         if (!decls->declaredOutside(name.c_str()) && undefined && undefined->insert(name).second)
           f_.reporter.report(256, name.c_str());
@@ -665,7 +666,12 @@ void InlineLibrary::expand(const Symbol* fn, const std::vector<std::string>& arg
     f_.ir.writeRecord("=,%s,T%u,%s\n", r.c_str(), unsigned{resultTemp}, r.c_str());
   }
   if ((f_.settings.debugBits & kDebugLines) || builtinLibraryMode()) {
-    f_.ir.writeRecord("FILE,%s\nLINE,%u\n", f_.source.currentName().c_str(), unsigned{f_.source.logicalLine()});
+    // The column too when the line has characters counted (Part 12.102).
+    if (f_.source.charCount() == 0)
+      f_.ir.writeRecord("FILE,%s\nLINE,%u\n", f_.source.currentName().c_str(), unsigned{f_.source.logicalLine()});
+    else
+      f_.ir.writeRecord("FILE,%s\nLINE,%u,%u\n", f_.source.currentName().c_str(), unsigned{f_.source.logicalLine()},
+                        unsigned{f_.source.column()});
   }
   f_.ir.writeRecord("},%u,%s\n", unsigned{block}, e->name.c_str());
   if (e->state & 2) e->state |= 0x20;

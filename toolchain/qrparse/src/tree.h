@@ -50,7 +50,8 @@ struct TypeParam {
 struct Member {
   Member* next;
   Type* type;
-  std::uint32_t offset;
+  std::uint32_t offset;      // as the member line gives it: in bits for a bit field
+  std::uint32_t byteOffset;  // where the member, or a bit field's storage unit, begins
   std::uint16_t hash;
   const char* name;
 };

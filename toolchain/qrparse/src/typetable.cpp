@@ -58,6 +58,19 @@ int PointerKindForSize(int size, int memoryModel) {
   }
 }
 
+// The parameters written in the source: a definition returning through the
+// hidden pointer counts that pointer too.
+int SourceParameterCount(const Type* fn) {
+  if (fn->params) {
+    int n = 0;
+    for (const TypeParam* p = fn->params; p; p = p->next) ++n;
+    return n;
+  }
+  const Type* r = fn->target ? TypeTable::strip(const_cast<Type*>(fn->target)) : nullptr;
+  bool hidden = fn->kind == kKindFunctionC && r && r->size > 4 && !(r->kind == kKindBasic && r->index == kVoid);
+  return hidden && fn->count > 0 ? fn->count - 1 : fn->count;
+}
+
 int IoSizeOf(std::uint32_t address) { return address < 0x100 ? 1 : address < 0x10000 ? 2 : 3; }
 
 int AttributeKindForSize(int size) {

@@ -11,6 +11,7 @@
 namespace qrparse {
 
 struct Front;
+class Reporter;
 
 enum TypeKind : std::uint16_t {
   kKindBasic = 0x0008,
@@ -130,6 +131,15 @@ class TypeTable {
   Type* localDerived_ = nullptr;  // derived from file-scope types inside a function
   Type* localPlaceholders_ = nullptr;
 };
+
+// With report: whether an assignment to an object of type t touches a
+// const part (296 through the reporter); without: whether every part of
+// it is const.
+bool ChkConstTp(const Type* t, bool report, Reporter* reporter, int depth = 0);
+
+// The number of parameters a function type lists in the source: the
+// hidden pointer of a definition that returns a struct is not counted.
+int SourceParameterCount(const Type* fn);
 
 // The pointer kind of a memory size (0 for none) under the memory model.
 int PointerKindForSize(int size, int memoryModel);

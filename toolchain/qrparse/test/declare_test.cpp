@@ -1,4 +1,5 @@
 // Declarations: the type table, symbol lines, scopes and their messages.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -62,21 +63,100 @@ TEST_F(QrparseDeclare, PredefinedAndSharedTypes) {
   }
 }
 
+// The section class of a struct object: const only when every member is
+// const, so that no part of a writable object lands in the const section.
+TEST_F(QrparseDeclare, AStructOfConstMembersIsAConstObject) {
+  const struct {
+    const char* source;
+    std::vector<std::string> options;
+    const char* symbol;
+    const char* err;
+  } cases[] = {
+      {"struct S { const int a; const int b; } s = {1, 2};", {}, "\t@_s,\"s\",64,4,0,3,3", ""},
+      {"struct S { const int a; int b; } s = {1, 2};", {}, "\t@_s,\"s\",64,4,0,3,1", ""},
+      {"struct S { const int a; struct { const char c; } in; } s = {1, {2}};", {}, "\t@_s,\"s\",64,4,0,3,3", ""},
+      {"struct S { const int a; } s;",
+       {"-w3"},
+       "\t@_s,\"s\",64,4,0,3,2",
+       "C:\\a.c 1: QRPARSE-Warning-544: Const object 's' should be initialized\n"},
+      {"struct S { const int a; } s;", {"-w2"}, "\t@_s,\"s\",64,4,0,3,2", ""},
+      {"struct S { const int a; int b; } s;", {"-w3"}, "\t@_s,\"s\",64,4,0,3,2", ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines = TableLines(compile(c.source, c.options));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.symbol), lines.end()) << c.source << "\n" << last_.out;
+    EXPECT_EQ(last_.err, c.err) << c.source;
+  }
+}
+
 TEST_F(QrparseDeclare, FunctionKindsAndAttributes) {
   using L = std::vector<std::string>;
   // adecl functions are named with "." and written with "a"; interrupt
   // with "i"; a register bank by its number; the same type is shared.
-  EXPECT_EQ(tableLines("int __adecl fa(void);\nint __interrupt fi(void);\nint __regbank(2) fr(void);\n"
-                       "int __regbank(2) fs(void);\nint d;\n"),
-            (L{"\t64,x,\"\",a,6,-1", "\t@.fa,\"fa\",64,6,0,3,0", "\t65,x,\"\",i,6,-1", "\t@_fi,\"fi\",65,6,0,3,0",
-               "\t66,x,\"\",2,6,-1", "\t@_fr,\"fr\",66,6,0,3,0", "\t@_fs,\"fs\",66,6,0,3,0", "\t@_d,\"d\",6,4,0,3,2"}));
+  EXPECT_EQ(tableLines("int __adecl fa(void);\nvoid __interrupt fi(void);\nvoid __regbank(2) fr(void);\n"
+                       "void __regbank(2) fs(void);\nint d;\n"),
+            (L{"\t64,x,\"\",a,6,-1", "\t@.fa,\"fa\",64,6,0,3,0", "\t65,x,\"\",i,1,-1", "\t@_fi,\"fi\",65,6,0,3,0",
+               "\t66,x,\"\",2,1,-1", "\t@_fr,\"fr\",66,6,0,3,0", "\t@_fs,\"fs\",66,6,0,3,0", "\t@_d,\"d\",6,4,0,3,2"}));
   EXPECT_EQ(last_.err, "");
+  // What a convention cannot return, and arrays and functions, are refused
+  // in declarations as in definitions.
+  const struct {
+    const char* source;
+    const char* message;
+  } refused[] = {
+      {"int __interrupt fi(void);\nint d;\n", "C:\\a.c 1: QRPARSE-Error-373: Illegal function return type\n"},
+      {"long __regbank(1) fr(void);\nint d;\n", "C:\\a.c 1: QRPARSE-Error-373: Illegal function return type\n"},
+      {"double __adecl fa(void);\nint d;\n", "C:\\a.c 1: QRPARSE-Error-373: Illegal function return type\n"},
+      {"struct S { long a, b; };\nstruct S __adecl fa(void);\nint d;\n",
+       "C:\\a.c 2: QRPARSE-Error-373: Illegal function return type\n"},
+      {"int f(void)[3];\nint d;\n",
+       "C:\\a.c 1: QRPARSE-Error-231: Illegal function return type, cannot return array type\n"},
+      {"void g(void) { int f(void)[3]; }\n",
+       "C:\\a.c 1: QRPARSE-Error-231: Illegal function return type, cannot return array type\n"},
+      {"int f(void)(void);\nint d;\n",
+       "C:\\a.c 1: QRPARSE-Error-232: Illegal function return type, cannot return function type\n"},
+      {"typedef int A[2];\nA f(void);\nint d;\n",
+       "C:\\a.c 2: QRPARSE-Error-231: Illegal function return type, cannot return array type\n"},
+  };
+  for (const auto& c : refused) {
+    compile(c.source);
+    EXPECT_EQ(last_.err, c.message) << c.source;
+  }
   compile("int __regbank(300) f(void);\nint d;\n");
   EXPECT_EQ(last_.err, "C:\\a.c 1: QRPARSE-Warning-620: Cannot use function attribute '__regbank'\n");
   // A function typedef carries the default function displacement size.
   EXPECT_EQ(tableLines("typedef int F(void);\nF g;\nint d;\n"),
             (L{"\t64,x,\"\",c,6,-1", "\t65,t,\"\",64", "\t66,t,\"F\",65", "\t@_g,\"g\",66,6,0,3,0",
                "\t@_d,\"d\",6,4,0,3,2"}));
+}
+
+// Only a function definition may name its parameters in an identifier
+// list.
+TEST_F(QrparseDeclare, IdentifierListsOutsideDefinitions) {
+  const struct {
+    const char* source;
+    std::vector<std::string> options;
+    const char* err;
+  } cases[] = {
+      {"int f(a, b);\nint d;\n",
+       {"-w3"},
+       "C:\\a.c 1: QRPARSE-Warning-585: Uses old-style declarator 'f'\n"
+       "C:\\a.c 1: QRPARSE-Error-244: Prototype must have parameter types 'a'\n"
+       "C:\\a.c 1: QRPARSE-Error-244: Prototype must have parameter types 'b'\n"},
+      {"int f(a);\nint d;\n", {}, "C:\\a.c 1: QRPARSE-Error-244: Prototype must have parameter types 'a'\n"},
+      {"void g(void) { int f(a); }\n", {}, "C:\\a.c 1: QRPARSE-Error-244: Prototype must have parameter types 'a'\n"},
+      {"struct T { int (*f)(a); } t;\n", {}, "C:\\a.c 1: QRPARSE-Error-244: Prototype must have parameter types 'a'\n"},
+      {"int f();\nint d;\n", {}, ""},
+      {"int f(a, b) int a; { return a + b; }\n", {}, ""},
+      {"int f(a, b) int a; { return a + b; }\n",
+       {"-w3"},
+       "C:\\a.c 1: QRPARSE-Warning-585: Uses old-style declarator 'f'\n"},
+      {"int (*f(a))(int) int a; { return 0; }\n", {}, ""},
+  };
+  for (const auto& c : cases) {
+    compile(c.source, c.options);
+    EXPECT_EQ(last_.err, c.err) << c.source;
+  }
 }
 
 TEST_F(QrparseDeclare, FileScopeMerging) {
@@ -183,6 +263,12 @@ TEST_F(QrparseDeclare, Messages) {
       {"struct R { int a; };\nstruct R { int b; } v;\n",
        "C:\\a.c 2: QRPARSE-Error-263: Redeclaration of struct/union/enum tag 'R'"},
       {"struct U u;\n", "C:\\a.c 1: QRPARSE-Error-252: Undefined struct/union 'u' of 'U'"},
+      // A tentative definition is decided at the end of the file.
+      {"struct U u;\nint k;\n", "C:\\a.c 2: QRPARSE-Error-252: Undefined struct/union 'u' of 'U'"},
+      {"struct U u;\nstruct U { int a; };\nstruct U u = {1};\n", ""},
+      {"static struct U u;\nstruct U { int a; };\n", ""},
+      {"void f(void) { struct U u; }\nstruct U { int a; };\n",
+       "C:\\a.c 1: QRPARSE-Error-252: Undefined struct/union 'u' of 'U'"},
       {"void v;\n", "C:\\a.c 1: QRPARSE-Error-236: Illegal void type 'v'"},
       {"const const int c = 1;\n", "C:\\a.c 1: QRPARSE-Warning-530: Duplicate type qualifier"},
       {"enum { A, A } e;\n", "C:\\a.c 1: QRPARSE-Error-262: Redeclaration of 'A'"},

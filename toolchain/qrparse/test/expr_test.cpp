@@ -11,7 +11,19 @@ namespace {
 
 std::string BodyFixture(const std::string& name) { return TestData("body/" + name); }
 
-using QrparseBody = QrparseTest;
+// A statement of a function body after declarations, compiled with
+// options, and the message it gives ("" for none).
+struct StatementCase {
+  const char* decls;
+  const char* statement;
+  std::vector<std::string> options;
+  const char* message;
+};
+
+class QrparseBody : public QrparseTest {
+ protected:
+  void expectMessages(const std::vector<StatementCase>& cases);
+};
 
 using L = std::vector<std::string>;
 
@@ -21,6 +33,13 @@ void ExpectMessage(const std::string& err, const char* message, const std::strin
     EXPECT_TRUE(Contains(err, message)) << what << err;
   else
     EXPECT_EQ(err, "") << what;
+}
+
+void QrparseBody::expectMessages(const std::vector<StatementCase>& cases) {
+  for (const auto& c : cases) {
+    compile(std::string(c.decls) + "\nvoid f(void) { " + c.statement + " }\n", c.options);
+    ExpectMessage(last_.err, c.message, std::string(c.decls) + c.statement);
+  }
 }
 
 TEST_F(QrparseBody, GoldenFixtures) {
@@ -327,12 +346,7 @@ TEST_F(QrparseBody, TemporaryTableLinePrecedesItsUse) {
 }
 
 TEST_F(QrparseBody, ConversionAndPointerWarnings) {
-  const struct {
-    const char* decls;
-    const char* statement;
-    std::vector<std::string> options;
-    const char* message;
-  } cases[] = {
+  expectMessages({
       {"int i; double d;", "i = d;", {"-w2"}, "QRPARSE-Warning-514: Type conversion, possible loss of data"},
       {"int i; double d;", "i = d;", {"-w1"}, ""},
       {"int i; long l;", "i = l;", {"-w3"}, "QRPARSE-Warning-546: Illegal conversion, integral type mismatch"},
@@ -361,11 +375,115 @@ TEST_F(QrparseBody, ConversionAndPointerWarnings) {
       {"int x;", "x;", {"-w3"}, "QRPARSE-Warning-552: Meaningless statement"},
       {"int x;", "x;", {"-w2"}, ""},
       {"int x;", "x = 1;", {"-w3"}, ""},
+  });
+}
+
+// Function pointers are compared by their function types, "?:" of two
+// pointers has their merged type, and comparisons of pointers warn as
+// comparisons, not as assignments.
+TEST_F(QrparseBody, PointerPairsByTheirTargets) {
+  expectMessages({
+      {"int (*a)(int); int (*b)(char);",
+       "a = b;",
+       {},
+       "QRPARSE-Warning-572: Illegal function's pointer type, different parameter lists"},
+      {"int (*a)(int); int (*c)();", "c = a; a = c;", {}, ""},
+      {"int (*a)(int); int (*b)(int);", "a = b;", {}, ""},
+      {"int (*a)(int); long (*l)(int);",
+       "l = a;",
+       {},
+       "QRPARSE-Warning-587: Illegal function's pointer type, different return type"},
+      {"int (*a)(int, ...); int (*b)(int, int);", "a = b;", {}, "QRPARSE-Warning-572"},
+      {"int h(char); int (*a)(int);", "a = h;", {}, "QRPARSE-Warning-572"},
+      {"void (*a)(int *); void (*b)(const int *);", "a = b;", {}, "QRPARSE-Warning-572"},
+      {"int (*p)[3]; int (*q)[4];",
+       "p = q;",
+       {},
+       "QRPARSE-Warning-548: Illegal pointer operation '=', array's subscript mismatch"},
+      {"int *p; const int *q; int i;", "i = p == q;", {"-w3"}, ""},
+      {"char *p; int i;",
+       "i = p == \"abc\";",
+       {"-w3"},
+       "QRPARSE-Warning-551: Logical operation '==' on address of string constant"},
+      {"char *p; int i;", "i = p == \"abc\";", {"-w2"}, ""},
+      {"int __near *n; int *p; int i;",
+       "i = n == p;",
+       {"-ms"},
+       "QRPARSE-Warning-653: Illegal pointer operation '==', pointer size mismatch"},
+      {"int c, *a; const int *d;", "*(c ? a : d) = 1;", {}, "QRPARSE-Error-296: Lvalue specifies const object"},
+      {"int c, *a, *r; const int *d;",
+       "r = c ? a : d;",
+       {},
+       "QRPARSE-Warning-545: Illegal assignment, const/volatile qualifier mismatch"},
+      {"int c, *a, *r; volatile int *d;", "d = c ? a : d;", {}, ""},
+      {"int c, *a, *r; long *b;", "r = c ? a : b;", {}, "QRPARSE-Warning-550: Illegal pointer operation '?'"},
+      {"int c, *a, *r; void *v;", "v = c ? a : v;", {}, ""},
+  });
+  // An argument of a pointer type that does not fit is a mismatch of its
+  // parameter.
+  compile("void g(char *);\nint *q;\nvoid f(void) { g(q); }\n");
+  EXPECT_TRUE(Contains(last_.err, "QRPARSE-Warning-550: Illegal pointer operation 'argument', type mismatch\n"))
+      << last_.err;
+  EXPECT_TRUE(Contains(last_.err, "QRPARSE-Warning-583: Parameter type mismatch, '1'th parameter of 'g'\n"))
+      << last_.err;
+  // Function pointers of two calling conventions do not mix.
+  compile("#pragma adecl\nvoid (*ap)(void);\n#pragma cdecl\nvoid (*cp)(void);\nvoid f(void) { cp = ap; }\n");
+  EXPECT_EQ(last_.err, "C:\\a.c 5: QRPARSE-Error-375: Illegal pointer type, different function attribute\n");
+  // A near pointer compared with a far one is widened first.
+  EXPECT_EQ(records("int __near *n; int *p; int i;\nvoid f(void) { i = n == p; }\n", {"-ms", "-w0"}),
+            (L{"=,T3,@_n,T3", "==,T3,@_p,T2", "=,@_i,T2,T1"}));
+}
+
+// A compound assignment that leaves its object as it was is a read of it,
+// except on a volatile or io object, whose access stays.
+TEST_F(QrparseBody, AssignmentsThatChangeNothing) {
+  const struct {
+    const char* statement;
+    L records;
+  } cases[] = {
+      {"x += 0;", {"=,T1,@_x,T1"}},
+      {"x *= 1;", {"=,T1,@_x,T1"}},
+      {"x /= 1;", {"=,T1,@_x,T1"}},
+      {"x <<= 0;", {"=,T1,@_x,T1"}},
+      {"x |= 0;", {"=,T1,@_x,T1"}},
+      {"x &= 0;", {"&=,@_x,#0,T1"}},
+      {"v += 0;", {"+=,@_v,#0,T1"}},
+      {"v |= 0;", {"|=,@_v,#0,T1"}},
+      {"w *= 1;", {"*=,@_w,#1,T1"}},
+      {"*vp -= 0;", {"=,T2,@_vp,T2", "-=,*T2,#0,T1"}},
+      // Through a pointer only the address is left: the object is not read.
+      {"*p += 0;", {"=,T1,@_p,T1"}},
+      {"x = (*p *= 1);", {"=,T2,@_p,T2", "=,@_x,*T2,T1"}},
   };
   for (const auto& c : cases) {
-    compile(std::string(c.decls) + "\nvoid f(void) { " + c.statement + " }\n", c.options);
-    ExpectMessage(last_.err, c.message, std::string(c.decls) + c.statement);
+    EXPECT_EQ(records(std::string("int x, *p; volatile int v, *vp; typedef volatile int VI; VI w;\n"
+                                  "void f(void) { ") +
+                      c.statement + " }\n"),
+              c.records)
+        << c.statement;
+    EXPECT_EQ(last_.err, "") << c.statement;
   }
+}
+
+// A pointer stepped by a constant is one compound assignment with the step
+// in bytes; by a variable, the sum is computed and stored.
+TEST_F(QrparseBody, PointerCompoundAssignments) {
+  const struct {
+    const char* statement;
+    L records;
+  } cases[] = {
+      {"p += 2;", {"+=,@_p,#LU4,T1"}},
+      {"p -= 3;", {"-=,@_p,#LU6,T1"}},
+      {"p += -1;", {"+=,@_p,#LU4294967294,T1"}},
+      {"lp += 3;", {"+=,@_lp,#LU12,T1"}},
+      {"p += i;", {"=,T4,@_i,T4", "*,T4,#LU2,T3", "+,T3,@_p,T2", "=,@_p,T2,T1"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(records(std::string("int *p, i; long *lp;\nvoid f(void) { ") + c.statement + " }\n"), c.records)
+        << c.statement;
+    EXPECT_EQ(last_.err, "") << c.statement;
+  }
+  EXPECT_EQ(records("long __near *q;\nvoid f(void) { q += 5; }\n", {"-ms"}), L{"+=,@_q,#U20,T1"});
 }
 
 TEST_F(QrparseBody, OperandErrors) {
@@ -472,6 +590,10 @@ TEST_F(QrparseBody, ConstantFolding) {
   compile(std::string(names) + "void f(void) { u = 40000u * 2; }\n", {"-w1"});
   EXPECT_EQ(last_.err, "");
   compile(std::string(names) + "void f(void) { y = x / 0; }\n");
+  EXPECT_EQ(last_.err, "C:\\a.c 2: QRPARSE-Error-390: Division/remainder by zero\n");
+  compile(std::string(names) + "void f(void) { y = (0 && x / 0) + (1 || x % 0) + (0 ? 1 / 0 : x); }\n");
+  EXPECT_EQ(last_.err, "");
+  compile(std::string(names) + "void f(void) { y = x && 1 / 0; }\n");
   EXPECT_EQ(last_.err, "C:\\a.c 2: QRPARSE-Error-390: Division/remainder by zero\n");
   compile("double d;\nvoid f(void) { d = 1e308 * 10.0; }\n", {"-w2"});
   EXPECT_TRUE(Contains(last_.err, "QRPARSE-Warning-510: Floating-point overflow")) << last_.err;

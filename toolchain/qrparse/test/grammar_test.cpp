@@ -171,10 +171,29 @@ TEST_F(QrparseGrammar, IfExpressions) {
     const char* cond;
     bool value;
   } cases[] = {
-      {"1 + 2 * 3 == 7", true}, {"(1 + 2) * 3 == 7", false}, {"-1 < 0", true},         {"-1 < 0u", false},
-      {"0 ? 1 : 2 == 2", true}, {"1 ? 0 : 1", false},        {"~0 == -1", true},       {"!5", false},
-      {"7 % 4 == 3", true},     {"1 << 31 < 0", true},       {"0x80000000 > 0", true}, {"(2 || 0) + 1 == 2", true},
-      {"-7 / 2 == -3", true},   {"5 >> 1 == 2", true},       {"3 & 6 ^ 1 | 8", true},
+      {"1 + 2 * 3 == 7", true},
+      {"(1 + 2) * 3 == 7", false},
+      {"-1 < 0", true},
+      {"-1 < 0u", false},
+      {"0 ? 1 : 2 == 2", true},
+      {"1 ? 0 : 1", false},
+      {"~0 == -1", true},
+      {"!5", false},
+      {"7 % 4 == 3", true},
+      {"1 << 31 < 0", true},
+      {"0x80000000 > 0", true},
+      {"(2 || 0) + 1 == 2", true},
+      {"-7 / 2 == -3", true},
+      {"5 >> 1 == 2", true},
+      {"3 & 6 ^ 1 | 8", true},
+      // A division by zero in an operand that is never evaluated.
+      {"0 && 1 / 0", false},
+      {"1 || 1 % 0", true},
+      {"0 ? 1 / 0 : 2", true},
+      {"1 ? 0 : 1 / 0", false},
+      {"0 && (1 ? 1 / 0 : 2)", false},
+      {"1 ? (1 || 2 % 0) : 3", true},
+      {"(0 && 5) ? 1 / 0 : 1", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(pre(std::string("#if ") + c.cond + "\nT\n#else\nF\n#endif\n"), Text{c.value ? "T" : "F"}) << c.cond;
@@ -189,6 +208,11 @@ TEST_F(QrparseGrammar, BadIfExpressionsCountAsFalse) {
   EXPECT_NE(last_.status, 0);
   EXPECT_EQ(pre("#if 1 / 0\nT\n#else\nF\n#endif\n"), Text{"F"});
   EXPECT_TRUE(Contains(last_.err, "QRPARSE-Error-390: Division/remainder by zero"));
+  // Evaluated operands keep the error.
+  for (const char* cond : {"1 && 1 / 0", "0 || 1 % 0", "1 ? 1 / 0 : 2", "0 ? 2 : 1 / 0", "0 && 1 ? 2 : 1 / 0"}) {
+    pre(std::string("#if ") + cond + "\nT\n#endif\n");
+    EXPECT_TRUE(Contains(last_.err, "QRPARSE-Error-390: Division/remainder by zero")) << cond;
+  }
   // A malformed #elif does not take its group either.
   EXPECT_EQ(pre("#if 0\nA\n#elif )\nB\n#else\nC\n#endif\n"), Text{"C"});
   EXPECT_TRUE(Contains(last_.err, "QRPARSE-Error-216"));

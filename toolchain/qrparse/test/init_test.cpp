@@ -38,6 +38,13 @@ TEST_F(QrparseInit, StaticDataLines) {
       {"static char c[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};", "c", {"\t,c1,2,3,4,5,6,7,8", "\t,c9"}},
       // Two 3-bit fields of one 2-byte unit: 1 and 2 from the top.
       {"struct b { int x : 3; int y : 3; } s = {1, 2};", "s", {"\t,s10240"}},
+      // A word unit after a char begins at the char's next byte; a field as
+      // wide as its unit, in a later unit, is a plain item.
+      {"struct b { char c; int f : 15; unsigned w : 16; } s = {-1, 100, 7};", "s", {"\t,c-1", "\t,s200,7", "\t,r1"}},
+      // A union of bit fields takes one initializer, for its first field.
+      {"union u { unsigned a : 3; unsigned b : 5; };\nstruct o { union u u; int x; } s = {5, 9};",
+       "s",
+       {"\t,s-24576,9"}},
       {"long l = 70000L;", "l", {"\t,l70000"}},
       {"int g; int *p = &g;", "p", {"\t,l_g"}},
       {"int w[4]; int *p = &w[2];", "p", {"\t,l4+_w"}},
@@ -150,6 +157,20 @@ TEST_F(QrparseInit, Messages) {
       {"char c = 300;", {"-w2"}, "C:\\a.c 1: QRPARSE-Warning-514: Type conversion, possible loss of data\n"},
       {"float f = 1e39;", {"-w2"}, "C:\\a.c 1: QRPARSE-Warning-510: Floating-point overflow\n"},
       {"float f = 3.4028234663852886e38;", {"-w2"}, ""},
+      // An address is checked against the pointer it initializes.
+      {"int x; long *p = &x;",
+       {},
+       "C:\\a.c 1: QRPARSE-Warning-550: Illegal pointer operation 'initializing', type mismatch\n"},
+      {"const int k = 1; int *p = &k;",
+       {},
+       "C:\\a.c 1: QRPARSE-Warning-545: Illegal assignment, const/volatile qualifier mismatch\n"},
+      {"int x; int **p = &x;",
+       {},
+       "C:\\a.c 1: QRPARSE-Warning-549: Illegal pointer operation 'initializing', indirection level mismatch\n"},
+      {"int h(char); int (*fp)(int) = h;",
+       {},
+       "C:\\a.c 1: QRPARSE-Warning-572: Illegal function's pointer type, different parameter lists\n"},
+      {"int x; const int *p = &x; void *v = &x; int a[4]; int *q = a + 1; int h(int); int (*fp)(int) = h;", {}, ""},
   };
   for (const auto& c : cases) {
     compile(std::string(c.source) + "\n", c.options);

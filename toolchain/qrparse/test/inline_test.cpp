@@ -178,6 +178,39 @@ TEST_F(QrparseInline, ResultsAndArguments) {
   EXPECT_TRUE(Contains(text, "{,2,sq\n")) << text;
 }
 
+TEST_F(QrparseInline, PositionAfterAnExpansionKeepsTheColumn) {
+  // Under the line-debug letter the position is written again before the
+  // closing bracket, with the column of the line being read.
+  std::string text = compile(std::string(kSquare) + "int x;\nvoid f(void) { x = sq(x); }\n", {"-gl"});
+  EXPECT_TRUE(Contains(text, "FILE,C:\\a.c\nLINE,4,25\n},2,sq\n")) << text;
+  EXPECT_EQ(last_.err, "");
+}
+
+TEST_F(QrparseInline, StaticsOfABodyAreOneObjectForEveryExpansion) {
+  // A static of the recorded body is the file-local global "..S%u",
+  // defined by the first expansion and named by every one.
+  const std::string source =
+      "#pragma inline next\n"
+      "int next(int a) { static int k = 5; static const char *s = \"abc\" + 1; k += a; return k + *s; }\n"
+      "int y;\nvoid f(void) { y = next(3); y = next(4); }\n";
+  std::string text = compile(source);
+  EXPECT_EQ(last_.err, "");
+  Texts lines = Lines(text);
+  auto count = [&lines](const std::string& prefix) {
+    int n = 0;
+    for (const std::string& l : lines)
+      if (l.rfind(prefix, 0) == 0) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\t@..S1,\"k\",6,5,2,"), 1) << text;
+  EXPECT_TRUE(Contains(text, "\t@..S1,\"k\",6,5,2,3,1\n\t,s5\n")) << text;
+  // The string literal's object too, its offset behind its name.
+  EXPECT_TRUE(Contains(text, "\t,l..S3+1\n")) << text;
+  EXPECT_EQ(count("\t@..S3,\"\","), 1) << text;
+  EXPECT_EQ(count("+=,@..S1,"), 2) << text;
+  EXPECT_EQ(count("\tS"), 0) << text;
+}
+
 TEST_F(QrparseInline, AddressOfAnInlineFunction) {
   compile(std::string(kSquare) + "int (*p)(int);\nvoid f(void) { p = sq; }\n");
   EXPECT_EQ(last_.err, "C:\\a.c 4: QRPARSE-Error-385: Illegal function type for inline/builtin-function 'sq'\n");

@@ -65,7 +65,7 @@ std::string lastComponent(const std::string& path) {
 bool createTemp(const std::string& folder, const std::string& prefix, std::string& name, HANDLE* handle) {
   std::string full;
   if (!(handle ? zw::CreateWorkFile(folder, prefix, "", &full, handle)
-               : zw::CreateUniqueFile(folder, prefix, "", &full)))
+               : zw::CreatePrivateUniqueFile(folder, prefix, "", &full)))
     return false;
   name = JoinFolder(folder, lastComponent(full));
   return true;

@@ -50,12 +50,14 @@ int precedence(Op op) {
   return 0;
 }
 
-enum class Tok { End, Value, Open, Close, Minus, Tilde, Binary };
+// Other: a single character that is neither an operand nor an operator.
+enum class Tok { End, Value, Open, Close, Minus, Tilde, Binary, Other };
 
 struct Token {
   Tok kind = Tok::End;
   std::int32_t value = 0;
   Op op = Op::Paren;
+  std::string text;  // an Other token as written
 };
 
 struct Failed {};  // the error has been reported
@@ -87,6 +89,12 @@ class Evaluator {
           case Tok::Tilde:
             ops_.push_back(Op::Not);
             break;
+          case Tok::Other:
+            // No name of a macro: it counts 0.
+            reporter_.warning(502);
+            values_.push_back(0);
+            wantOperand = false;
+            break;
           default:
             fail(202);
         }
@@ -106,6 +114,8 @@ class Evaluator {
           if (ops_.empty()) fail(202);
           ops_.pop_back();
           break;
+        case Tok::Other:
+          fail(204, t.text);
         case Tok::End:
           while (!ops_.empty()) {
             if (ops_.back() == Op::Paren) fail(202);
@@ -349,7 +359,10 @@ class Evaluator {
       default:
         break;
     }
-    fail(204, std::string(s_.substr(pos_, CharLen(s_, pos_))));
+    t.kind = Tok::Other;
+    t.text = std::string(s_.substr(pos_, CharLen(s_, pos_)));
+    pos_ += t.text.size();
+    return t;
   }
 
   std::string_view s_;

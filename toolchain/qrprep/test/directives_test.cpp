@@ -96,7 +96,6 @@ TEST_F(QrprepTest, IfExpressionErrorsAreCountedAndNotTaken) {
       {"", "QRPREP-Error-202: syntax error"},
       {"defined(X)", "QRPREP-Error-202: syntax error"},
       {"\"s\" == 1", "QRPREP-Error-204: Illegal character \"s\" in #if"},
-      {"!1", "QRPREP-Error-204: Illegal character ! in #if"},
       {"1 && 1", "QRPREP-Error-202: syntax error"},
       {"1 ? 2 : 3", "QRPREP-Error-204: Illegal character ? in #if"},
       {"08", "QRPREP-Error-207: Illegal number 08"},
@@ -112,6 +111,36 @@ TEST_F(QrprepTest, IfExpressionErrorsAreCountedAndNotTaken) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "x.app 1: " + c.message + "\n");
     EXPECT_FALSE(exists("x.asm"));
+  }
+}
+
+// A single character that is no operand, no operator and no name counts 0
+// as an operand after warning 502; where an operator belongs it is 204.
+TEST_F(QrprepTest, IfOperandThatIsNoNameCountsZero) {
+  struct Case {
+    const char* expression;
+    bool taken;
+    std::string err;
+    int status;
+  } cases[] = {
+      {"$ == 0", true, "x.app 1: QRPREP-Warning-502: Illegal/missing macro name\n", 0},
+      {"(@) + 1 == 1", true, "x.app 1: QRPREP-Warning-502: Illegal/missing macro name\n", 0},
+      {"@", false, "x.app 1: QRPREP-Warning-502: Illegal/missing macro name\n", 0},
+      {"!1", false,
+       "x.app 1: QRPREP-Warning-502: Illegal/missing macro name\n"
+       "x.app 1: QRPREP-Error-202: syntax error\n",
+       2},
+      {"1 @ 2", false, "x.app 1: QRPREP-Error-204: Illegal character @ in #if\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    write("x.app", std::string("#if ") + c.expression + "\nyes\n#endif\n");
+    Result r = run({"-$", "x.app"});
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+    if (c.status == 0) {
+      EXPECT_EQ(lines(read("x.asm")), c.taken ? (Lines{"", "yes", ""}) : (Lines{""}));
+    }
   }
 }
 

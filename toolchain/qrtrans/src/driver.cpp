@@ -290,8 +290,8 @@ void Assembler::writeObjectFile() {
   // An interrupt taken while the module was written stops the run before it replaces the old one.
   checkInterrupt();
   if (!file.commit()) {
-    // The file of that name is the previous run's, whole: the atomic writer keeps it (a full disk).
-    throw Fatal{154, std::string(), false};
+    // The file of that name is the previous run's, whole: the atomic writer keeps it.
+    throw Fatal{file.diskFull() ? 25 : 23, settings.objectName};
   }
 }
 
@@ -303,7 +303,7 @@ int Assembler::finish() {
     tc::AtomicOutput file;
     if (!file.open(settings.listingName, "QL")) throw Fatal{20, settings.listingName};
     file.write(listingText);
-    if (!file.commit()) throw Fatal{23, settings.listingName};
+    if (!file.commit()) throw Fatal{file.diskFull() ? 25 : 23, settings.listingName};
   }
   if (messageFileOpen_) {
     messageFileOpen_ = false;

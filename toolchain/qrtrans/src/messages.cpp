@@ -17,6 +17,7 @@ constexpr tc::MessageEntry kMessageTable[] = {
     {22, "Can't read"},
     {23, "Can't write"},
     {24, "Can't seek"},
+    {25, "The disk is full, can't write"},
     {100, "No source file found in invocation"},
     {101, "Illegal file specification"},
     {102, "File must be a disk"},

@@ -117,7 +117,9 @@ BOOL CRecordLensApp::InitInstance() {
   const StartFiles start = ChooseStartFiles(info, UserSettingsFile());
   setSettingsFile(start.settings);
   if (!start.message.empty()) Message(start.message);
-  docPath = start.log;
+  // The document path is the loaded log's: it names the settings written at the end, so it is set by
+  // an open that loads, not by the start's wish.
+  const std::string startLog = start.log;
 
   // 3. One online viewer at a time.
   if (startedOnline) {
@@ -216,8 +218,8 @@ BOOL CRecordLensApp::InitInstance() {
 
   // 6. The log of the "log" option, else an empty document.
   CDocument* opened = nullptr;
-  if (!docPath.empty()) {
-    opened = logTemplate->OpenDocumentFile(docPath.c_str(), FALSE);
+  if (!startLog.empty()) {
+    opened = logTemplate->OpenDocumentFile(startLog.c_str(), FALSE);
     for (int i = db.getMessageCount(); !opened && i-- > 0;) {
       const std::string text = db.getMessageText(i);
       if (text.rfind("ERROR", 0) == 0 || text.rfind("FATAL", 0) == 0) {
@@ -230,7 +232,7 @@ BOOL CRecordLensApp::InitInstance() {
     }
     // Without an error (the program file not chosen): the last message.
     if (!opened && startFailure.empty())
-      startFailure = db.getMessageCount() ? db.getMessageText(db.getMessageCount() - 1) : "ERROR, " + docPath;
+      startFailure = db.getMessageCount() ? db.getMessageText(db.getMessageCount() - 1) : "ERROR, " + startLog;
   }
   if (!opened) logTemplate->OpenDocumentFile(nullptr, FALSE);
 

@@ -4,6 +4,7 @@
 #include "mfc/waitcursor.h"
 #include "rlapp.h"
 #include "win/file.h"
+#include "win/profile.h"
 
 namespace recordlens {
 
@@ -135,6 +136,22 @@ CMultiDocTemplateEx::CMultiDocTemplateEx(UINT nIDResource, CRuntimeClass* pDocCl
 
 CDocument* CMultiDocTemplateEx::OpenDocumentFile(LPCSTR lpszPathName, BOOL) {
   CRecordLensApp& app = App();
+  // A log that cannot be loaded is told before anything goes: the log open now stays, with its views,
+  // settings and caption.
+  if (!app.startedOnline && lpszPathName) {
+    // Its program is looked for where the log's own settings will look: their object folders and the
+    // folder of its last program.
+    const std::string beside = CRecordLensApp::SettingsFileBeside(lpszPathName);
+    char text[4096] = {};
+    GetPrivateProfileStringA("Settings", "AbsFilePath", "", text, sizeof text, beside.c_str());
+    std::vector<std::string> folders = SplitPaths(text);
+    GetPrivateProfileStringA("Settings", "OfflinePath", "", text, sizeof text, beside.c_str());
+    folders.insert(folders.begin(), text);
+    if (app.db.checkLogFile(lpszPathName, folders) != kLoadOk) {
+      if (CMainFrame* frame = app.mainFrame()) frame->client.opened = true;
+      return nullptr;
+    }
+  }
   if (!app.startedOnline) app.closeAllViews();
   app.online = app.startedOnline;
   CComDoc* doc = app.document;

@@ -11,6 +11,7 @@
 #include "win/clock.h"
 #include "win/file.h"
 #include "win/filesys.h"
+#include "win/text.h"
 
 namespace recordlens {
 
@@ -99,6 +100,17 @@ bool IsSettingsFile(const std::string& path) {
 StartFiles ChooseStartFiles(const CRLCommandLineInfo& info, const std::string& userSettings) {
   StartFiles start;
   start.log = info.logFile;
+  // A bare word naming a log that is not there (the shell hands a ".lvf" over so) is that log: its
+  // opening tells that it is missing, where a settings file of that name would be made silently.
+  const std::size_t dot = info.iniFile.rfind('.');
+  const bool missingLog = !info.iniNamed && start.log.empty() && dot != std::string::npos &&
+                          zw::EqualNoCase(info.iniFile.c_str() + dot, ".lvf") &&
+                          GetFileAttributesA(info.iniFile.c_str()) == INVALID_FILE_ATTRIBUTES;
+  if (missingLog) {
+    start.settings = userSettings;
+    start.log = info.iniFile;
+    return start;
+  }
   if (info.iniFile.empty() || IsSettingsFile(info.iniFile)) {
     start.settings = info.iniFile.empty() ? userSettings : info.iniFile;
     return start;

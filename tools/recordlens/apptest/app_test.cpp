@@ -658,6 +658,58 @@ TEST_F(RlApp, AFailedOpenKeepsTheShortMenuAndTheCaption) {
 namespace rltest {
 namespace {
 
+// A log that cannot be loaded, opened while another is shown, is told by name and leaves the shown log
+// as it was: its records, views, caption, settings file and path.  A log whose program the person does
+// not choose is one of them.
+TEST_F(RlLoggedApp, AFailedOpenKeepsTheLogThatIsShown) {
+  Start("-log " + log);
+  ASSERT_TRUE(app->document && app->document->loaded);
+  Open(7);
+  const std::string bytes = sandbox().readFile("run/run.lvf");
+  std::string badVersion = bytes;
+  badVersion[rllink::kHeaderVersion] = 9;
+  LogBuilder other;
+  other.Object("C:\\gone\\prog.abs").Exec(Linear({X(10, main)}));
+  sandbox().writeFile("bad/garbage.lvf", std::string(600, 'Z'));
+  sandbox().writeFile("bad/version.lvf", badVersion);
+  sandbox().writeFile("bad/cut.lvf", bytes.substr(0, 300));
+  const std::string orphan = WriteLog("bad\\orphan.lvf", other.Build());
+  CString caption;
+  Frame().GetWindowText(caption);
+  const struct {
+    std::string path;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"C:\\bad\\missing.lvf", {"ERROR, Can not find log file (C:\\bad\\missing.lvf)"}},
+      {"C:\\bad\\garbage.lvf", {"ERROR, Invalid log file version (C:\\bad\\garbage.lvf)"}},
+      {"C:\\bad\\version.lvf", {"ERROR, Invalid log file version (C:\\bad\\version.lvf)"}},
+      {"C:\\bad\\cut.lvf",
+       {"ERROR, Invalid identifier in log file\nERROR, The log file ends before the records its header names "
+        "(C:\\bad\\cut.lvf, 300 bytes)"}},
+      {orphan,
+       {"MESSAGE, Can not find abs file (C:\\gone\\prog.abs)\nSelect an abs file (prog.abs)",
+        "ERROR, Failure to load object file (C:\\gone\\prog.abs)"}},
+  };
+  for (const auto& c : cases) {
+    zui::ClearMessageBoxes();
+    for (std::size_t i = 0; i < c.told.size(); ++i) zui::QueueMessageBoxAnswer(IDOK);
+    zt::AnswerFileDialog({});
+    EXPECT_EQ(app->logTemplate->OpenDocumentFile(c.path.c_str(), TRUE), nullptr) << c.path;
+    std::vector<std::string> shown;
+    for (const auto& box : zui::MessageBoxLog()) shown.push_back(box.text);
+    EXPECT_EQ(shown, c.told) << c.path;
+    EXPECT_TRUE(app->document->loaded) << c.path;
+    EXPECT_EQ(app->docPath, log) << c.path;
+    EXPECT_EQ(app->settingsFile, "C:\\run\\recordlens.ini") << c.path;
+    CString now;
+    Frame().GetWindowText(now);
+    EXPECT_EQ(now, caption) << c.path;
+    ASSERT_NE(app->document->GetFirstViewPosition(), nullptr) << c.path << ": the view went";
+    EXPECT_EQ(app->db.execCount(), 5) << c.path;
+  }
+  zui::ClearMessageBoxes();
+}
+
 TEST_F(RlLoggedApp, ASecondOfflineOpenClosesTheViewsAndRestoresTheNewFolders) {
   Start("-log " + log);
   Open(7);

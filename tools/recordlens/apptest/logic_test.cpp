@@ -170,6 +170,10 @@ TEST_F(RecordLensSettings, AStartTakesALogForTheLogAndKeepsTheSettingsApart) {
        "C:\\w\\new.ini",
        "C:\\w\\run.lvf",
        false},
+      // A log that is not there, as the shell hands one over: the log, so that it is told.
+      {{{"C:\\w\\missing.lvf", false}}, user, "C:\\w\\missing.lvf", false},
+      {{{"C:\\w\\MISSING.LVF", false}}, user, "C:\\w\\MISSING.LVF", false},
+      {{{"C:\\w\\new.ini", false}}, "C:\\w\\new.ini", "", false},
   };
   for (const auto& c : cases) {
     CRLCommandLineInfo info;

@@ -179,6 +179,64 @@ int CDBServer::readLogFile(const char* path) {
   return result;
 }
 
+int CDBServer::checkLogFile(const char* path, const std::vector<std::string>& folders) {
+  const std::string given = path ? path : "";
+  const auto fail = [&](int result, const std::string& first, const std::string& second = std::string()) {
+    addMessage(first);
+    if (!second.empty()) addMessage(second);
+    ErrorBox(second.empty() ? first : first + "\n" + second);
+    return result;
+  };
+  if (!given.empty() && zw::NamesSpecialFile(given))
+    return fail(kLoadNotFound, "ERROR, Not a log file but a pipe or device (" + given + ")");
+  CFile file;
+  if (given.empty() || !file.Open(given.c_str(), CFile::modeRead | CFile::shareDenyNone))
+    return fail(kLoadNotFound, "ERROR, Can not find log file (" + given + ")");
+  const std::uint64_t size = file.GetLength();
+  const auto sizeText = [&] { return given + ", " + std::to_string(size) + " bytes)"; };
+  std::uint8_t head[rllink::kLogHeaderSize] = {};
+  if (size < sizeof head || file.Read(head, sizeof head) != sizeof head)
+    return fail(kLoadBadData, "ERROR, Invalid identifier in log file",
+                "ERROR, The log file is shorter than its header (" + sizeText());
+  const int version = head[rllink::kHeaderVersion];
+  if (version < 2 || version > 6) return fail(kLoadBadVersion, "ERROR, Invalid log file version (" + given + ")");
+  if (std::memcmp(head, "Quor00", 6) != 0 && std::memcmp(head, "DVorn0", 6) != 0)
+    return fail(kLoadBadData, "ERROR, Invalid identifier in log file",
+                "ERROR, The log file names no processor the viewer knows (" + given + ")");
+  // Each part's ring as its descriptor places it, within the file.
+  const struct {
+    std::size_t field, record;
+    bool fromImageStart;
+  } parts[] = {
+      {rllink::kHeaderExecutionPart, rllink::kExecutionRecordSize, true},
+      {rllink::kHeaderDataPart, rllink::kDataRecordSize, false},
+      {rllink::kHeaderMessagePart, rllink::kMessageRecordSize, false},
+  };
+  for (const auto& part : parts) {
+    const std::uint64_t at = rllink::ReadLe32(head + part.field);
+    if (!at) continue;
+    std::uint8_t descriptor[rllink::kDescriptorSize] = {};
+    bool read = at <= size && size - at >= sizeof descriptor;
+    if (read) {
+      file.Seek(static_cast<LONGLONG>(at), CFile::begin);
+      read = file.Read(descriptor, sizeof descriptor) == sizeof descriptor;
+    }
+    if (!read || !rllink::LocateRing(descriptor, at, size, part.record, part.fromImageStart)) {
+      const std::uint64_t end = read ? rllink::ReadLe32(descriptor) + (part.fromImageStart ? 0 : at) : size + 1;
+      return fail(kLoadBadData, "ERROR, Invalid identifier in log file",
+                  end > size ? "ERROR, The log file ends before the records its header names (" + sizeText()
+                             : "ERROR, The log file's records cannot be read (" + given + ")");
+    }
+  }
+  file.Close();
+  // The program: found beside the recorded path or in the search folders, else chosen by the person.
+  char object[rllink::kHeaderObjectPathSize + 1] = {};
+  std::memcpy(object, head + rllink::kHeaderObjectPath, rllink::kHeaderObjectPathSize);
+  if (omf_->FindObjectFile(object, folders).empty())
+    return fail(kLoadNotFound, "ERROR, Failure to load object file (" + std::string(object) + ")");
+  return kLoadOk;
+}
+
 void CDBServer::reportResult(int result) {
   if (result == kLoadBadData) {
     addMessage("ERROR, Invalid identifier in log file");
@@ -241,8 +299,11 @@ int CDBServer::readParts(const Image& image) {
 int CDBServer::loadObjectFile() {
   const int version = header_[rllink::kHeaderVersion];
   if (version < 2 || version > 6) {
-    addMessage("ERROR, Invalid log file version");
-    ErrorBox("ERROR, Invalid log file version");
+    // Offline the file is named, as every other message of a load names it.
+    const std::string text =
+        online_ ? "ERROR, Invalid log file version" : "ERROR, Invalid log file version (" + lastPath_ + ")";
+    addMessage(text);
+    ErrorBox(text);
     return kLoadBadVersion;
   }
   versionText_ = std::to_string(version);

@@ -84,6 +84,26 @@ std::unique_ptr<CFile> OmfWrapper::OpenWithSearchPaths(const char* path) {
   return nullptr;
 }
 
+std::string OmfWrapper::FindObjectFile(const std::string& recorded, const std::vector<std::string>& folders) {
+  if (!chosenFor_.empty() && recorded == chosenFor_ && GetFileAttributesA(chosen_.c_str()) != INVALID_FILE_ATTRIBUTES)
+    return chosen_;
+  if (std::unique_ptr<CFile> file = OpenWithSearchPaths(recorded.c_str())) return *foundPath_;
+  // A recorded path relative to a folder of the log's settings, or the program's name in one.
+  for (const std::string& folder : folders) {
+    if (folder.empty()) continue;
+    for (const std::string& candidate : {folder + "\\" + recorded, folder + "\\" + zw::FileNameOf(recorded)})
+      if (GetFileAttributesA(candidate.c_str()) != INVALID_FILE_ATTRIBUTES) return candidate;
+  }
+  ShowBox("MESSAGE, Can not find abs file (" + recorded + ")\nSelect an abs file (" + zw::FileNameOf(recorded) + ")");
+  CFileDialog dialog(TRUE, "abs", nullptr, OFN_HIDEREADONLY, "abs Files(*.abs)|*.abs|All Files(*.*)|*.*||");
+  if (dialog.DoModal() != IDOK) return {};
+  const std::string load = dialog.GetPathName().str();
+  searchPaths_.insert(searchPaths_.begin(), FolderOf(load));
+  chosenFor_ = recorded;
+  chosen_ = load;
+  return load;
+}
+
 void OmfWrapper::ShowBox(const std::string& text) { AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION); }
 
 // ---------------------------------------------------------------- binding
@@ -154,17 +174,8 @@ int OmfWrapper::LoadObjectFile(const char* path) {
   newOmf_ = reinterpret_cast<NewOmfFn>(GetProcAddress(library_, "NewOmf"));
   if (!deleteOmf_ || !newOmf_) return 2;
 
-  const std::string recorded = path ? path : "";
-  std::string load;
-  if (std::unique_ptr<CFile> file = OpenWithSearchPaths(recorded.c_str())) {
-    load = *foundPath_;
-  } else {
-    ShowBox("MESSAGE, Can not find abs file (" + recorded + ")\nSelect an abs file (" + zw::FileNameOf(recorded) + ")");
-    CFileDialog dialog(TRUE, "abs", nullptr, OFN_HIDEREADONLY, "abs Files(*.abs)|*.abs|All Files(*.*)|*.*||");
-    if (dialog.DoModal() != IDOK) return 3;
-    load = dialog.GetPathName().str();
-    searchPaths_.insert(searchPaths_.begin(), FolderOf(load));
-  }
+  const std::string load = FindObjectFile(path ? path : "");
+  if (load.empty()) return 3;
   absPath_ = load;
 
   omf_ = newOmf_(nullptr);

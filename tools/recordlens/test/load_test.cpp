@@ -49,8 +49,9 @@ TEST_F(LogLoad, MissingShortAndUnversionedFiles) {
     LogBuilder b = Over({X(1, 0x1000)});
     const std::string log = WriteLog("v.lvf", b.Version(version).Build());
     EXPECT_EQ(-100, db.readLogFile(log.c_str())) << int(version);
-    EXPECT_EQ("ERROR, Invalid log file version", Messages(db).back());
-    EXPECT_EQ(std::vector<std::string>{"ERROR, Invalid log file version"}, Boxes());
+    // Named, as every other message of a load names its file.
+    EXPECT_EQ("ERROR, Invalid log file version (" + log + ")", Messages(db).back());
+    EXPECT_EQ(std::vector<std::string>{"ERROR, Invalid log file version (" + log + ")"}, Boxes());
     EXPECT_EQ(nullptr, db.omf().reader());
     EXPECT_EQ(0, db.execCount());
   }

@@ -50,11 +50,14 @@ BOOL CTimelineBrowseApp::InitInstance() {
   m_bShare = timeline::ShareFlag(info);
   if (timeline::HandOver(*this, m_bShare, info.m_strFileName)) return FALSE;
 
-  if (info.m_nShellCommand == CCommandLineInfo::FileNew) {
-    if (!docTemplate->OpenDocumentFile(nullptr)) return FALSE;
-  } else if (!ProcessShellCommand(info)) {
-    return FALSE;
-  }
+  m_starting = true;
+  BOOL opened;
+  if (info.m_nShellCommand == CCommandLineInfo::FileNew)
+    opened = docTemplate->OpenDocumentFile(nullptr) != nullptr;
+  else
+    opened = ProcessShellCommand(info);
+  m_starting = false;
+  if (!opened) return FALSE;
   return timeline::ShowStartedWindow(*this, m_strHelpPath);
 }
 

@@ -19,9 +19,21 @@ class CTimelineBrowseApp : public CWinApp {
   // "\\Help\\", the program's name with ".hlp", and the window ">gui".
   static CString HelpFilePath(const CString& programPath);
 
+  // What the start could not open (said in a box on a display): without
+  // a display it goes to standard error and the program ends with status 1.
+  std::string StartFailure() const { return m_startFailure; }
+  // A path the document could not open, told; kept while starting.
+  void NoteOpenFailure(const std::string& text) {
+    if (m_starting) m_startFailure = text;
+  }
+
   BOOL m_bShare = TRUE;
   std::string m_commandLine;
   CString m_strHelpPath;
+
+ private:
+  bool m_starting = false;
+  std::string m_startFailure;
 
  protected:
   afx_msg void OnAppAbout();

@@ -6,6 +6,7 @@
 #include "mfc/dialog.h"
 #include "trackstore/store.h"
 #include "ui/msgbox.h"
+#include "win/file.h"
 #include "win/filesys.h"
 #include "win/process.h"
 
@@ -34,6 +35,32 @@ CString TbFolderOf(const CString& path) {
 CString TbNameOf(const CString& path) {
   const int slash = path.ReverseFind('\\');
   return slash < 0 ? path : path.Mid(slash + 1);
+}
+
+// Why a path cannot be opened before its content is read, or nullptr: a
+// pipe or device (never opened), a file that is not there, an empty one.
+// A folder is a place to show.
+const char* TbFileProblem(const CString& path) {
+  if (zw::NamesSpecialFile(TbStr(path))) return "it is a pipe or device, not a file";
+  const DWORD attributes = ::GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return "the file was not found";
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return nullptr;
+  WIN32_FILE_ATTRIBUTE_DATA file{};
+  if (::GetFileAttributesExA(path, GetFileExInfoStandard, &file) && file.nFileSizeLow == 0 && file.nFileSizeHigh == 0)
+    return "the file is empty";
+  return nullptr;
+}
+
+// Whether a regular file begins as the tracker's files do ("Zelt:").
+bool TbStartsAsTrackFile(const CString& path) {
+  HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  char head[5] = {};
+  DWORD got = 0;
+  const BOOL read = ::ReadFile(file, head, sizeof head, &got, nullptr);
+  ::CloseHandle(file);
+  return read && got == sizeof head && std::memcmp(head, "Zelt:", sizeof head) == 0;
 }
 
 bool TbIsDriveRoot(const CString& folder) {
@@ -69,41 +96,50 @@ BOOL CTimelineBrowseDoc::SetLocation(const CString& folder, const CString& profi
 }
 
 BOOL CTimelineBrowseDoc::OnOpenDocument(LPCSTR lpszPathName) {
-  CString path = lpszPathName ? lpszPathName : "";
+  OpenPath(lpszPathName ? lpszPathName : "", true);
+  return TRUE;
+}
+
+void CTimelineBrowseDoc::OpenPath(CString path, bool tell) {
   char full[1024] = {};
   if (!path.IsEmpty() && ::GetFullPathNameA(path, sizeof full, full, nullptr) > 0) path = full;
-  if (TbExtIs(path, {".zxk", ".trk"})) {
-    if (auto at = trackstore::LocateFromDataFile(TbStr(path))) {
-      SetLocation(at->setFolder.c_str(), at->profileName.c_str(), at->listName.c_str(), TbNameOf(path));
-      return TRUE;
+  const bool dataFile = TbExtIs(path, {".zxk", ".trk"}), listFile = TbExtIs(path, {".zxl", ".trl"});
+  const bool profile = TbExtIs(path, {".zxp", ".trp"});
+  const DWORD attributes = ::GetFileAttributesA(path);
+  const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  const char* reason = TbFileProblem(path);
+  if (!reason) {
+    if (folder) {
+      SetLocation(path, "", "", "");
+      return;
     }
-  } else if (TbExtIs(path, {".zxl", ".trl"})) {
-    if (auto at = trackstore::LocateFromObjectList(TbStr(path))) {
-      SetLocation(at->setFolder.c_str(), at->profileName.c_str(), TbNameOf(path), "");
-      return TRUE;
+    if (dataFile) {
+      if (auto at = trackstore::LocateFromDataFile(TbStr(path))) {
+        SetLocation(at->setFolder.c_str(), at->profileName.c_str(), at->listName.c_str(), TbNameOf(path));
+        return;
+      }
+    } else if (listFile) {
+      if (auto at = trackstore::LocateFromObjectList(TbStr(path))) {
+        SetLocation(at->setFolder.c_str(), at->profileName.c_str(), TbNameOf(path), "");
+        return;
+      }
+    } else if (profile && trackstore::ReadProfile(TbStr(TbFolderOf(path)), TbStr(TbNameOf(path)))) {
+      SetLocation(TbFolderOf(path), TbNameOf(path), "", "");
+      return;
     }
-  } else if (TbExtIs(path, {".zxp", ".trp"})) {
-    // A profile that cannot be read is told; its folder is shown instead.
-    const char* reason = nullptr;
-    WIN32_FILE_ATTRIBUTE_DATA file{};
-    if (zw::NamesSpecialFile(TbStr(path)))
-      reason = "it is a pipe or device, not a file";
-    else if (!::GetFileAttributesExA(path, GetFileExInfoStandard, &file))
-      reason = "the file was not found";
-    else if (!trackstore::ReadProfile(TbStr(TbFolderOf(path)), TbStr(TbNameOf(path))))
-      reason = (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)  ? "it is a folder"
-               : file.nFileSizeLow == 0 && file.nFileSizeHigh == 0 ? "the file is empty"
-                                                                   : "it is not a track file set profile";
-    if (reason) {
-      AfxMessageBox(("Cannot open " + TbStr(path) + ": " + reason + ".").c_str(), MB_OK | MB_ICONEXCLAMATION);
-      SetLocation(TbFolderOf(path), "", "", "");
-      return TRUE;
-    }
-    SetLocation(TbFolderOf(path), TbNameOf(path), "", "");
-    return TRUE;
+    const bool tracked = TbStartsAsTrackFile(path);
+    reason = dataFile   ? (tracked ? "its track file set was not found beside it" : "it is not a track data file")
+             : listFile ? (tracked ? "its track file set was not found beside it" : "it is not a track object list")
+             : profile  ? "it is not a track file set profile"
+                        : "it is neither a folder nor a file of a track file set";
   }
-  SetLocation(path, "", "", "");
-  return TRUE;
+  // A path that cannot be shown: its folder is shown instead.
+  if (tell) {
+    const std::string text = "Cannot open " + TbStr(path) + ": " + reason + ".";
+    AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    if (auto* app = dynamic_cast<CTimelineBrowseApp*>(AfxGetApp())) app->NoteOpenFailure(text);
+  }
+  SetLocation(TbFolderOf(path), "", "", "");
 }
 
 BOOL CTimelineBrowseDoc::OnNewDocument() {
@@ -122,7 +158,9 @@ BOOL CTimelineBrowseDoc::OnNewDocument() {
     SetLocation(TbFolderOf(profilePath), TbNameOf(profilePath), TbNameOf(saved), "");
     return TRUE;
   }
-  return OnOpenDocument(saved);
+  // A saved place that is gone since is no file a person asked for: its folder, untold.
+  OpenPath(saved, false);
+  return TRUE;
 }
 
 CString CTimelineBrowseDoc::LocationTitle() const {

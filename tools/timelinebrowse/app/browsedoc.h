@@ -26,6 +26,8 @@ class CTimelineBrowseDoc : public CDocument {
 
   // FALSE when nothing changed.
   BOOL SetLocation(const CString& folder, const CString& profile, const CString& list, const CString& dataFile);
+  // A path that cannot be shown (missing, a pipe or device, empty, not a
+  // track file) is told with its reason and its folder shown instead.
   BOOL OnOpenDocument(LPCSTR lpszPathName) override;
   // A start without a path: the saved tree position while settings are
   // kept, else (or when none was saved) the current folder.
@@ -78,6 +80,9 @@ class CTimelineBrowseDoc : public CDocument {
   afx_msg void OnUpFolder();
   afx_msg void OnUpdateView();
   DECLARE_MESSAGE_MAP()
+ private:
+  // The location of a path; a path that cannot be shown is told when asked.
+  void OpenPath(CString path, bool tell);
 };
 
 }  // namespace timelinebrowse

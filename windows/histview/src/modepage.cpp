@@ -5,7 +5,7 @@
 #include <string>
 
 #include "addin.h"
-#include "dbgwin/comboextent.h"
+#include "mfc/comboextent.h"
 #include "dbgwin/profile.h"
 #include "mfc/ctrl.h"
 #include "pilothub/manager.h"
@@ -19,7 +19,7 @@ namespace {
 void Fill(CWnd* page, UINT id, const NumberList& codes, bool labels) {
   FillComboCodes(page, id, codes,
                  [labels](LONG code) { return labels ? GetRecordModeLabel(code) : std::to_string(code); });
-  dbgwin::FitComboExtentToEntries(static_cast<CComboBox*>(page->GetDlgItem(static_cast<int>(id))));
+  zmfc::FitComboExtentToEntries(static_cast<CComboBox*>(page->GetDlgItem(static_cast<int>(id))));
 }
 
 }  // namespace

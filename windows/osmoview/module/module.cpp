@@ -1,4 +1,10 @@
-// The add-in library OsmoView.so: its entry points over the class table.
+// The add-in library OsmoView.so.  Unlike the framework's entry point it
+// has no fall-back: without its resource module it is not loaded.
 #include "addin.h"
 
-ZELT_ADDIN_MODULE(osmo::kOsmoViewServer)
+ZC_SERVER_MODULE(osmo::kOsmoViewServer)
+extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE h, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) return osmo::OsmoViewProcessAttach(h);
+  if (reason == DLL_PROCESS_DETACH) zaddin::AddinProcessDetach();
+  return TRUE;
+}

@@ -294,12 +294,15 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
   if ((id >= 54150 && id <= 54161) || id == 54164) {
     if (running) flags = 0;
   } else if (id == kTrackerCommand) {
-    if (running || (s.env.kernelKind == kKernelVorn && (s.env.targetFlags & 0x10)) || !s.trackerReady) flags = 0;
+    if (running || (s.env.kernelKind == kKernelVorn && (s.env.targetFlags & 0x10))) flags = 0;
+    if (!s.trackerReady) {
+      flags = 0;
+      return;
+    }
   } else {
     return;
   }
-  // A disabled command shows no check.
-  if (flags == 0) return;
+  // A command the running target disables still shows whether its window is open.
   flags |= UpdateCommandCheck(id) ? zaddin::CMDUI_CHECK : zaddin::CMDUI_UNCHECK;
 }
 
@@ -370,5 +373,11 @@ const zc::ClassEntry kOsmoViewClasses[] = {
 }  // namespace
 
 const zc::ServerInfo kOsmoViewServer = zc::MakeServerInfo("OsmoView", LIBID_OsmoView, kOsmoViewClasses);
+
+BOOL OsmoViewProcessAttach(HINSTANCE self) {
+  zaddin::AddinProcessAttach(self);
+  // The framework falls back to the module itself.
+  return zaddin::AddinResourceHandle() != self ? TRUE : FALSE;
+}
 
 }  // namespace osmo

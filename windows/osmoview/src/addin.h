@@ -31,4 +31,7 @@ bool UpdateCommandCheck(LONG id);
 
 extern const zc::ServerInfo kOsmoViewServer;
 
+// The entry point's attach: FALSE when the resource module cannot be had.
+BOOL OsmoViewProcessAttach(HINSTANCE self);
+
 }  // namespace osmo

@@ -7,9 +7,7 @@
 #include "osnames.h"
 #include "ossrv.h"
 #include "shell.h"
-#include "win/atomicfile.h"
-#include "win/filesys.h"
-#include "win/pathmap.h"
+#include "ufilebasic.h"
 
 namespace osmo {
 
@@ -45,16 +43,12 @@ bool CoreDumpText(std::string& text) {
 HRESULT CCoreDump::CoreDump() {
   std::string text;
   if (!CoreDumpText(text)) return S_FALSE;
-  // "OsmoDATA.txt" in the current folder, written whole; a read-only file
-  // is left as it is and the call fails.
+  // "OsmoDATA.txt" in the current folder, replaced whole (a read-only one
+  // too); a write that fails is answered, not hidden.
   char folder[MAX_PATH] = {};
   GetCurrentDirectoryA(sizeof folder, folder);
-  const std::string path = std::string(folder) + "\\OsmoDATA.txt";
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return E_FAIL;
-  const std::string native = zw::ToNative(path);
-  if (native.empty() || !zw::WriteFileAtomic(native, zw::ToCrLf(text))) return E_FAIL;
-  return S_OK;
+  CUFileBasic file("OsmoDATA.txt", folder);
+  return file.WriteAll(text.c_str()) == 0 ? S_OK : E_FAIL;
 }
 
 }  // namespace osmo

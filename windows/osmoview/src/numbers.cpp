@@ -22,7 +22,7 @@ BOOL ParseDigits(const char* whole, const char* digits, DWORD decimalLimit, DWOR
   value = 0;
   const bool hex = std::strlen(whole) >= 3 && whole[0] == '0' && (whole[1] == 'x' || whole[1] == 'X');
   const char* p = hex ? whole + 2 : digits;
-  if (*p == '\0') return FALSE;
+  // No digits at all read as 0 (an empty cell sorts as the number 0).
   bool first = true;
   for (; *p; ++p) {
     const int digit = DigitValue(*p, hex);

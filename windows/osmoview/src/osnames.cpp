@@ -347,7 +347,7 @@ std::string FileTimeStamp(const std::string& path) {
   SYSTEMTIME when{};
   if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &when))
     return std::string();
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d %02d.%02d.%02d", when.wHour, when.wMinute, when.wSecond,
                 when.wYear % 100, when.wMonth, when.wDay);
   return text;

@@ -490,7 +490,7 @@ void ACPageReadyQueue::FillGrid() {
   const int rows = kind == osmo::kKernelVorn ? 15 : kind == osmo::kKernelQuori4 ? 32 : 31;
   cells.assign(static_cast<std::size_t>(rows), std::vector<DWORD>(static_cast<std::size_t>(columns), 0));
   for (int r = 0; r < rows; ++r) {
-    char priority[8];
+    char priority[16];
     std::snprintf(priority, sizeof priority, "%2d", r + 1);
     grid.InsertItem(r, priority);
     grid.SetItemData(r, static_cast<DWORD_PTR>(r + 1));

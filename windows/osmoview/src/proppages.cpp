@@ -259,6 +259,7 @@ BOOL ACPropertyEditName::OnInitDialog() {
     const COLORREF back = ::GetSysColor(idNames ? COLOR_BTNFACE : COLOR_WINDOW);
     list.SetBkColor(back);
     list.SetTextBkColor(back);
+    list.SetRowBackground(back);
   }
   CWnd* idFile = GetDlgItem(kNpIdFile);
   if (idNames) {

@@ -750,11 +750,12 @@ int COSsrvQuori4::ReadDataQueues(CInfoDataQueue& table) {
 int COSsrvQuori4::ReadMailboxes(CInfoMailbox& table) {
   if (const int r = I4ObjectRows(*this, kRmbx, kWmbx, kTypeMailbox, table); r != kDone) return r;
   const DWORD limit = MailboxMessageLimit();
-  DWORD listed = 0;
   for (DWORD i = 1; i <= table.count; ++i) {
     const DWORD id = table.At(i)->id;
     const OsmoQuori4_Object *r = Reader(kRmbx, id), *w = Reader(kWmbx, id);
     if (!r || !w) continue;
+    // The limit holds for this mailbox's messages over all its levels.
+    DWORD listed = 0;
     const DWORD attribute = r->U8(0);
     table.At(i)->attribute = static_cast<BYTE>(attribute);
     OsmoQuori4_Q head = I4HeadAt(w, 0);

@@ -66,6 +66,9 @@ class CUListCtrl : public CListCtrl {
   // The item data of the selected row, -1 for none.
   LONG SelectedData() const;
 
+  // The colour of unselected rows (the window colour at construction).
+  void SetRowBackground(COLORREF colour) { background_ = colour; }
+
   LONG highlightMode = 1;
   int columnCount() const { return count_; }
   int lastSortedColumn() const { return sorted_; }

@@ -1,6 +1,7 @@
 // The CoreDump object over a scripted reader: one line a task in
 // "OsmoDATA.txt" of the current folder, written whole and replaced; nothing
-// for a task without a name; a read-only file left alone.
+// for a task without a name; a read-only file replaced too; a write that
+// fails answered.
 #include <gtest/gtest.h>
 
 #include "coredump.h"
@@ -65,13 +66,17 @@ TEST_F(CoreDumpTest, ATaskWithoutANameWritesNothing) {
   EXPECT_EQ("<none>", Dumped());
 }
 
-TEST_F(CoreDumpTest, AReadOnlyFileIsLeftAloneAndTheCallFails) {
+TEST_F(CoreDumpTest, AReadOnlyFileIsReplacedAndAFailedWriteIsAnswered) {
   sandbox().writeFile("OsmoDATA.txt", "kept\r\n");
   ASSERT_TRUE(SetFileAttributesA(sandbox().native("OsmoDATA.txt").c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ(E_FAIL, dump_->CoreDump());
-  EXPECT_EQ("kept\r\n", Dumped());
-  EXPECT_NE(0u, GetFileAttributesA(sandbox().native("OsmoDATA.txt").c_str()) & FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(S_OK, dump_->CoreDump());
+  EXPECT_EQ(0, Dumped().rfind("idle 1 1 TTS_RUN", 0)) << Dumped();
   SetFileAttributesA(sandbox().native("OsmoDATA.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+  // A folder of that name cannot be replaced by the file.
+  ASSERT_TRUE(DeleteFileA(sandbox().native("OsmoDATA.txt").c_str()));
+  ASSERT_TRUE(CreateDirectoryA(sandbox().native("OsmoDATA.txt").c_str(), nullptr));
+  EXPECT_EQ(E_FAIL, dump_->CoreDump());
+  RemoveDirectoryA(sandbox().native("OsmoDATA.txt").c_str());
 }
 
 }  // namespace

@@ -96,7 +96,8 @@ TEST(OsmoNumbers, ParsersAndAddresses) {
                         {"2147483647", TRUE, 0x7FFFFFFF},
                         {"2147483648", FALSE, 0},
                         {"12a", FALSE, 0},
-                        {"", FALSE, 0},
+                        {"", TRUE, 0},
+                        {"-", TRUE, 0},
                         {"0XaB", TRUE, 0xAB}};
   for (const Case& c : cases) {
     LONG value = 99;

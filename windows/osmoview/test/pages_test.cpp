@@ -226,6 +226,11 @@ TEST_F(PagesTest, SortingByNumberOrTextWithTrimmedUnits) {
   list->SortByColumn(1);
   list->SortByColumn(0);
   EXPECT_EQ((std::vector<std::string>{"", "15(ms)", "120(ms)"}), Column(list, 0));
+  // An empty cell is the number 0 among numbers.
+  fill({"5", "", "-3"});
+  list->SortByColumn(1);
+  list->SortByColumn(0);
+  EXPECT_EQ((std::vector<std::string>{"-3", "", "5"}), Column(list, 0));
 
   EXPECT_EQ(-1, list->SetHighlightColumns(3, 2));
   EXPECT_EQ(-1, list->SetHighlightColumns(0, 3));  // three columns here

@@ -5,16 +5,20 @@
 
 #include "addin/addin.h"
 #include "framework.h"
+#include "gdi/gdi.h"
 #include "kernelcodes.h"
 #include "mfc/resscope.h"
+#include "pages.h"
 #include "proppages.h"
 #include "shell.h"
 #include "support.h"
+#include "ulistctrl.h"
 #include "testkit/dialogs.h"
 #include "osnames.h"
 #include "ui/commctrl.h"
 #include "ui/msgbox.h"
 #include "win/registry.h"
+#include "win/syscolor.h"
 
 namespace ovtest {
 namespace {
@@ -68,7 +72,10 @@ TEST_F(PropPagesTest, OkWritesTheDebuggerPagesValues) {
   EXPECT_EQ(7u, RegistryNumber("SOFTWARE\\Vantori\\Dararezidiziz\\Zelt\\OsmoView\\MailBox", "number of mail", found));
   EXPECT_EQ(7, osmo::MailCountSetting());
   EXPECT_EQ(7u, osmo::MailboxMessageLimit());
+  EXPECT_EQ(12, osmo::ReadyQueueColumnCount());
+  // Process-wide: back to the values of a fresh start for the tests after this one.
   osmo::MailCountSetting() = 128;
+  osmo::ReadyQueueColumnCount() = 10;
 }
 
 TEST_F(PropPagesTest, TheVornPageWritesTheKernelsStopOption) {
@@ -197,6 +204,37 @@ TEST_F(NamePageTest, OkAppliesTheEditedNamesAndDefaultBringsTheKernelsNamesBack)
   });
   EXPECT_EQ("worker", TaskName(2));
   EXPECT_EQ("idle", TaskName(1));
+}
+
+// On the Quor i4 kernel the names come from the OS ID header file only:
+// the list's rows are drawn on the button face.
+TEST_F(NamePageTest, TheQuorI4ListDrawsItsRowsOnTheButtonFace) {
+  osmo::Shell().env.kernelKind = osmo::kKernelQuori4;
+  types_.reset(MakeObjectTypeTable(osmo::kKernelQuori4));
+  osmo::ObjectTypes() = types_.get();
+  ASSERT_TRUE(osmo::NameManager().Refresh());
+  std::vector<COLORREF> rowFills;
+  Show(IDCANCEL, [&](HWND sheet) {
+    HWND hwnd = ::GetDlgItem(Page(sheet), 14066);
+    auto* list = dynamic_cast<CUListCtrl*>(CWnd::FromHandlePermanent(hwnd));
+    ASSERT_TRUE(list);
+    ASSERT_LT(0, list->GetItemCount());
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_LISTVIEW;
+    item.itemID = 0;
+    item.hwndItem = hwnd;
+    item.hDC = ::GetDC(hwnd);
+    CRect row;
+    list->GetItemRect(0, &row, LVIR_BOUNDS);
+    item.rcItem = row;
+    list->DrawItem(&item);
+    for (const zgdi::DrawOp& op : zgdi::Recording(item.hDC))
+      if (op.kind == zgdi::DrawOp::FillRect && op.rect.top == row.top && op.rect.bottom == row.bottom)
+        rowFills.push_back(op.brushColor);
+    ::ReleaseDC(hwnd, item.hDC);
+  });
+  ASSERT_FALSE(rowFills.empty());
+  for (COLORREF colour : rowFills) EXPECT_EQ(GetSysColor(COLOR_BTNFACE), colour);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "quori4reader.h"
 #include "quorimage.h"
 #include "support.h"
+#include "win/registry.h"
 
 namespace ovtest {
 namespace {
@@ -405,6 +406,53 @@ TEST_F(QuorI4Test, HandlerTablesAndPools) {
   int tick = 0;
   reader_.ReadLogTimerCount(&tick);
   EXPECT_EQ(2, tick);
+}
+
+// The "number of mail" limit holds for one mailbox, counted over all its
+// priority levels; other mailboxes count their own messages.
+TEST_F(QuorI4Test, TheMessageLimitCountsTheMessagesOfOneMailbox) {
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Vantori\\Dararezidiziz\\Zelt\\OsmoView\\MailBox", 0, nullptr,
+                            0, KEY_WRITE, nullptr, &key, nullptr));
+  const DWORD limit = 3;
+  RegSetValueExA(key, "number of mail", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&limit), sizeof limit);
+  RegCloseKey(key);
+  // Mailbox 1 in FIFO order, mailbox 2 by priority over two levels; n
+  // messages linked from the list word at head.
+  const auto messages = [this](std::uint32_t head, int n) {
+    std::uint32_t link = head;
+    for (int k = 0; k < n; ++k) {
+      const std::uint32_t message = image_.Allocate(16);
+      image_.Put32(link, message);
+      link = message;
+    }
+  };
+  const struct {
+    int fifo, level1, level2;
+    int result;
+  } cases[] = {{3, 2, 1, 0}, {2, 3, 1, osmo::kTooManyMessages}, {4, 0, 0, osmo::kTooManyMessages}};
+  for (const auto& c : cases) {
+    I4Counts counts;
+    counts.mailboxes = 2;
+    image_ = I4Standard(counts);
+    const std::uint32_t fifo = image_.Allocate(8), levels = image_.Allocate(16);
+    image_.Set32("_Osmo_Rmbx", 0, 8, 4, fifo);
+    image_.Set8("_Osmo_Rmbx", 1, 8, 0, 2);
+    image_.Set8("_Osmo_Rmbx", 1, 8, 1, 2);
+    image_.Set32("_Osmo_Rmbx", 1, 8, 4, levels);
+    messages(fifo, c.fifo);
+    messages(levels, c.level1);
+    messages(levels + 8, c.level2);
+    Load();
+    CInfoMailbox boxes;
+    ASSERT_EQ(c.result, reader_.ReadMailboxes(boxes)) << c.fifo << " " << c.level1;
+    if (c.result != 0) continue;
+    EXPECT_EQ(3u, boxes.GetMessageCount(1));
+    ASSERT_EQ(3u, boxes.GetMessageCount(2));
+    EXPECT_EQ(1u, boxes.GetMessage(2, 0).priority);
+    EXPECT_EQ(2u, boxes.GetMessage(2, 2).priority);
+  }
 }
 
 TEST_F(QuorI4Test, BuildFailuresAreReportedInTheOutputWindow) {

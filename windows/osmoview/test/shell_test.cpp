@@ -224,15 +224,25 @@ TEST_F(ShellTest, CommandStatesFollowConnectionKernelRunStateAndTracker) {
   EXPECT_EQ(zaddin::CMDUI_ENABLE | zaddin::CMDUI_UNCHECK, Flags(54150));
   EXPECT_EQ(zaddin::CMDUI_ENABLE, Flags(54163));
   EXPECT_EQ(zaddin::CMDUI_ENABLE | zaddin::CMDUI_UNCHECK, Flags(54162));
+  // A running target disables the windows' commands; their checks still
+  // follow the windows.
   target_->running = true;
-  EXPECT_EQ(0, Flags(54150));
-  EXPECT_EQ(0, Flags(54162));
+  EXPECT_EQ(zaddin::CMDUI_UNCHECK, Flags(54150));
+  EXPECT_EQ(zaddin::CMDUI_UNCHECK, Flags(54162));
   EXPECT_EQ(zaddin::CMDUI_ENABLE, Flags(54163));
   target_->running = false;
+  command_->OnCommand(54150);
+  target_->running = true;
+  EXPECT_EQ(zaddin::CMDUI_CHECK, Flags(54150));
+  target_->running = false;
+  command_->OnCommand(54150);
   // The simulator's Vorn tracker is off.
   target_->targetInfoWord0 = 2;
   Notify(0x2070);
   EXPECT_EQ(0x10u, osmo::Shell().env.targetFlags);
+  EXPECT_EQ(zaddin::CMDUI_UNCHECK, Flags(54162));
+  // Without a usable tracker its command shows nothing more.
+  osmo::Shell().trackerReady = 0;
   EXPECT_EQ(0, Flags(54162));
   target_->notConnectedAnswer = S_FALSE;
   EXPECT_EQ(0, Flags(54150));

@@ -139,7 +139,11 @@ bool CSelectBrixKavelC1Password::ApplyPage() {
     SaveRememberedCode(host_, Profile(), loaded_);
     return true;
   }
-  if (ValidateCode(entry_, {})) {
+  // The addresses must lie in the connected target's flash areas, when it
+  // names them.
+  std::vector<ULONG> areas;
+  if (host_.FlashAreaList(areas) != S_OK) areas.clear();
+  if (ValidateCode(entry_, RangesFromPairs(areas))) {
     SaveRememberedCode(host_, Profile(), entry_);
     SetModified(FALSE);
     return true;

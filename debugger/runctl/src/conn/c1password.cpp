@@ -144,23 +144,48 @@ int LoadRememberedCode(ConnHost& host, const std::string& profile, FlashPassword
   return 0;
 }
 
-void SaveRememberedCode(ConnHost& host, const std::string& profile, const FlashPasswordEntry& entry) {
-  std::string text;
-  if (entry.remember == 1 && !entry.code.empty()) {
-    std::string plain(entry.code.begin(), entry.code.end());
-    text = zw::ProtectToText(plain);
-    zw::SecureClear(plain);
-  }
-  // A code that cannot be protected is not remembered rather than kept in clear.
-  host.WriteProfileInt(profile, kC1Section, "DisplayDialog", text.empty() ? 0 : 1);
-  if (text.empty()) return;
+namespace {
+
+std::string ProtectedCodeText(const std::vector<BYTE>& code) {
+  std::string plain(code.begin(), code.end());
+  std::string text = zw::ProtectToText(plain);
+  zw::SecureClear(plain);
+  return text;
+}
+
+// The code lines become the one protected text (none when it is empty); the
+// older lines, clear ones among them, are emptied.
+void WriteCodeLines(ConnHost& host, const std::string& profile, const std::string& text) {
   const LONG oldCount = host.GetProfileInt(profile, kC1Section, "CodeCount", 0);
-  host.WriteProfileInt(profile, kC1Section, "ASCIICode", entry.form);
-  host.WriteProfileInt(profile, kC1Section, "CodeCount", 1);
+  host.WriteProfileInt(profile, kC1Section, "CodeCount", text.empty() ? 0 : 1);
   host.WriteProfileString(profile, kC1Section, "CodeData0", text);
-  // Older clear-text lines go.
   for (LONG n = 1; n < oldCount && n < kC1MaxLegacyKeys; ++n)
     host.WriteProfileString(profile, kC1Section, "CodeData" + std::to_string(n), "");
+}
+
+// A code the profile still holds in the legacy (clear) form is kept, but in
+// the protected form, when the profile stops using it.
+void ProtectLegacyCode(ConnHost& host, const std::string& profile) {
+  if (zw::IsProtectedText(host.GetProfileString(profile, kC1Section, "CodeData0", ""))) return;
+  std::vector<BYTE> bytes = ReadRememberedCodeBytes(host, profile);
+  if (bytes.empty()) return;
+  WriteCodeLines(host, profile, ProtectedCodeText(bytes));
+  zw::SecureZero(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+void SaveRememberedCode(ConnHost& host, const std::string& profile, const FlashPasswordEntry& entry) {
+  std::string text;
+  if (entry.remember == 1 && !entry.code.empty()) text = ProtectedCodeText(entry.code);
+  // A code that cannot be protected is not remembered rather than kept in clear.
+  host.WriteProfileInt(profile, kC1Section, "DisplayDialog", text.empty() ? 0 : 1);
+  if (text.empty()) {
+    ProtectLegacyCode(host, profile);
+    return;
+  }
+  host.WriteProfileInt(profile, kC1Section, "ASCIICode", entry.form);
+  WriteCodeLines(host, profile, text);
   host.WriteProfileInt(profile, kC1Section, "Length", static_cast<LONG>(entry.first));
   host.WriteProfileInt(profile, kC1Section, "CodeAddr", static_cast<LONG>(entry.second));
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "com/base.h"
 #include "win/base.h"
 
 namespace runctl::conn {
@@ -67,6 +68,13 @@ class ConnHost {
   virtual HRESULT TargetTypeList(std::vector<std::string>& types) = 0;
   // A named function of the target command ("HaveExternalMemory").
   virtual HRESULT CallTargetFunction(const std::string& name, LONG& value) = 0;
+  // ITargetKavelCommand::GetMemoryStyleList: pairs of start and end
+  // addresses of the flash areas a password's addresses must lie in; a host
+  // without the Kavel target command has none.
+  virtual HRESULT FlashAreaList(std::vector<ULONG>& numbers) {
+    numbers.clear();
+    return E_NOTIMPL;
+  }
 
   // ---- memory command: the live map
   virtual std::vector<ULONG> MapAreas() = 0;

@@ -6,6 +6,8 @@
 
 #include "conn/pagebase.h"
 #include "dbgfunc/targetkind.h"
+#include "mfc/comboextent.h"
+#include "mfc/ctrl.h"
 #include "mfc/ddx.h"
 #include "ui/input.h"
 #include "ui/msgbox.h"
@@ -279,10 +281,12 @@ BOOL CMappingEntry::OnInitDialog() {
   for (const std::string& a : attributes)
     SendDlgItemMessageA(m_hWnd, IDC_ENTRY_ATTRIBUTE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(a.c_str()));
   if (m_attribute.IsEmpty() && !attributes.empty()) m_attribute = attributes.front().c_str();
+  zmfc::FitComboExtentToEntries(static_cast<CComboBox*>(GetDlgItem(IDC_ENTRY_ATTRIBUTE)));
   if (IsOptionColumnSupported(host_)) {
     for (const char* text : kOptionTexts)
       SendDlgItemMessageA(m_hWnd, IDC_ENTRY_OPTION, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     if (m_option.IsEmpty()) m_option = kOptionTexts[0];
+    zmfc::FitComboExtentToEntries(static_cast<CComboBox*>(GetDlgItem(IDC_ENTRY_OPTION)));
   } else if (HWND option = ::GetDlgItem(m_hWnd, IDC_ENTRY_OPTION)) {
     ::ShowWindow(option, SW_HIDE);
     if (HWND label = ::GetWindow(option, GW_HWNDPREV)) ::ShowWindow(label, SW_HIDE);

@@ -1,5 +1,7 @@
 #include "conn/partnerhost.h"
 
+#include "conn/c1live.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -278,6 +280,10 @@ HRESULT PartnersConnHost::CallTargetFunction(const std::string& name, LONG& valu
   VARIANT none;
   VariantInit(&none);
   return CallNamedFunction(target_, name, none, value);
+}
+
+HRESULT PartnersConnHost::FlashAreaList(std::vector<ULONG>& numbers) {
+  return LiveFlashPasswordTarget(kavel_).GetFlashAreas(numbers);
 }
 
 // ---- memory map

@@ -55,6 +55,7 @@ class PartnersConnHost : public ConnHost {
   HRESULT ConfigFileList(const std::string& folder, std::vector<std::string>& files) override;
   HRESULT TargetTypeList(std::vector<std::string>& types) override;
   HRESULT CallTargetFunction(const std::string& name, LONG& value) override;
+  HRESULT FlashAreaList(std::vector<ULONG>& numbers) override;
   std::vector<ULONG> MapAreas() override;
   std::string MapAreaText(ULONG area, AreaText which) override;
   bool MapAreaEnabled(ULONG area) override;

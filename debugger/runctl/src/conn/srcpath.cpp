@@ -7,6 +7,7 @@
 
 #include "conn/ocdspeed.h"
 #include "conn/pagehelp.h"
+#include "gdi/gdi.h"
 #include "win/filelink.h"
 #include "win/filesys.h"
 #include "win/text.h"
@@ -117,20 +118,52 @@ SubFolderWalk::Step SubFolderWalk::Next() {
   return Step::More;
 }
 
+std::string ShortenFolderPath(const std::string& path, const std::function<bool(const std::string&)>& fits) {
+  const size_t first = path.find('\\'), last = path.find_last_of('\\');
+  if (first == std::string::npos || first == last || fits(path)) return path;
+  const std::string tail = path.substr(last);
+  size_t headEnd = first + 1;
+  for (size_t next = path.find('\\', headEnd); next != std::string::npos && next < last;
+       next = path.find('\\', headEnd)) {
+    if (!fits(path.substr(0, next + 1) + "..." + tail)) break;
+    headEnd = next + 1;
+  }
+  return path.substr(0, headEnd) + "..." + tail;
+}
+
 CSearchSubFolder::CSearchSubFolder(const std::string& root, CWnd* parent)
     : CDialog(IDD_SEARCH_SUBFOLDER, parent), walk_(root) {}
 
 BOOL CSearchSubFolder::OnInitDialog() {
   CDialog::OnInitDialog();
-  SetDlgItemTextA(m_hWnd, IDC_SEARCH_CURRENT, walk_.Current().c_str());
+  ShowCurrent();
   ::SetTimer(m_hWnd, kSearchTimer, 10, nullptr);
   return TRUE;
+}
+
+void CSearchSubFolder::ShowCurrent() {
+  const HWND control = ::GetDlgItem(m_hWnd, IDC_SEARCH_CURRENT);
+  if (!control) return;
+  RECT client{};
+  ::GetClientRect(control, &client);
+  const HDC dc = ::GetDC(control);
+  const HGDIOBJ font(static_cast<std::uint32_t>(::SendMessageA(control, WM_GETFONT, 0, 0)));
+  const HGDIOBJ old = dc && font ? ::SelectObject(dc, font) : HGDIOBJ();
+  const auto fits = [&](const std::string& text) {
+    SIZE size{};
+    return dc && ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size) &&
+           size.cx <= client.right - client.left;
+  };
+  const std::string shown = ShortenFolderPath(walk_.Current(), fits);
+  if (old) ::SelectObject(dc, old);
+  if (dc) ::ReleaseDC(control, dc);
+  ::SetDlgItemTextA(m_hWnd, IDC_SEARCH_CURRENT, shown.c_str());
 }
 
 void CSearchSubFolder::OnTimer() {
   switch (walk_.Next()) {
     case SubFolderWalk::Step::More:
-      SetDlgItemTextA(m_hWnd, IDC_SEARCH_CURRENT, walk_.Current().c_str());
+      ShowCurrent();
       break;
     case SubFolderWalk::Step::Done:
       ::KillTimer(m_hWnd, kSearchTimer);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,11 @@ class SubFolderWalk {
   bool OutOfMemory() const { return outOfMemory_; }
 };
 
+// A folder path as the search dialog shows it: whole when it has fewer than
+// two "\\" or fits, else the head up to its first "\\" (and the following
+// folder names that still fit), "..." and the tail from the last "\\".
+std::string ShortenFolderPath(const std::string& path, const std::function<bool(const std::string&)>& fits);
+
 // The progress dialog of the walk, one step per 10 ms tick.
 class CSearchSubFolder : public CDialog {
  public:
@@ -67,6 +73,8 @@ class CSearchSubFolder : public CDialog {
 
  private:
   void OnTimer();
+  // The current folder in 10493, shortened to the control's width.
+  void ShowCurrent();
   SubFolderWalk walk_;
 };
 

@@ -65,6 +65,11 @@ constexpr UINT kFileWriteText = 11362;
 constexpr UINT kMapsTexts[] = {11409, 11410, 11411};
 constexpr UINT kAreaTexts[] = {11405, 11406, 11407, 11408, 17547};
 
+// The option text of an option code as get_Options shows it.
+const char* ShownOptions(const std::string& code) {
+  return code == "1" ? "16" : code == "2" ? "32" : code == "3" ? "Shared" : "--";
+}
+
 HRESULT CopyText(const std::string& text, BSTR* out) {
   if (!out) return E_POINTER;
   *out = zo::BstrFromAnsi(text);
@@ -204,7 +209,7 @@ std::string CMemoryMapItemAuto::MakeScriptBlock(int position) {
   if (!host_ || texts_.name.find('*') != std::string::npos) return {};
   std::string options;
   if (conn::IsOptionColumnSupported(host_->Conn()))
-    options = ScriptPropertyLine("Options", conn::OptionText(texts_.options));
+    options = ScriptPropertyLine("Options", ShownOptions(texts_.options));
   return ScriptBlockOf(
       "MemoryMap" + std::to_string(position), "Target.MemoryMaps",
       {ScriptPropertyLine("Name", texts_.name), ScriptPropertyLine("Attribute", texts_.attribute),
@@ -331,10 +336,7 @@ HRESULT CMemoryMapItemAuto::put_Options(BSTR options) {
   return S_OK;
 }
 
-HRESULT CMemoryMapItemAuto::get_Options(BSTR* options) {
-  const std::string& code = texts_.options;
-  return CopyText(code == "1" ? "16" : code == "2" ? "32" : code == "3" ? "Shared" : "--", options);
-}
+HRESULT CMemoryMapItemAuto::get_Options(BSTR* options) { return CopyText(ShownOptions(texts_.options), options); }
 
 // ---- the collection
 

@@ -269,10 +269,11 @@ HRESULT CExecutionFunctionVorn::ReadRegister(const char* member, LONG* value, LO
   return hr;
 }
 
-HRESULT CExecutionFunctionVorn::ReadPcAndBank(LONG* pc, SHORT* bank) const {
+HRESULT CExecutionFunctionVorn::ReadPcAndBank(LONG* pc, SHORT* bank) {
   LONG bytes = 0;
   const HRESULT hr = Command(pilothub::IID_IRegisterCommand, "GetPCRegister", {zo::ByRef(pc), zo::ByRef(&bytes)});
   if (hr != S_OK) return hr;
+  *pc = ProgramCounterRead(*pc);
   return Command(pilothub::IID_IRegisterCommand, "GetCurrentMode", {zo::ByRef(bank)});
 }
 

@@ -182,6 +182,7 @@ HRESULT CExecutionFunctionVorn::SaveProfile() {
     partners_.WriteProfileInt(kInterrupt, "EnableSetInterruptLevel", canLevel);
     partners_.WriteProfileInt(kInterrupt, "EnableSetInterrupt", canSet);
     partners_.WriteProfileInt(kExecution, "TraceControl", stepMode_);
+    SaveFamilyKeys();
     partners_.WriteProfileInt(kExecution, "TargetResetDisable", resetDisable_);
     return S_OK;
   });
@@ -253,7 +254,7 @@ HRESULT CExecutionFunctionVorn::OnDebugEvent(LONG eventId, VARIANT value1, VARIA
           DoCheckStopped(1);
         } else if (mode == 7) {
           detached_ = 0;
-          MarkRunStarted(-1);
+          MarkReattached();
         }
         break;
       }
@@ -309,7 +310,7 @@ HRESULT CExecutionFunctionVorn::DoGetStepInterrupt(LONG* value) {
 }
 
 HRESULT CExecutionFunctionVorn::DoSetInterrupt(LONG value) {
-  if (!Connected() || interruptLocal_) {
+  if (!Connected()) {
     interrupt_ = value;
     return S_OK;
   }
@@ -317,6 +318,10 @@ HRESULT CExecutionFunctionVorn::DoSetInterrupt(LONG value) {
     value = 1;
   else if (value != interrupt_)
     MarkModified();
+  if (interruptLocal_) {  // kept for the target, not sent
+    interrupt_ = value;
+    return S_OK;
+  }
   if (CTetherExecution* execution = Execution()) {
     const int r = execution->ControlInterrupt(value);
     if (r < 0) return fxc::TargetFailure(r);

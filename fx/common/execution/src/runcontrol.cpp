@@ -121,7 +121,7 @@ void CExecutionFunctionVorn::SwitchInterruptBack() {
 int CExecutionFunctionVorn::StepRequest(int count, LONG start) {
   CTetherExecution* execution = Execution();
   if (!execution) return -1;
-  ULONG from = static_cast<ULONG>(TargetAddress(start));
+  ULONG from = static_cast<ULONG>(TargetPc(start));
   return execution->Step(count, &from, stepInterrupt_);
 }
 
@@ -129,13 +129,15 @@ int CExecutionFunctionVorn::StepOnce(LONG address) { return StepRequest(1, addre
 
 HRESULT CExecutionFunctionVorn::RefreshPC(LONG* value) {
   *value = -1;
-  return Command(pilothub::IID_IRegisterCommand, "ReadPCRegister", {zo::ByRef(value)});
+  const HRESULT hr = Command(pilothub::IID_IRegisterCommand, "ReadPCRegister", {zo::ByRef(value)});
+  if (hr == S_OK) *value = ProgramCounterRead(*value);
+  return hr;
 }
 
 // Runs the target from the program counter; a failure processes the stop.
 HRESULT CExecutionFunctionVorn::RunFrom(LONG programCounter) {
   CTetherExecution* execution = Execution();
-  const int r = execution ? execution->Go(0, TargetAddress(programCounter)) : -1;
+  const int r = execution ? execution->Go(0, TargetPc(programCounter)) : -1;
   if (r < 0) {
     DoCheckStopped(1);
     return fxc::TargetFailure(r);
@@ -242,7 +244,7 @@ HRESULT CExecutionFunctionVorn::DoResetGo() {
   const HRESULT hr = RefreshPC(&pc);
   if (hr != S_OK) return hr;
   CTetherExecution* execution = Execution();
-  const int r = execution ? execution->Go(1, TargetAddress(pc)) : -1;
+  const int r = execution ? execution->Go(1, TargetPc(pc)) : -1;
   if (r < 0) return fxc::TargetFailure(r);
   MarkRunStarted(pc);
   return S_OK;
@@ -371,7 +373,7 @@ HRESULT CExecutionFunctionVorn::NextiFrom(LONG pc, SHORT bank) {
   hr = RunFrom(newPc);
   if (hr != S_OK) return hr;
   stepFlag_ = 1;
-  MarkRunStarted(pc);
+  MarkRunStarted(newPc);
   return WaitForStop();
 }
 
@@ -386,7 +388,7 @@ HRESULT CExecutionFunctionVorn::DoFinish() {
   const LONG returnAddress = CallerReturnAddress();
   LONG newPc = 0;
   RefreshPC(&newPc);
-  if (newPc == returnAddress || ActiveBreakAt(newPc)) {
+  if (CodeAddress(newPc) == CodeAddress(returnAddress) || ActiveBreakAt(newPc)) {
     DoCheckStopped(1);
     return S_OK;
   }
@@ -397,7 +399,7 @@ HRESULT CExecutionFunctionVorn::DoFinish() {
   }
   hr = RunFrom(newPc);
   if (hr != S_OK) return hr;
-  MarkRunStarted(pc);
+  MarkRunStarted(newPc);
   return WaitForStop();
 }
 

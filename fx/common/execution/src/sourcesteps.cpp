@@ -221,19 +221,20 @@ HRESULT CExecutionFunctionVorn::LineStepLoop(LineStep& step) {
       const SHORT pending = partners_.LoadPending();
       if (!anotherLine) partners_.PutLoadPending(-1);
       CTetherExecution* execution = Execution();
-      const int r = execution ? execution->Go(0, TargetAddress(entry)) : -1;
+      const int r = execution ? execution->Go(0, TargetPc(entry)) : -1;
       if (r < 0) {
         if (!anotherLine) partners_.PutLoadPending(pending);
         backgroundStep_ = 0;
         return fxc::TargetFailure(r);
       }
+      // The run starts in the called function.
       if (anotherLine) {
         // The stop at the return address ends the step.
         backgroundStep_ = 0;
-        MarkRunStarted(step.batchStart);
+        MarkRunStarted(entry);
         return WaitForStop();
       }
-      MarkRunStarted(step.batchStart);
+      MarkRunStarted(entry);
       hr = WaitForStop();
       partners_.PutLoadPending(pending);
       if (hr != S_OK) {
@@ -306,6 +307,7 @@ HRESULT CExecutionFunctionVorn::StepOver() {
     backgroundStep_ = 0;
     return hr;
   }
+  pc = ProgramCounterRead(pc);
   LineStep step;
   step.over = true;
   const bool lines = AttachLine(step, pc);

@@ -1,6 +1,7 @@
 // When the target counts as running or stopped, and the processing that
 // brings the debugger's view up to date once per stop.
 #include "dbgfunc/commands.h"
+#include "dbgfunc/eventinfo.h"
 #include "dbglock/debuggerlock.h"
 #include "fxexecution/executionvorn.h"
 #include "internal.h"
@@ -112,8 +113,21 @@ bool CExecutionFunctionVorn::ActiveBreakAt(LONG address) {
   if (Command(pilothub::IID_IEventCommand, "FindBreakAtAddress", {CComVariant(address), UlongRef(&event)}) != S_OK ||
       event == 0)
     return false;
-  // An event point only counts; a break stops there.
-  return Command(pilothub::IID_IEventCommand, "IsEventPoint", {CComVariant(event, VT_UI4)}) != S_OK;
+  const CComVariant item(event, VT_UI4);
+  // A break-map break outside every break-map area does not stop.
+  if (AsksBreakMap() && Command(pilothub::IID_IEventCommand, "IsOutsideBreakMap", {item}) == S_OK) return false;
+  if (Command(pilothub::IID_IEventCommand, "IsItemSet", {item}) != S_OK) return false;
+  IUnknown* copy = nullptr;
+  if (Command(pilothub::IID_IEventCommand, "CopyItem", {item, zo::ByRef(&copy)}) != S_OK || !copy) {
+    if (copy) copy->Release();
+    return false;
+  }
+  zc::ComPtr<pilothub::IEventInfo> info;
+  copy->QueryInterface(pilothub::IID_IEventInfo, reinterpret_cast<void**>(info.GetAddressOf()));
+  copy->Release();
+  LONG passes = 0, status = -1;
+  return info && info->get_PassCount(&passes) == S_OK && passes <= 1 && info->get_StatusValue(&status) == S_OK &&
+         StopsAtStatus(status);
 }
 
 HRESULT CExecutionFunctionVorn::WaitForStop() {

@@ -24,6 +24,9 @@ struct TuningData {
   std::vector<std::string> streamValues;
   std::size_t streamPosition = 0;
   IDispatch* streamPoint = nullptr;  // held
+  // The default trigger's event points that a run switched off, to be
+  // switched on again.
+  std::vector<ULONG> switchedOff;
 };
 
 // The module's point check: (point, mode, re-check request) → error number.
@@ -36,10 +39,17 @@ void NotifyTuningChange(const Partners& partners, ULONG number, IDispatch* point
 void ClearTuningPoints(TuningData& data);
 std::vector<IDispatch*> CollectTuningPointsInUse(const TuningData& data);
 bool InUse(const TuningData& data, IDispatch* point);
-// The event command object's events of the default trigger's kind.
-bool IsTuningTriggerEvent(const Partners& partners, ULONG number);
-bool HoldsTuningTriggerEvents(const Partners& partners);
-HRESULT EnableTuningTriggerEvents(const Partners& partners, bool enable);
+// The event points of the default trigger's kind: the event command
+// object's event points that are set on the target with that trigger
+// (sequence level).
+bool IsTuningTriggerEvent(const Partners& partners, LONG trigger, ULONG number);
+bool HoldsTuningTriggerEvents(const Partners& partners, LONG trigger);
+// Switches each of them off, in the event list's order, keeping them in the
+// data in place of those kept before; the first failure ends the walk and
+// is the answer.
+HRESULT SwitchOffTuningTriggerEvents(const Partners& partners, LONG trigger, TuningData& data);
+// Switches the kept ones on again.
+void SwitchOnTuningTriggerEvents(const Partners& partners, TuningData& data);
 // Checks the text with the point and stores it (259 when refused: the
 // value text is cleared), else 0.
 LONG CheckAndStoreValue(IDispatch* point, const std::string& text);
@@ -48,8 +58,10 @@ HRESULT GetTriggerText(const TuningData& data, BSTR* text);
 HRESULT GetTuningInfoList(const TuningData& data, VARIANT* list);
 HRESULT AddTuningInfo(const Partners& partners, TuningData& data, IDispatch* point, SHORT* error,
                       const TuningPointCheck& check);
+// applyValue: the new setting's value text checked, stored and, where the
+// run asks, written; its result number.
 HRESULT ReplaceTuningInfo(const Partners& partners, TuningData& data, IDispatch* point, IDispatch* setting,
-                          SHORT* error);
+                          SHORT* error, const std::function<LONG(IDispatch*, const std::string&)>& applyValue);
 HRESULT UpdateTuningInfo(const Partners& partners, TuningData& data, IDispatch* point, LONG mode, SHORT* error,
                          const TuningPointCheck& check);
 // The stream values of a trigger text; the error number (0, 266 or 267).
@@ -59,14 +71,14 @@ HRESULT SetTrigger(const Partners& partners, TuningData& data, LONG interval, co
 // Starts the stream; startTimer(milliseconds) answers false when no timer could be had.
 HRESULT StartTuningStream(const Partners& partners, TuningData& data, SHORT* error,
                           const std::function<bool(UINT)>& startTimer);
-HRESULT StopEventTuning(const Partners& partners, TuningData& data, SHORT* error);
+HRESULT StopEventTuning(const Partners& partners, TuningData& data, LONG trigger, SHORT* error);
 // StartStopTuning's event (2) and stream (3) types: a start from state 0,
 // a stop of the same run, else 0x8004FF00.
-HRESULT StartStopEventOrStream(const Partners& partners, TuningData& data, LONG type, SHORT* error,
+HRESULT StartStopEventOrStream(const Partners& partners, TuningData& data, LONG type, LONG trigger, SHORT* error,
                                const std::function<HRESULT(SHORT*)>& startEvent,
                                const std::function<bool(UINT)>& startTimer, const std::function<void()>& stopStream);
 // startEvent: the module's start of event tuning (error out).
-void RecheckTuningPoints(const Partners& partners, TuningData& data, bool all,
+void RecheckTuningPoints(const Partners& partners, TuningData& data, bool all, LONG trigger,
                          const std::function<HRESULT(SHORT*)>& startEvent);
 HRESULT LoadTuningPoints(const Partners& partners, TuningData& data);
 HRESULT SaveTuningPoints(const Partners& partners, const TuningData& data);

@@ -278,18 +278,41 @@ HRESULT FakeManager::ReservedTargetKavel26(SHORT* value) {
   return S_OK;
 }
 
-HRESULT FakeManager::HasBreakKindEvent(VARIANT list) {
-  if (list.vt == VT_EMPTY) return breakKindEvents.empty() ? S_FALSE : S_OK;
-  calls.push_back(Line("HasBreakKindEvent", list.ulVal));
-  return breakKindEvents.count(list.ulVal) ? S_OK : S_FALSE;
+HRESULT FakeManager::SetEventsEnabled(VARIANT list, LONG enable) {
+  const ULONG number = list.vt == VT_UI4 ? list.ulVal : 0;
+  calls.push_back(Line("SetEventsEnabled", number, enable));
+  if (enable)
+    switchedOffEvents.erase(number);
+  else
+    switchedOffEvents.insert(number);
+  return S_OK;
 }
 
-HRESULT FakeManager::SetBreakItemsEnabled(LONG enable) {
-  calls.push_back(Line("SetBreakItemsEnabled", enable));
+HRESULT FakeManager::GetFunctionIdByName(BSTR name, LONG* id) {
+  auto it = named.find(zo::AnsiFromBstr(name));
+  if (it == named.end()) return DISP_E_UNKNOWNNAME;
+  *id = static_cast<LONG>(std::distance(named.begin(), it)) + 1;
+  return S_OK;
+}
+
+HRESULT FakeManager::CallFunction(LONG id, VARIANT, VARIANT* out) {
+  if (id < 1 || static_cast<std::size_t>(id) > named.size()) return static_cast<HRESULT>(0x8004FF00u);
+  auto it = std::next(named.begin(), id - 1);
+  calls.push_back("CallFunction " + it->first);
+  if (out) {
+    VariantClear(out);
+    out->vt = VT_I4;
+    out->lVal = it->second;
+  }
   return S_OK;
 }
 
 HRESULT FakeManager::QueryInterfaceExtra(REFIID riid, void** ppv) {
+  if (riid == pilothub::IID_IDebugCommon && !named.empty()) {
+    AddRef();
+    *ppv = static_cast<pilothub::IDebugCommon*>(&common_);
+    return S_OK;
+  }
   if (riid == pilothub::IID_IManager || riid == pilothub::IID_IRegisterCommand ||
       riid == pilothub::IID_IMemoryCommand || riid == pilothub::IID_IExecutionCommand ||
       riid == pilothub::IID_ITargetKavelCommand || riid == pilothub::IID_IEventCommand ||
@@ -319,6 +342,12 @@ FXCFAKE_SHORT_ANSWER(GetTargetInfoItem1, targetItem1)
 FXCFAKE_SHORT_ANSWER(GetCurrentMode, currentBank)
 FXCFAKE_SHORT_ANSWER(GetFlashMode, flashMode)
 #undef FXCFAKE_SHORT_ANSWER
+
+HRESULT FakeManager::GetTargetInfoItem8(SHORT* value) {
+  if (targetItem8 == -1) return E_NOTIMPL;
+  *value = targetItem8;
+  return S_OK;
+}
 
 HRESULT FakeManager::FormatAddress(LONG address, BSTR* text) {
   char out[24];
@@ -424,12 +453,12 @@ const zo::DispatchTable& DispatchTableOf(FakeManager*) {
           zo::Method<&F::GetInterrupt, kRefI4>("GetInterrupt"),
           zo::Method<&F::GetStepInterrupt, kRefI4>("GetStepInterrupt"),
           zo::Method<&F::ReservedTargetKavel26, kRefI2>("ReservedTargetKavel26"),
-          zo::Method<&F::HasBreakKindEvent, VT_VARIANT>("HasBreakKindEvent"),
-          zo::Method<&F::SetBreakItemsEnabled, VT_I4>("SetBreakItemsEnabled"),
+          zo::Method<&F::SetEventsEnabled, VT_VARIANT, VT_I4>("SetEventsEnabled"),
           zo::Method<&F::DeleteProfileSection, VT_VARIANT, VT_BSTR>("DeleteProfileSection"),
           zo::Method<&F::GetTargetInfoWord0, kRefI2>("GetTargetInfoWord0"),
           zo::Method<&F::GetTargetInfoWord2, kRefI2>("GetTargetInfoWord2"),
           zo::Method<&F::GetTargetInfoItem1, kRefI2>("GetTargetInfoItem1"),
+          zo::Method<&F::GetTargetInfoItem8, kRefI2>("GetTargetInfoItem8"),
           zo::Method<&F::FormatAddress, VT_I4, kRefBstr>("FormatAddress"),
           zo::Method<&F::GetCurrentMode, kRefI2>("GetCurrentMode"),
           zo::Method<&F::DisassembleMemory, VT_I4, VT_I4, VT_VARIANT, kRefI2, kRefBstr>("DisassembleMemory"),
@@ -448,7 +477,7 @@ const zo::DispatchTable& DispatchTableOf(FakeManager*) {
           zo::Method<&F::SetTimerClock, VT_I4, VT_I4>("SetTimerClock"),
           zo::Method<&F::GetTimerClock, VT_I4, kRefI2>("GetTimerClock"),
           zo::Method<&F::ClearTimer, VT_I4, VT_I4>("ClearTimer"),
-          zo::Method<&F::GetEventItems, VT_VARIANT | VT_BYREF>("GetEventItems"),
+          zo::Method<&F::GetEventItems, VT_VARIANT>("GetEventItems"),
           zo::Method<&F::IsItemSet, VT_UI4>("IsItemSet"),
           zo::Method<&F::IsEventPoint, VT_UI4>("IsEventPoint"),
           zo::Method<&F::GetEventTrigger, VT_UI4, kRefI2>("GetEventTrigger"),
@@ -469,30 +498,47 @@ const FakeManager::TraceEvent* FxcTraceEventOf(const std::vector<FakeManager::Tr
 }
 }  // namespace
 
-HRESULT FakeManager::GetEventItems(VARIANT* list) {
+HRESULT FakeManager::GetEventItems(VARIANT list) {
   calls.push_back("GetEventItems");
   if (eventListFails) return pilothub::kNotCarriedOut;
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(traceEvents.size()));
-  for (LONG i = 0; i < static_cast<LONG>(traceEvents.size()); ++i)
-    SafeArrayPutElement(array, &i, &traceEvents[static_cast<std::size_t>(i)].number);
-  VariantClear(list);
-  list->vt = VT_ARRAY | VT_UI4;
-  list->parray = array;
-  return S_OK;
+  std::vector<ULONG> numbers;
+  for (const TraceEvent& e : traceEvents) numbers.push_back(e.number);
+  numbers.insert(numbers.end(), tuningTriggerEvents.begin(), tuningTriggerEvents.end());
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(numbers.size()));
+  for (LONG i = 0; i < static_cast<LONG>(numbers.size()); ++i)
+    SafeArrayPutElement(array, &i, &numbers[static_cast<std::size_t>(i)]);
+  if (list.vt == (VT_BYREF | VT_VARIANT) && list.pvarVal) {
+    VariantClear(list.pvarVal);
+    list.pvarVal->vt = VT_ARRAY | VT_UI4;
+    list.pvarVal->parray = array;
+    return S_OK;
+  }
+  if (list.vt == (VT_BYREF | VT_ARRAY | VT_UI4) && list.pparray) {
+    *list.pparray = array;
+    return S_OK;
+  }
+  SafeArrayDestroy(array);
+  return E_INVALIDARG;
 }
 
 HRESULT FakeManager::IsItemSet(ULONG event) {
+  if (tuningTriggerEvents.count(event)) return switchedOffEvents.count(event) ? S_FALSE : S_OK;
   const TraceEvent* e = FxcTraceEventOf(traceEvents, event);
   return e && e->enabled ? S_OK : S_FALSE;
 }
 
 HRESULT FakeManager::IsEventPoint(ULONG event) {
+  if (tuningTriggerEvents.count(event)) return S_OK;
   const TraceEvent* e = FxcTraceEventOf(traceEvents, event);
   return e && e->eventPoint ? S_OK : S_FALSE;
 }
 
 HRESULT FakeManager::GetEventTrigger(ULONG event, SHORT* level) {
   *level = -1;
+  if (tuningTriggerEvents.count(event)) {
+    *level = 0;
+    return S_OK;
+  }
   const TraceEvent* e = FxcTraceEventOf(traceEvents, event);
   if (!e || !e->levelKnown) return pilothub::kNotCarriedOut;
   *level = e->level;

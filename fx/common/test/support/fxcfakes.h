@@ -13,6 +13,7 @@
 
 #include "com/comptr.h"
 #include "com/server.h"
+#include "debuggerfakes/commontearoff.h"
 #include "debuggerfakes/settingtables.h"
 #include "oleaut/dispkit.h"
 #include "tetherif/CTetherCommonTetherCommand.h"
@@ -33,7 +34,7 @@ namespace fxcfake {
 
 struct MapArea {
   std::string start, size, attribute;
-  std::string name;  // GetMapAreaName
+  std::string name = {};  // GetMapAreaName
 };
 
 class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch, FakeManager>> {
@@ -62,7 +63,10 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   std::map<ULONG, unsigned char> memory;
   SHORT kavel26 = 0;
   LONG interrupt = 1, stepInterrupt = 1;
-  std::set<ULONG> breakKindEvents;  // HasBreakKindEvent answers S_OK for these
+  // Event points of trigger level 0 set on the target, listed after the
+  // trace events; SetEventsEnabled switches them off and on.
+  std::set<ULONG> tuningTriggerEvents;
+  std::set<ULONG> switchedOffEvents;
 
   // IManager
   HRESULT GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value);
@@ -95,11 +99,13 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   HRESULT GetInterrupt(LONG* state);
   HRESULT GetStepInterrupt(LONG* state);
   HRESULT ReservedTargetKavel26(SHORT* value);
-  HRESULT HasBreakKindEvent(VARIANT list);
-  HRESULT SetBreakItemsEnabled(LONG enable);
+  HRESULT SetEventsEnabled(VARIANT list, LONG enable);
 
   // --- the emulator trace modules' members ---
   SHORT targetWord0 = 3, targetWord2 = 0, targetItem1 = 0;
+  // GetTargetInfoItem8, the target's byte order (0 big-endian); the call
+  // fails while it is -1.
+  SHORT targetItem8 = -1;
   int addressDigits = 4;  // FormatAddress: upper-case hexadecimal
   SHORT currentBank = 0;
   // DisassembleMemory by address: length and text; any other address is a
@@ -119,6 +125,7 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   HRESULT GetTargetInfoWord0(SHORT* value);
   HRESULT GetTargetInfoWord2(SHORT* value);
   HRESULT GetTargetInfoItem1(SHORT* value);
+  HRESULT GetTargetInfoItem8(SHORT* value);
   HRESULT FormatAddress(LONG address, BSTR* text);
   HRESULT GetCurrentMode(SHORT* bank);
   HRESULT DisassembleMemory(LONG bank, LONG address, VARIANT data, SHORT* length, BSTR* text);
@@ -163,7 +170,9 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   };
   std::vector<TraceEvent> traceEvents;
   bool eventListFails = false;
-  HRESULT GetEventItems(VARIANT* list);
+  // Into a VT_BYREF | VT_VARIANT, or the event command's own form, a
+  // VT_BYREF | VT_ARRAY | VT_UI4.
+  HRESULT GetEventItems(VARIANT list);
   HRESULT IsItemSet(ULONG event);
   HRESULT IsEventPoint(ULONG event);
   HRESULT GetEventTrigger(ULONG event, SHORT* level);
@@ -173,8 +182,15 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
 
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
 
+  // The command objects' named extended functions (IDebugCommon, offered
+  // while any is set): each answers S_OK and its VT_I4 value.
+  std::map<std::string, LONG> named;
+  HRESULT GetFunctionIdByName(BSTR name, LONG* id);
+  HRESULT CallFunction(LONG id, VARIANT in, VARIANT* out);
+
  private:
   dbgfake::SettingTables tables_;
+  dbgfake::NamedCallCommon<FakeManager> common_{*this};
 };
 
 const zo::DispatchTable& DispatchTableOf(FakeManager*);

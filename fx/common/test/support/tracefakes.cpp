@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "debuggerfakes/fakehost.h"
 #include "debuggerfakes/omfsymbolstub.h"
 #include "fxcommon/bytearray.h"
 #include "oleaut/bstr.h"
@@ -247,6 +248,39 @@ DWORD RegisterEmuOmfSource() {
   CoRegisterClassObject(kEmuClsidOmfSource, static_cast<IClassFactory*>(factory.Get()), CLSCTX_INPROC_SERVER,
                         REGCLS_MULTIPLEUSE, &cookie);
   return cookie;
+}
+
+}  // namespace fxcfake
+
+namespace fxcfake {
+
+namespace {
+
+// The object-file manager's interface and no member.
+class BareOmf : public zc::ComClass<BareOmf, IDispatch> {
+ public:
+  HRESULT QueryInterfaceExtra(REFIID riid, void** ppv) {
+    if (riid != zc::MakeGuid("{23F4BA33-E819-11D3-A11F-080090000179}")) return E_NOINTERFACE;
+    *ppv = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  HRESULT GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+};
+
+}  // namespace
+
+void OfferTraceHostObjects(dbgfake::FakeHost& host) {
+  host.SetObject("TextDesk.SourceService", zc::MakeObject<EmuSourceService>().Get());
+  host.SetObject("SymStore.Omf", zc::MakeObject<BareOmf>().Get());
 }
 
 }  // namespace fxcfake

@@ -128,3 +128,15 @@ const zo::DispatchTable& DispatchTableOf(EmuOmfSource*);
 DWORD RegisterEmuOmfSource();
 
 }  // namespace fxcfake
+
+namespace dbgfake {
+class FakeHost;
+}
+
+namespace fxcfake {
+
+// The host's objects a trace object needs to start: a source service and
+// an object-file manager that answers its interface (and nothing more).
+void OfferTraceHostObjects(dbgfake::FakeHost& host);
+
+}  // namespace fxcfake

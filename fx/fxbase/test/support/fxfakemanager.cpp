@@ -176,20 +176,20 @@ HRESULT FakeManager::GetTargetProgramDefineValue(BSTR key, BSTR* value) {
   return S_OK;
 }
 
-HRESULT FakeManager::GetDefaultMemoryMap(VARIANT* lines) {
-  Count("GetDefaultMemoryMap");
+HRESULT FakeManager::SetMemoryMapFromDefine(VARIANT* lines) {
+  Count("SetMemoryMapFromDefine");
   if (defaultMap.empty()) return pilothub::kNotCarriedOut;
   GiveTexts(defaultMap, lines);
   return S_OK;
 }
 
-HRESULT FakeManager::GetEnableAttributes(BSTR* names) {
+HRESULT FakeManager::GetEnableMapAttribute(BSTR* names) {
   *names = zo::BstrFromAnsi(enableAttributes);
   return S_OK;
 }
 
-HRESULT FakeManager::GetBootRomRange(LONG* start, LONG* end) {
-  Count("GetBootRomRange");
+HRESULT FakeManager::GetBootRomArea(LONG* start, LONG* end) {
+  Count("GetBootRomArea");
   *start = bootRomStart;
   *end = bootRomEnd;
   return S_OK;
@@ -250,12 +250,12 @@ const zo::DispatchTable& DispatchTableOf(FakeManager*) {
           zo::Method<&F::ShowErrorMessage, VT_I4, VT_BSTR>("ShowErrorMessage"),
           zo::Method<&F::SetProfileModified, VT_I2>("SetProfileModified"),
           zo::Method<&F::IsStopped>("IsStopped"),
-          zo::Method<&F::GetDefaultMemoryMap, VT_VARIANT | VT_BYREF>("GetDefaultMemoryMap"),
+          zo::Method<&F::SetMemoryMapFromDefine, VT_VARIANT | VT_BYREF>("SetMemoryMapFromDefine"),
           zo::Method<&F::GetTargetProgramDefineValue, VT_BSTR, VT_BSTR | VT_BYREF>("GetTargetProgramDefineValue"),
-          zo::Method<&F::GetEnableAttributes, kRefBstr>("GetEnableAttributes"),
+          zo::Method<&F::GetEnableMapAttribute, kRefBstr>("GetEnableMapAttribute"),
           zo::Method<&F::GetMemoryVerify, kRefI2>("GetMemoryVerify"),
           zo::Method<&F::SetMemoryVerify, VT_I2>("SetMemoryVerify"),
-          zo::Method<&F::GetBootRomRange, kRefI4, kRefI4>("GetBootRomRange"),
+          zo::Method<&F::GetBootRomArea, kRefI4, kRefI4>("GetBootRomArea"),
       });
   return table;
 }

@@ -51,7 +51,7 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   bool hasTargetCommand = true;
   bool hasKavelCommand = true;
   // Target command.
-  std::vector<std::string> defaultMap;  // GetDefaultMemoryMap lines; empty: 0x8004FF00
+  std::vector<std::string> defaultMap;  // SetMemoryMapFromDefine lines; empty: 0x8004FF00
   std::string enableAttributes;
   SHORT memoryVerify = 0;               // GetMemoryVerify / SetMemoryVerify
   std::vector<SHORT> memoryVerifyPuts;  // every SetMemoryVerify value
@@ -85,15 +85,17 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   HRESULT SetProfileModified(SHORT modified);
   HRESULT IsStopped();
   // ITargetCommand
-  HRESULT GetDefaultMemoryMap(VARIANT* lines);
+  // ITargetCommand::SetMemoryMapFromDefine: the definition's default map.
+  HRESULT SetMemoryMapFromDefine(VARIANT* lines);
   // The target definition's values by key ("dmadisable").
   std::map<std::string, std::string> defineValues;
   HRESULT GetTargetProgramDefineValue(BSTR key, BSTR* value);
-  HRESULT GetEnableAttributes(BSTR* names);
+  // ITargetCommand::GetEnableMapAttribute: the attributes the target allows.
+  HRESULT GetEnableMapAttribute(BSTR* names);
   HRESULT GetMemoryVerify(SHORT* value);
   HRESULT SetMemoryVerify(SHORT value);
   // ITargetKavelCommand
-  HRESULT GetBootRomRange(LONG* start, LONG* end);
+  HRESULT GetBootRomArea(LONG* start, LONG* end);
 
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
 

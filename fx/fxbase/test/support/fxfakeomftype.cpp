@@ -26,7 +26,13 @@ std::map<LONG, LONG>& FakeOmfType::Sizes() {
   return sizes;
 }
 
-HRESULT FakeOmfType::AttachByIndex(LONG index, LONG) {
+LONG& FakeOmfType::LastAddress() {
+  static LONG address = 0;
+  return address;
+}
+
+HRESULT FakeOmfType::AttachByIndex(LONG index, LONG address) {
+  LastAddress() = address;
   if (!Sizes().count(index)) return E_FAIL;
   index_ = index;
   return S_OK;

@@ -13,6 +13,7 @@ namespace fxfake {
 class FakeOmfType : public zc::ComClass<FakeOmfType, zo::DispatchImpl<IDispatch, FakeOmfType>> {
  public:
   static std::map<LONG, LONG>& Sizes();  // type number -> size
+  static LONG& LastAddress();            // the address of the last attach
   HRESULT AttachByIndex(LONG index, LONG address);
   HRESULT GetSize(LONG* size);
 

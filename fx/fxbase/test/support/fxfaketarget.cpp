@@ -25,6 +25,8 @@ CTetherCommand* FakeTarget::GetInterface(int kind) {
   ++interfaceRequests;
   if (!kinds.count(kind)) return nullptr;
   switch (kind) {
+    case kTetherProgram:
+      return static_cast<CTetherProgram*>(this);
     case kTetherInfo:
       return static_cast<CTetherInfo*>(this);
     case kTetherMapping:
@@ -43,6 +45,8 @@ CTetherCommand* FakeTarget::GetInterface(int kind) {
       return static_cast<CTetherRamTrace*>(this);
     case kTetherKavelC1BrixCommand:
       return static_cast<CTetherKavelC1BrixCommand*>(this);
+    case kTetherCommonTetherCommand:
+      return static_cast<CTetherCommonTetherCommand*>(this);
     default:
       return nullptr;
   }

@@ -10,11 +10,14 @@
 
 #include "tetherif/CTetherExecution.h"
 #include "tetherif/CTetherInfo.h"
+#include "tetherif/CTargetProgramDefine.h"
+#include "tetherif/CTetherCommonTetherCommand.h"
 #include "tetherif/CTetherKavelC1BrixCommand.h"
 #include "tetherif/CTetherMapping.h"
 #include "tetherif/CTetherMemory.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherOption.h"
+#include "tetherif/CTetherProgram.h"
 #include "tetherif/CTetherRamTrace.h"
 #include "tetherif/CTetherRegister.h"
 #include "tetherif/CTetherTimer.h"
@@ -28,7 +31,15 @@ struct TargetArea {
   std::string option;
 };
 
+// A target definition whose processors all have (or lack) an FPU.
+class FakeFpuDefine : public CTargetProgramDefine {
+ public:
+  int fpu = 0;
+  int FindFPU(const CString&) const override { return fpu; }
+};
+
 class FakeTarget : public CTetherObject,
+                   public CTetherProgram,
                    public CTetherInfo,
                    public CTetherMapping,
                    public CTetherExecution,
@@ -37,7 +48,8 @@ class FakeTarget : public CTetherObject,
                    public CTetherRegister,
                    public CTetherTimer,
                    public CTetherRamTrace,
-                   public CTetherKavelC1BrixCommand {
+                   public CTetherKavelC1BrixCommand,
+                   public CTetherCommonTetherCommand {
  public:
   // Services the target offers (information, mapping, execution, option).
   std::set<int> kinds{kTetherInfo, kTetherMapping, kTetherExecution, kTetherOption, kTetherMemory, kTetherRegister};
@@ -194,6 +206,26 @@ class FakeTarget : public CTetherObject,
   void SetSecurityFlag(int flag) override { log.push_back("SetSecurityFlag " + std::to_string(flag)); }
   void SendStatusControl() override {}
   void BrixReserved3(int) override {}
+
+  // The program service (offered when `kinds` holds kTetherProgram): only
+  // its target definition.
+  FakeFpuDefine definition;
+  int SetProgramDefine(CTargetProgramDefine*) override { return 0; }
+  int CheckFirmwareVersion(int) override { return 0; }
+  int Boot(short) override { return 0; }
+  int DownloadFirmware(int, int) override { return 0; }
+  CTargetProgramDefine* GetProgramDefine() override { return &definition; }
+
+  // The debug unit's common command set (kind 28): "SetCommonParameter 1
+  // count value" for each request.
+  int SetStealClockInfo(const char*) override { return 0; }
+  int SetCommonParameter(int kind, const LONG* request) override {
+    log.push_back("SetCommonParameter " + std::to_string(kind) + " " + std::to_string(request[0]) + " " +
+                  std::to_string(request[1]));
+    return 0;
+  }
+  int ReadValues(ULONG*, int*, int, int, CDWordArray&) override { return -1; }
+  int WriteValues(ULONG*, CDWordArray&, int, int) override { return -1; }
 
  private:
   int UnitWidth(int access) const { return access == 1 ? 2 : access == 2 ? 4 : 1; }

@@ -26,7 +26,8 @@ class CTempFile {
   // with dots made underscores>_XXXXXX" (made unique), creating the Zelt
   // folder when needed; says which variable it used on standard output.
   CTempFile(const std::string& path, BOOL writeAlways);
-  // Deletes the copy when it still exists.
+  // Deletes the copy when it still exists, and the empty file Open made
+  // when writing it failed (a full disk): no empty file stands for it.
   ~CTempFile();
   CTempFile(const CTempFile&) = delete;
   CTempFile& operator=(const CTempFile&) = delete;
@@ -58,6 +59,8 @@ class CTempFile {
   std::string m_copyPath;
   BOOL m_writeAlways;
   BOOL m_modified = FALSE;
+  BOOL m_madeEmpty = FALSE;    // Open made the file, and nothing was written to it since
+  BOOL m_writeFailed = FALSE;  // a save or commit could not write the file
 };
 
 // The registered files by the exact path their caller gave.
@@ -88,8 +91,9 @@ class CTempFileManager {
   BOOL SaveAll();
   // The modified read-only files that a commit would leave alone.
   void GetReadOnlyModified(std::vector<std::string>& list) const;
-  // Commits every file (all) or only the write-always ones.
-  void CommitAll(BOOL all);
+  // Commits every file (all) or only the write-always ones; FALSE when one
+  // could not be committed (told, its file as it was).
+  BOOL CommitAll(BOOL all);
 
   CTempFile* Find(const char* path) const;
 

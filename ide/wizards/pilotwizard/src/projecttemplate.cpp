@@ -160,7 +160,16 @@ bool CProjectTemplate::NewProfile() {
   const HANDLE existing = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (existing != INVALID_HANDLE_VALUE) {
     CloseHandle(existing);
-    if (Ask(kAskOverwrite, MB_OKCANCEL | MB_ICONSTOP) == IDCANCEL) return true;
+    // A profile of that name is offered for use (it is what a session that ended unsaved left); No
+    // makes it anew, Cancel makes nothing.
+    const int answer = Ask(kAskOverwrite, MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL) return true;
+    if (answer == IDYES) {
+      BSTR file = zo::BstrFromAnsi(path);
+      const HRESULT hr = manager->AddProfile(file, 1);
+      SysFreeString(file);
+      return SUCCEEDED(hr);
+    }
   }
 
   manager->ActivateDebugOutput();

@@ -82,6 +82,10 @@ class FakeManager : public dbgfake::ManagerDefaults, public dbgfake::ExecutionCo
     calls.push_back("ReloadProfile " + zo::AnsiFromBstr(path));
     return S_OK;
   }
+  HRESULT AddProfile(BSTR path, LONG activate) override {
+    calls.push_back("AddProfile " + zo::AnsiFromBstr(path) + " " + std::to_string(activate));
+    return S_OK;
+  }
 };
 
 class FakeTarget : public dbgfake::TargetCommandDefaults, public dbgfake::TargetKavelCommandDefaults {
@@ -288,18 +292,28 @@ TEST_F(PilotWizardTest, AConnectedRunningTargetIsAskedAboutTwice) {
   EXPECT_EQ(Manager().calls.front(), "Stop");
 }
 
-TEST_F(PilotWizardTest, AnExistingFileIsKeptWhenTheUserCancels) {
+// A profile of that name on disk (one a session that ended without saving its workspace left unlisted)
+// is offered for use: Yes lists and activates it as it is, No makes it anew, Cancel makes nothing.
+TEST_F(PilotWizardTest, AnExistingProfileIsOfferedForUseBeforeItIsMadeAnew) {
   sandbox().writeFile("w/Board1.zdp", "[Version]\r\n");
   zt::AnswerMessageBoxes({IDCANCEL});
   EXPECT_TRUE(Create("Board1"));
   EXPECT_TRUE(g_runs.empty());
   EXPECT_TRUE(Manager().calls.empty());
   ASSERT_EQ(zui::MessageBoxLog().size(), 1u);
-  EXPECT_EQ(zui::MessageBoxLog()[0].type & 0xF0, static_cast<UINT>(MB_ICONSTOP));
-  // OK makes it anew.
-  zt::AnswerMessageBoxes({IDOK});
+  EXPECT_EQ(zui::MessageBoxLog()[0].type & 0xFF, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
+  EXPECT_EQ(zui::MessageBoxLog()[0].text,
+            "A debugger profile of that name exists already. Use it?\n(No makes it anew, and its settings are lost.)");
+  zt::AnswerMessageBoxes({IDYES});
+  EXPECT_TRUE(Create("Board1"));
+  EXPECT_TRUE(g_runs.empty());
+  EXPECT_EQ(Manager().calls, std::vector<std::string>{"AddProfile C:\\w\\Board1.zdp 1"});
+  EXPECT_EQ(sandbox().readFile("w/Board1.zdp"), "[Version]\r\n");
+  Manager().calls.clear();
+  zt::AnswerMessageBoxes({IDNO});
   EXPECT_TRUE(Create("Board1"));
   EXPECT_EQ(g_runs.size(), 1u);
+  EXPECT_EQ(Manager().calls.back(), "CopyProfile C:\\w\\Board1.zdp");
 }
 
 TEST_F(PilotWizardTest, AnEmptyNameOrAnotherProjectThatCannotOpenMakesNothing) {

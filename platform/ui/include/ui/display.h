@@ -50,6 +50,11 @@ BOOL PostKeyInput(HWND hwnd, UINT msg, WPARAM vk, LPARAM lParam, const std::stri
 // The same for a thread: the key goes to the window that has the thread's
 // focus (else its active window) when the thread takes it from its queue.
 BOOL PostKeyInputToFocus(DWORD thread, UINT msg, WPARAM vk, LPARAM lParam, const std::string& text);
+// Queues an input mark behind the input queued so far: once the thread has
+// taken all that input, InputMarkReached answers the mark (a peer driving
+// the display knows when its input is in the program's hands).
+bool PostInputMark(DWORD thread, unsigned long long mark);
+unsigned long long InputMarkReached(DWORD thread);
 // Without a hook, menus wait for a user's choice in pop-up menu windows
 // while a person answers (ui/msgbox.h PersonAnswers), or after
 // SetInteractiveMenus(true) (tests feed the keys and clicks through the

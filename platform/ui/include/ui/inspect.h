@@ -6,7 +6,8 @@
 // A client connects and reads until the end; the server writes one line
 // per window and per item, then closes:
 //   zelt-inspect 1
-//   display changes=12 shown=12       (while a display runs: see DisplayProgress)
+//   display changes=12 shown=12 input=3   (while a display runs: see DisplayProgress;
+//                                          input: the last input mark reached, PostInputMark)
 //   window hwnd=0x00010004 parent=0 owner=0 class="Button" text="OK" id=1
 //          style=0x50010001 exstyle=0x0 rect=10,10,85,33 client=10,10,85,33
 //          visible=1 enabled=1 focused=0 active=0 captured=0

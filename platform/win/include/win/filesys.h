@@ -152,8 +152,8 @@ bool CreateUniqueFile(const std::string& dir, const std::string& prefix, const s
                       HANDLE* handleOut = nullptr);
 
 // A program's work file beside its output: as CreateUniqueFile with the
-// handle, and the file is marked as in use (an advisory lock) while the
-// handle is open.  First the work files of the same prefix and extension
+// handle, but its owner's alone (0600), and the file is marked as in use
+// (an advisory lock) while the handle is open.  First the work files of the same prefix and extension
 // that no live process holds any more (left by a killed run) are removed,
 // so none outlives the next run that makes one; only files made here carry
 // the mark (an extended attribute) that lets them go, never a user's file
@@ -186,6 +186,15 @@ bool WriteNamedWorkFile(const std::string& name, std::string_view bytes, HANDLE*
 bool CreatePrivateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext,
                              std::string* nameOut);
 
+// A run's private work folder below dir: "<prefix>" and eight letters or
+// digits, its owner's alone (0700), holding the file "lock" that is marked
+// and locked while *lockOut is open.  First the work folders of the prefix
+// whose lock no live process holds any more (left by a run that died) are
+// removed with the files in them; a folder without the marked lock (a
+// user's, or one being made) is never touched.  False with the last error
+// set on failure.
+bool CreateWorkFolder(const std::string& dir, const std::string& prefix, std::string* nameOut, HANDLE* lockOut);
+
 // Makes the folder `dir` (Windows or native name; its parent must exist)
 // for its owner only (0700).  True also when a folder of that name exists
 // already; false with the last error set otherwise.
@@ -205,6 +214,10 @@ bool NamesSpecialFile(const std::string& name);
 // keep them.  False with the last error set when model cannot be found or
 // the bits cannot be changed.
 bool CopyPermissions(const std::string& model, HANDLE file);
+// Gives an open private work file the permission bits it takes on as the
+// output `target` (Windows or native name) it is about to replace: those
+// of the file there, else those of a new file (0666 less the umask).
+bool GiveOutputPermissions(const std::string& target, HANDLE file);
 
 // A file's last-write time at the file system's own resolution (FILETIME
 // keeps 100 ns): seconds since 1970 and the nanoseconds within the second.

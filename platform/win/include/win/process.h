@@ -6,8 +6,9 @@
 //
 // Program names: "X.exe" (any case) is the file X when X.exe does not
 // exist.  A name without a folder is searched in the folder of the running
-// program, then the current folder, then the folders of PATH; a name with
-// no extension is tried with ".exe" first.  The first existing file wins.
+// program, then in the absolute folders of PATH, never in the current folder
+// (a document's folder must not choose the program); a name with no
+// extension is tried with ".exe" first.  The first existing file wins.
 //
 // Exit codes: what the child passed to exit; a child ended by a signal
 // answers 0xC0000000 | signal number (never 0); a child ended by

@@ -35,6 +35,7 @@
 // Win32 error codes and leave the last error alone, as Windows does.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "win/base.h"
@@ -171,4 +172,24 @@ std::string RegistryFile();
 // absolute path, else ~/.config.  The default registry file lies in its
 // "zelt" folder; so do the settings files of the programs (SHGetFolderPath).
 std::string UserConfigFolder();
+
+// While it lives, the current registry file is held under its lock and
+// every change (of any thread) is made in memory only; the file is written
+// once, at finish() or at the end: many changes cost one write, and other
+// processes see all of them or none.  Batches nest; the outermost writes.
+class RegistryBatch {
+ public:
+  RegistryBatch();
+  ~RegistryBatch();
+  RegistryBatch(const RegistryBatch&) = delete;
+  RegistryBatch& operator=(const RegistryBatch&) = delete;
+  // Ends the batch: ERROR_SUCCESS, or why the lock or the write failed
+  // (the file is then as it was before the batch).
+  LONG finish();
+
+ private:
+  std::shared_ptr<void> store_;  // the file's store, held from start to end
+  LONG started_;
+  bool done_ = false;
+};
 }  // namespace zw

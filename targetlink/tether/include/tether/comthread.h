@@ -45,7 +45,8 @@ class StatusBuddy {
   virtual unsigned GetCpuStatus() = 0;
   virtual unsigned GetStandby() = 0;
   virtual unsigned GetEmuStatus() = 0;
-  virtual void SetCpuStatus(unsigned status) = 0;
+  // Keeps the CPU status; answers the one it replaces.
+  virtual unsigned SetCpuStatus(unsigned status) = 0;
 };
 
 // The trace companion as the thread sees it.

@@ -108,9 +108,7 @@ class StatusMan : public ::StatusMan {
   // CPU status from bytes 2-3 (big-endian), standby byte 5, emulator
   // status byte 6; answers the previous CPU status.
   unsigned UpdateStatus(const unsigned char* header) override;
-  void SetCpuStatus(unsigned status) override { cpu_ = status; }
-  // Stores the status and answers the previous one.
-  virtual unsigned SwapCpuStatus(unsigned status) {
+  unsigned SetCpuStatus(unsigned status) override {
     unsigned old = cpu_;
     cpu_ = status;
     return old;

@@ -14,12 +14,18 @@ namespace simroad {
 
 class FakeLibrary {
  public:
-  explicit FakeLibrary(const char* file) : module_(LoadLibraryA((std::string(ZELT_SIMFAKES) + "/" + file).c_str())) {
+  explicit FakeLibrary(const char* file) : module_(LoadLibraryA(PathOf(file).c_str())) {
     if (module_) state_ = reinterpret_cast<FakeFrontFn>(GetProcAddress(module_, "FakeFront"))();
     if (state_) state_->Reset();
   }
   ~FakeLibrary() {
     if (module_) FreeLibrary(module_);
+  }
+  static std::string PathOf(const char* file) {
+    std::string path = ZELT_SIMFAKES;
+    path += '/';
+    path += file;
+    return path;
   }
   FakeLibrary(const FakeLibrary&) = delete;
   FakeLibrary& operator=(const FakeLibrary&) = delete;

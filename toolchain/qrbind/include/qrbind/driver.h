@@ -30,6 +30,10 @@ void checkPicSizes(LinkRun& run);
 void runLinkPasses(LinkRun& run);
 // The output module, the block-size fix-up of Vorn links and the map.
 void writeOutputs(LinkRun& run);
+// Every later run looks records up through the index and name chains alone
+// and fixes block sizes up through the output's stream (off: through the
+// maps and in memory, as by default), for tests.
+void SetGeneralWaysForTest(bool on);
 // Closes everything; -1 when an error was counted (the output this run made
 // is then removed), else 0.
 int endRun(LinkRun& run);

@@ -3,7 +3,11 @@
 // blocks, with their debug and data parts copied to the carry file.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "qrbind/records.h"
 #include "qrbind/relexpr.h"
@@ -48,6 +52,59 @@ struct ModuleState {
   ExternalSymbol* lastExternal = nullptr;
 };
 
+// (module, index) to the record put last with them: what the head-first
+// search of an index chain finds, without the walk along a chain that
+// every module's records share.  A module's indices are mostly dense from
+// 32 up: those are kept in a table by index, the others by their number.
+template <class Record>
+class IndexMap {
+ public:
+  void put(const LinkModule* module, std::uint32_t index, Record* record) {
+    Table& t = table(module);
+    if (index >= t.dense.size() && index < kDenseLimit && index <= 2 * t.dense.size() + 64)
+      t.dense.resize(std::max<std::size_t>(index + 1, 2 * t.dense.size()));
+    if (index < t.dense.size()) {
+      t.dense[index] = record;
+      if (!t.sparse.empty()) t.sparse.erase(index);
+    } else {
+      t.sparse[index] = record;
+    }
+  }
+  Record* find(const LinkModule* module, std::uint32_t index) const {
+    const Table* t = existing(module);
+    if (!t) return nullptr;
+    if (index < t->dense.size() && t->dense[index]) return t->dense[index];
+    if (t->sparse.empty()) return nullptr;
+    const auto it = t->sparse.find(index);
+    return it == t->sparse.end() ? nullptr : it->second;
+  }
+
+ private:
+  static constexpr std::uint32_t kDenseLimit = 1u << 20;
+  struct Table {
+    std::vector<Record*> dense;
+    std::unordered_map<std::uint32_t, Record*> sparse;
+  };
+  Table& table(const LinkModule* module) {
+    if (module != lastModule_ || !last_) {
+      last_ = &tables_[module];
+      lastModule_ = module;
+    }
+    return *last_;
+  }
+  const Table* existing(const LinkModule* module) const {
+    if (module == lastModule_ && last_) return last_;
+    const auto it = tables_.find(module);
+    if (it == tables_.end()) return nullptr;
+    lastModule_ = module;
+    last_ = const_cast<Table*>(&it->second);
+    return last_;
+  }
+  std::unordered_map<const LinkModule*, Table> tables_;
+  mutable const LinkModule* lastModule_ = nullptr;
+  mutable Table* last_ = nullptr;
+};
+
 struct ReadingState {
   ReaderMode mode = ReaderMode::ObjectPass;
   InputFile* input = nullptr;              // the file being read
@@ -67,6 +124,12 @@ struct ReadingState {
   PublicSymbol* publicsByIndex[kIndexChains] = {};
   ExternalSymbol* externalsByIndex[kIndexChains] = {};
   LocalName* localsByIndex[kIndexChains] = {};
+  // The same look-ups without the chains' walk; off (the chains answer):
+  // the general way, for tests.
+  bool indexMaps = true;
+  IndexMap<PublicSymbol> publicsMap;
+  IndexMap<ExternalSymbol> externalsMap;
+  IndexMap<LocalName> localsMap;
 };
 
 // The object pass: the carry file, every object file, the copies for
@@ -85,6 +148,10 @@ unsigned indexChain(const LinkModule* module, std::uint32_t index);
 PublicSymbol* findPublicByIndex(LinkRun& run, const LinkModule* module, std::uint32_t index);
 ExternalSymbol* findExternalByIndex(LinkRun& run, const LinkModule* module, std::uint32_t index);
 LocalName* findLocalByIndex(LinkRun& run, const LinkModule* module, std::uint32_t index);
+// A record at the head of its index chain, and in the index maps.
+void enterPublicByIndex(ReadingState& st, PublicSymbol* p);
+void enterExternalByIndex(ReadingState& st, ExternalSymbol* e);
+void enterLocalByIndex(ReadingState& st, LocalName* n);
 InputSection* findSectionByIndex(const LinkModule* module, std::uint32_t index);
 
 // Fatal 120 with the name of the file being read (or, for a bad alignment,

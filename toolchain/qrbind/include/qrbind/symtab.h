@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 
 #include "qrbind/records.h"
 
@@ -29,6 +31,11 @@ class SymbolTable {
 
   PublicSymbol* findDefinition(const char* name) const;
   ExternalSymbol* findReference(const char* name) const;
+  // Where a walk along the name's chain may start to meet the name's first
+  // definition (or reference) first: that record itself through the name
+  // maps, the chain's head without them.
+  PublicSymbol* definitionsFrom(const char* name) const;
+  ExternalSymbol* referencesFrom(const char* name) const;
 
   // A definition read from a module: directly after the first definition
   // of the same name (which becomes its previousDefinition), else at the
@@ -48,6 +55,16 @@ class SymbolTable {
 
   std::uint32_t referencesMade = 0;      // external references entered so far
   std::uint32_t referencesLookedAt = 0;  // references resolution has settled
+
+  // The look-ups by name through the maps of each name's first record, and
+  // sections entered after their chain's tail; off (the chains alone
+  // answer, walked from their heads): the general way, for tests.
+  bool nameMaps = true;
+
+ private:
+  std::unordered_map<std::string_view, PublicSymbol*> firstDefinition_;
+  std::unordered_map<std::string_view, ExternalSymbol*> firstReference_;
+  InputSection* sectionTails_[kSectionChains];
 };
 
 // One resolution pass over every reference not yet looked at; 1 when a name

@@ -79,8 +79,10 @@ void putNameLength(LinkRun& run, std::size_t length);
 // The debug part of one module (nothing, the summary, or the copy).
 void copyModuleDebug(LinkRun& run, LinkModule* module);
 
-// Vorn links: every block's size from the written debug part.
-void fixUpBlockSizes(LinkRun& run);
+// Vorn links: every block's size from the written debug part, mapped into
+// memory (where it can be) or through the file's stream.
+enum class FixUpReading { InMemory, Stream };
+void fixUpBlockSizes(LinkRun& run, FixUpReading reading = FixUpReading::InMemory);
 
 // The output's end: with keep the temporary becomes the output (false when
 // it cannot be renamed), otherwise the temporary and, once the writer has

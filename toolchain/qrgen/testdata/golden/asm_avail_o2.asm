@@ -45,9 +45,11 @@ L4:  ;1
 	j	L6
 	public _guarded
 _guarded:
+	ld	HL,0x0
 	ld	BC,(XSP+0x8)
 	ld	WA,(XSP+0x6)
-	ld	HL,0x0
+	exts	XWA
+	divs	XWA,BC
 	cpw	(XSP+0x4),0x0
 	j	eq,L7
 	ld	DE,0x1
@@ -58,14 +60,10 @@ L7:  ;1
 	ld	DE,0x2
 	cp	BC,0x0
 	j	eq,L10
-	exts	XWA
-	divs	XWA,BC
 	ld	HL,WA
 	add	HL,HL
 	j	L10
 L9:  ;1 
-	exts	XWA
-	divs	XWA,BC
 	ld	HL,WA
 L10:  ;3 
 	add	HL,DE

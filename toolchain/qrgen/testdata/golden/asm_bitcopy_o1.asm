@@ -10,11 +10,12 @@ _onebit:
 	ret
 	public _samebyte
 _samebyte:
-	ld	A,(_s)
-	and	A,0x40                   	;	00000000000000000000000001000000b
-	srl	0x5,A
-	andb	(_s),0xf9               	;	00000000000000000000000011111001b
-	or	(_s),A
+	ld	XWA,_s
+	ld	C,(XWA)
+	and	C,0x40                   	;	00000000000000000000000001000000b
+	srl	0x5,C
+	andb	(XWA),0xf9              	;	00000000000000000000000011111001b
+	or	(XWA),C
 	ret
 	public _field
 _field:

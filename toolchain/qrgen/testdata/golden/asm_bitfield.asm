@@ -20,12 +20,12 @@ _sethi:
 	ret
 	public _setb
 _setb:
-	ld	XBC,(XSP+0x4)
-	ld	WA,(XSP+0x8)
-	and	WA,0x7f                  	;	0000000001111111b
-	sla	0x5,WA
-	andw	(XBC),0xf01f            	;	1111000000011111b
-	or	(XBC),WA
+	ld	XWA,(XSP+0x4)
+	ld	BC,(XSP+0x8)
+	and	BC,0x7f                  	;	0000000001111111b
+	sla	0x5,BC
+	andw	(XWA),0xf01f            	;	1111000000011111b
+	or	(XWA),BC
 	ret
 	public _setall
 _setall:

@@ -20,17 +20,17 @@ _sethi:
 	ret
 	public _setb
 _setb:
-	ld	XBC,(XSP+0x4)
-	ld	WA,(XSP+0x8)
-	and	WA,0x7f                  	;	0000000001111111b
-	sla	0x5,WA
-	andw	(XBC),0xf01f            	;	1111000000011111b
-	or	(XBC),WA
+	ld	XWA,(XSP+0x4)
+	ld	BC,(XSP+0x8)
+	and	BC,0x7f                  	;	0000000001111111b
+	sla	0x5,BC
+	andw	(XWA),0xf01f            	;	1111000000011111b
+	or	(XWA),BC
 	ret
 	public _setall
 _setall:
-	orw	(_w),0xf000              	;	00000000000000001111000000000000b
 	ld	XBC,_w
+	orw	(XBC),0xf000             	;	00000000000000001111000000000000b
 	ld	WA,(XBC)
 	and	WA,0xffe0                	;	00000000000000001111111111100000b
 	or	WA,0x3                    	;	00000000000000000000000000000011b

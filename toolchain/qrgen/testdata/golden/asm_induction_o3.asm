@@ -30,11 +30,12 @@ _cdown:
 	ret
 	public _codd
 _codd:
-	ld	XBC,_co
-	ld	XWA,_cs
-	inc	0x6,XBC
-	lda	XDE,XWA+0x6
-	lda	XHL,XBC-0x6
+	ld	XWA,_co
+	ld	XDE,_cs
+	inc	0x6,XWA
+	ld	XBC,XWA
+	inc	0x6,XDE
+	lda	XHL,XWA-0x6
 L8:  ;1 
 	ld	A,(XDE)
 	ld	(XBC),A
@@ -54,8 +55,9 @@ _ldown:
 	ret
 	public _two
 _two:
-	ld	XWA,_tab
-	lda	XBC,XWA+0x14
+	ld	XBC,_tab
+	ld	XWA,XBC
+	lda	XBC,XBC+0x14
 L12:  ;1 
 	ld	DE,(XSP+0x4)
 	cp	DE,0x0
@@ -69,21 +71,18 @@ L13:  ;1
 	public _sel
 _sel:
 	ld	HL,0x0
-	ld	IX,0x0
+	ld	DE,0x0
 	ld	XWA,_tab
-	ld	XBC,_tab
 L15:  ;1 
-	ld	(XWA),IX
-	ld	XIY,XBC
-	ld	DE,(XSP+0x4)
-	cp	(XIY),DE
+	ld	(XWA),DE
+	ld	BC,(XSP+0x4)
+	cp	(XWA),BC
 	j	le,L16
 	inc	0x1,HL
 L16:  ;1 
-	inc	0x1,IX
-	inc	0x2,XBC
+	inc	0x1,DE
 	inc	0x2,XWA
-	cp	IX,0xa                    	;	10
+	cp	DE,0xa                    	;	10
 	j	lt,L15
 	ret
 	public _arm

@@ -121,22 +121,21 @@ L19:  ;1
 	ret
 	public _copy
 _copy:
-	ld	HL,0x0
+	ld	DE,0x0
 L21:  ;1 
-	ld	WA,HL
+	ld	WA,DE
 	exts	XWA
-	add	XWA,XWA
-	ld	XDE,_tab
-	add	XDE,XWA
-	ld	WA,HL
-	exts	XWA
+	ld	XBC,XWA
+	add	XBC,XBC
+	ld	XHL,_tab
+	add	XHL,XBC
 	add	XWA,XWA
 	ld	XBC,_src
 	add	XBC,XWA
 	ld	WA,(XBC)
-	ld	(XDE),WA
-	inc	0x1,HL
-	cp	HL,0x8
+	ld	(XHL),WA
+	inc	0x1,DE
+	cp	DE,0x8
 	j	lt,L21
 	ret
 	public _stat

@@ -13,13 +13,16 @@ _twice:
 	ret
 	public _arms
 _arms:
-	ld	HL,(XSP+0x4)
-	add	HL,(XSP+0x6)
+	ld	WA,(XSP+0x4)
+	add	WA,(XSP+0x6)
 	cpw	(XSP+0x8),0x0
-	ret	ne
-	ld	WA,HL
+	j	eq,L1
+	ld	HL,WA
+	j	L2
+L1:  ;1 
 	muls	XWA,0x3
 	ld	HL,WA
+L2:  ;1 
 	ret
 	public _heads
 _heads:
@@ -110,9 +113,6 @@ L21:  ;1
 	add	XWA,XWA
 	ld	XDE,_tab
 	add	XDE,XWA
-	ld	WA,HL
-	exts	XWA
-	add	XWA,XWA
 	ld	XBC,_src
 	add	XBC,XWA
 	ld	WA,(XBC)
@@ -123,10 +123,9 @@ L21:  ;1
 	ret
 	public _stat
 _stat:
-	ld	WA,(XSP+0x4)
-	ld	BC,WA
+	ld	BC,(XSP+0x4)
 	ld	(_g),BC
-	cp	WA,0x0
+	cp	BC,0x0
 	j	eq,L22
 	ld	WA,BC
 	inc	0x1,WA

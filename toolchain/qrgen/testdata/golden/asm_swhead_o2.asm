@@ -33,34 +33,31 @@ L3:  ;4
 	public _own
 _own:
 	ld	HL,(XSP+0x4)
-	ld	WA,HL
-	ld	HL,0x4
-	cp	WA,0x3
+	cp	HL,0x3
 	j	eq,L13
-	cp	WA,0x2
+	cp	HL,0x2
 	j	eq,L12
-	cp	WA,0x1
+	cp	HL,0x1
 	j	eq,L11
-	cp	WA,0x0
+	cp	HL,0x0
 	j	ne,L14
+	ld	HL,0x4
 	ldw	(_g),0x4
 	j	L10
 L11:  ;1 
-	ld	WA,0x4
-	inc	0x1,WA
-	ld	(_g),WA
+	ld	HL,0x4
+	ldw	(_g),0x5
 	j	L10
 L12:  ;1 
-	ld	WA,0x4
-	inc	0x2,WA
-	ld	(_g),WA
+	ld	HL,0x4
+	ldw	(_g),0x6
 	j	L10
 L13:  ;1 
-	ld	WA,0x4
-	inc	0x3,WA
-	ld	(_g),WA
+	ld	HL,0x4
+	ldw	(_g),0x7
 	j	L10
 L14:  ;1 
+	ld	HL,0x4
 	ldw	(_g),0x0
 L10:  ;4 
 	ret

@@ -14,8 +14,9 @@ S50000:
 	dw	L17-L44
 	dw	L18-L44
 f_code section code large align=1,1
-	ld	WA,(XSP+0x4)
-	cp	WA,0x9
+	ld	BC,(XSP+0x4)
+	ld	WA,BC
+	cp	BC,0x9
 	j	gt,L43
 	cp	WA,0x0
 	j	ge,L11
@@ -56,8 +57,9 @@ L18:  ;1
 	ret
 	public _few
 _few:
-	ld	WA,(XSP+0x4)
-	cp	WA,0xa                    	;	10
+	ld	BC,(XSP+0x4)
+	ld	WA,BC
+	cp	BC,0xa                    	;	10
 	j	eq,L30
 	cp	WA,0xb                    	;	11
 	j	eq,L31
@@ -83,8 +85,9 @@ L45:  ;2
 	ret
 	public _all
 _all:
-	ld	WA,(XSP+0x4)
-	cp	WA,0xa                    	;	10
+	ld	BC,(XSP+0x4)
+	ld	WA,BC
+	cp	BC,0xa                    	;	10
 	j	gt,L42
 	cp	WA,0x3
 	j	lt,L42

@@ -147,6 +147,13 @@ class CDBServer {
 
   // ------------------------------------------------------------- loading
   int readLogFile(const char* path);
+  // Whether readLogFile could load the file, told as it would tell it
+  // (messages and box), before anything loaded is let go: it opens, is as
+  // long as its header and parts say, has a known version and processor,
+  // and its program is found (or chosen; kLoadNotFound when not) beside
+  // its recorded path, in `folders` (those the log's own settings name) or
+  // in the search folders.  Reads the header and the part descriptors only.
+  int checkLogFile(const char* path, const std::vector<std::string>& folders);
   void setOnlineImages(const OnlineImages& images) { images_ = images; }
   int readOnlineHeader();
   int readOnlineLog();

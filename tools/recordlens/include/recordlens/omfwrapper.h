@@ -172,6 +172,11 @@ class OmfWrapper {
   // 0 loaded, 1 reader library missing, 2 entry point missing, 3 load
   // failed or cancelled, 4 unknown processor id.
   virtual int LoadObjectFile(const char* path);
+  // The file to load for the recorded program path: the path itself or its
+  // name in one of `folders` or a search folder, else the one the person
+  // chooses after being told (its folder then searched first, and the
+  // choice kept for that path); empty when the person cancels.
+  std::string FindObjectFile(const std::string& recorded, const std::vector<std::string>& folders = {});
   virtual const char* GetNameAtAddress(DWORD address);
   // {path, name} of every source; empty when a name does not resolve.
   virtual std::vector<OmfModuleItem> GetSourceList();
@@ -280,6 +285,7 @@ class OmfWrapper {
   std::vector<OmfSourceEntry> sources_;
   std::vector<std::string> searchPaths_;
   std::optional<std::string> foundPath_, absPath_;
+  std::string chosenFor_, chosen_;  // the recorded path a person chose a file for, and that file
   std::string libraryName_;
   int byteOrder_ = 0;
   char processorId_[6] = {' ', ' ', ' ', ' ', ' ', ' '};

@@ -67,10 +67,32 @@ TEST_F(BrowseDoc, TheOpenedPathSetsTheLocationByItsExtension) {
   ASSERT_TRUE(doc.OnOpenDocument("C:\\s\\data\\A00000.ZXL"));
   EXPECT_EQ(doc.m_strList, "A00000.ZXL");
   EXPECT_EQ(doc.m_nLevel, 2);
-  // Anything else, or a file that cannot be placed, is a folder.
-  ASSERT_TRUE(doc.OnOpenDocument("C:\\s\\data\\missing00000.zxk"));
-  EXPECT_EQ(doc.m_strFolder, "C:\\s\\data\\missing00000.zxk");
-  EXPECT_EQ(doc.m_nLevel, 0);
+  // A folder is a place; a file that cannot be placed is told, and its folder shown.
+  ASSERT_TRUE(doc.OnOpenDocument("C:\\s\\data"));
+  EXPECT_EQ(doc.m_strFolder, "C:\\s\\data");
+  EXPECT_TRUE(zui::MessageBoxLog().empty());
+  sandbox().writeFile("s/data/garbage.zxk", "\177ELF garbage\n");
+  sandbox().writeFile("s/data/orphan.zxk", "Zelt:OsmoQuor:1.0\nTaskList=none.zxl\n[Tracks]\n");
+  sandbox().writeFile("s/notes.txt", "notes\n");
+  const struct {
+    const char *path, *told;
+  } cases[] = {
+      {"C:\\s\\data\\missing00000.zxk", "the file was not found"},
+      {"C:\\s\\data\\garbage.zxk", "it is not a track data file"},
+      {"C:\\s\\data\\orphan.zxk", "its track file set was not found beside it"},
+      {"C:\\s\\notes.txt", "it is neither a folder nor a file of a track file set"},
+  };
+  for (const auto& c : cases) {
+    zui::ClearMessageBoxes();
+    zui::QueueMessageBoxAnswer(IDOK);
+    ASSERT_TRUE(doc.OnOpenDocument(c.path));
+    ASSERT_EQ(zui::MessageBoxLog().size(), 1u) << c.path;
+    EXPECT_EQ(zui::MessageBoxLog()[0].text, std::string("Cannot open ") + c.path + ": " + c.told + ".");
+    const std::string path = c.path;
+    EXPECT_EQ(doc.m_strFolder, path.substr(0, path.rfind('\\'))) << c.path;
+    EXPECT_EQ(doc.m_nLevel, 0);
+  }
+  zui::ClearMessageBoxes();
   // The same place again with no data file changes nothing.
   EXPECT_TRUE(doc.SetLocation("C:\\s", "p.zxp", "", ""));
   EXPECT_FALSE(doc.SetLocation("c:\\S", "P.zxp", "", ""));

@@ -35,7 +35,9 @@ class BrowseStart : public zt::SandboxTest {
   zgdi::Image RunOnce(const std::vector<std::string>& args) {
     const std::string png = sandbox().root() + "/start.png";
     std::remove(png.c_str());
-    zt::PipedProcess program("../root/bin/TimelineBrowse", args, {{"ZELT_SNAPSHOT", png}});
+    // The program sees the sandbox as drive C: too.
+    zt::PipedProcess program("../root/bin/TimelineBrowse", args,
+                             {{"ZELT_SNAPSHOT", png}, {"ZELT_DRIVES", "C=" + sandbox().root()}});
     const int status = program.wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     zgdi::Image picture;

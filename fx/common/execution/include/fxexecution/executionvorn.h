@@ -92,6 +92,13 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   // The address the target is given for a program address (the Quor
   // instruction-set bit added).
   virtual LONG TargetAddress(LONG address) { return address; }
+  // A program counter as the register command reads it, turned into the
+  // code address the object works with (the Quor instruction-set bit kept
+  // aside); TargetPc gives the target the last one read back in its form.
+  virtual LONG ProgramCounterRead(LONG value) { return value; }
+  virtual LONG TargetPc(LONG pc) { return pc; }
+  // The instruction's address of a code address.
+  virtual LONG CodeAddress(LONG address) { return address; }
   // One step request of count instructions from start.
   virtual int StepRequest(int count, LONG start);
   // The return address of the call at pc of the given length.
@@ -110,6 +117,9 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   virtual LONG FrameAddress(LONG pc) { return pc; }
   // Runs inside the stop guard before the stop processing.
   virtual void BeforeStopProcessing() {}
+  // The run-start marking once the target is under the debugger's control
+  // again (NOTIFY_TARGET_MODE 7).
+  virtual void MarkReattached() { MarkRunStarted(-1); }
   // Whether the reset-disable state refuses GoToAddress, Nexti and Finish.
   virtual bool ResetDisableRefusesRuns() const { return resetDisable_ == 0; }
   // The start address after a load.
@@ -134,13 +144,15 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   virtual HRESULT ApplyInterruptSettings();
   // The profile keys LoadProfile reads after the step mode.
   virtual void LoadFamilyKeys();
+  // The profile keys SaveProfile writes after the step mode.
+  virtual void SaveFamilyKeys() {}
   // A member of one of the manager's command objects, by name.
   HRESULT Command(REFIID iid, const char* name, std::initializer_list<VARIANT> args, VARIANT* result = nullptr) const;
   // A register the register command reads with its width (-1 and the width
   // left as it was when the read fails).
   HRESULT ReadRegister(const char* member, LONG* value, LONG& width) const;
   // The program counter and the current bank (mode) the register command reads.
-  HRESULT ReadPcAndBank(LONG* pc, SHORT* bank) const;
+  HRESULT ReadPcAndBank(LONG* pc, SHORT* bank);
   // The length of the instruction of the code bytes read, in a bank.
   HRESULT InstructionLength(SHORT bank, const VARIANT& code, SHORT* length) const;
   LONG TraceMemorySize() const;
@@ -157,7 +169,12 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   virtual void MarkRunStarted(LONG from = -1);
   HRESULT ProcessStop(LONG force);
   virtual bool IsBreakStop(LONG address);
+  // Whether an event at the address stops a step there: one set on the
+  // target, inside the break map (when the family asks), passing at most
+  // once, at a status value the family counts.
   bool ActiveBreakAt(LONG address);
+  virtual bool AsksBreakMap() const { return true; }
+  virtual bool StopsAtStatus(LONG status) const { return status == 0 || status == 64 || status == 128; }
   // Call stack.
   void RebuildCallStack();
   void ClearFrames();

@@ -1,4 +1,4 @@
-#include "dbgwin/comboextent.h"
+#include "mfc/comboextent.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "mfc/gdi.h"
 #include "ui/window.h"
 
-namespace dbgwin {
+namespace zmfc {
 
 void FitComboExtentToEntries(CComboBox* combo) {
   if (!combo || !combo->GetSafeHwnd() || combo->GetCount() <= 0) return;
@@ -25,4 +25,4 @@ void FitComboExtentToEntries(CComboBox* combo) {
   combo->SendMessage(CB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + ::GetSystemMetrics(SM_CXVSCROLL)));
 }
 
-}  // namespace dbgwin
+}  // namespace zmfc

@@ -3,10 +3,10 @@
 
 class CComboBox;
 
-namespace dbgwin {
+namespace zmfc {
 
 // The widest entry text in the box's font plus a vertical scroll bar's
 // width; nothing when the box holds no entries.
 void FitComboExtentToEntries(CComboBox* combo);
 
-}  // namespace dbgwin
+}  // namespace zmfc

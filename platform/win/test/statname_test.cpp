@@ -1,0 +1,89 @@
+// A name's look-up that tries the exact path first: the same answer as the
+// walk for every kind of name (as written, in another case, missing, links,
+// folders, refused names), its error included.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "fileobj.h"
+#include "testkit/sandbox.h"
+#include "win/error.h"
+
+namespace {
+
+using StatNameTest = zt::SandboxTest;
+
+TEST_F(StatNameTest, ExactPathFirstAnswersAsTheWalk) {
+  sandbox().writeFile("Dir/File.txt", "12345");
+  sandbox().writeFile("Dir/sub/deep.c", "x");
+  sandbox().writeFile("case/a.txt", "a");
+  sandbox().writeFile("case/A.txt", "AA");
+  ASSERT_EQ(symlink(sandbox().native("Dir/File.txt").c_str(), sandbox().native("link.txt").c_str()), 0);
+  ASSERT_EQ(symlink(sandbox().native("nowhere").c_str(), sandbox().native("dangling").c_str()), 0);
+  ASSERT_EQ(symlink(sandbox().native("Dir").c_str(), sandbox().native("dirlink").c_str()), 0);
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\Dir"));
+  const char* names[] = {
+      "C:\\Dir\\File.txt",
+      "C:\\dir\\file.TXT",
+      "C:\\DIR\\SUB\\DEEP.C",
+      "C:\\Dir\\sub\\deep.c",
+      "C:\\case\\a.txt",
+      "C:\\case\\A.txt",
+      "C:\\CASE\\a.TXT",
+      "C:\\Dir\\missing.txt",
+      "C:\\Missing\\x.txt",
+      "C:\\dir\\MISSING.txt",
+      "C:\\Dir\\File.txt.",
+      "C:\\Dir\\File.txt  ",
+      "C:\\Dir\\..\\Dir\\File.txt",
+      "C:\\Dir",
+      "C:\\Dir\\",
+      "C:\\",
+      "File.txt",
+      "sub\\deep.c",
+      "SUB\\Deep.c",
+      ".\\file.txt",
+      "C:\\link.txt",
+      "C:\\LINK.TXT",
+      "C:\\dangling",
+      "C:\\dirlink\\File.txt",
+      "C:\\Dir\\File.txt\\x",
+      "C:\\Dir\\*.txt",
+      "",
+      "\\\\server\\share\\x",
+      "Q:\\unmapped.txt",
+      "C:/Dir/File.txt",
+      "\\Dir\\File.txt",
+  };
+  for (const char* name : names) {
+    for (bool follow : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (follow ? " (followed)" : " (not followed)"));
+      zw::file::FileStat fast, walked;
+      std::string fastNative, walkedNative;
+      SetLastError(0xDEADu);
+      const bool fastFound = zw::file::StatName(name, fastNative, fast, follow);
+      const DWORD fastError = GetLastError();
+      SetLastError(0xDEADu);
+      const bool walkedFound = zw::file::StatNameWalked(name, walkedNative, walked, follow);
+      const DWORD walkedError = GetLastError();
+      EXPECT_EQ(fastFound, walkedFound);
+      EXPECT_EQ(fastError, walkedError);
+      EXPECT_EQ(fastNative, walkedNative);
+      if (!fastFound || !walkedFound) continue;
+      EXPECT_EQ(fast.mode, walked.mode);
+      EXPECT_EQ(fast.size, walked.size);
+      EXPECT_EQ(fast.key.ino, walked.key.ino);
+      EXPECT_EQ(fast.mtime.tv_sec, walked.mtime.tv_sec);
+      EXPECT_EQ(fast.mtime.tv_nsec, walked.mtime.tv_nsec);
+    }
+  }
+  // A name as written is answered with its own path.
+  zw::file::FileStat st;
+  std::string native;
+  EXPECT_TRUE(zw::file::StatName("C:\\Dir\\File.txt", native, st));
+  EXPECT_EQ(native, sandbox().native("Dir/File.txt"));
+  EXPECT_EQ(st.size, 5u);
+}
+
+}  // namespace
