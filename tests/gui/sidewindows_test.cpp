@@ -44,4 +44,70 @@ TEST_F(GuiSideWindows, PrintAsksForItsFileAndSaveDataAsSaysThereIsNoData) {
   SaveDataAsSaysThereIsNone();
 }
 
+TEST_F(GuiSideWindows, ASourceOfAnotherProjectOffersCompile) {
+  MakeBlankProject();
+  ASSERT_FALSE(HasFatalFailure());
+  ASecondProjectAndItsDependency();
+  ASSERT_FALSE(HasFatalFailure());
+  CompileIsOfferedForASourceOfAnotherProject();
+}
+
+TEST_F(GuiSideWindows, TheSmallThingsOfBuildMode) {
+  NewProject();
+  ASSERT_FALSE(HasFatalFailure());
+  TheSmallThingsOfBuildMode();
+}
+
+// In a simulator session.
+class GuiSideSession : public gui::SideWindowsTest {};
+
+TEST_F(GuiSideSession, TheWatchShowsWhatEditValueWroteAndWhatTheConsoleSet) {
+  StoppedInTheCountingLoop();
+  ASSERT_FALSE(HasFatalFailure());
+  TheWatchShowsWhatEditValueWrote();
+}
+
+TEST_F(GuiSideSession, InPlaceEditorsStartWithTheirTextSelected) {
+  StoppedInTheCountingLoop();
+  ASSERT_FALSE(HasFatalFailure());
+  InPlaceEditorsReplaceTheirText();
+}
+
+TEST_F(GuiSideSession, TheTraceToolBarPromptsAndStepsBySourceLine) {
+  StoppedInTheCountingLoop();
+  ASSERT_FALSE(HasFatalFailure());
+  TheTraceToolBarPromptsAndStepsBySourceLine();
+}
+
+TEST_F(GuiSideSession, AFloatingSymbolWindowFollowsItsFrame) {
+  StartSession();
+  ASSERT_FALSE(HasFatalFailure());
+  AFloatingSymbolWindowFollowsItsFrame();
+}
+
+TEST_F(GuiSideSession, TheDebuggerTabsMenuIsTheItemsUnderThePointer) {
+  StartSession();
+  ASSERT_FALSE(HasFatalFailure());
+  TheDebuggerTabMenuIsTheItemsOwn();
+}
+
+TEST_F(GuiSideSession, TheConsoleNamesAnUnknownCommand) {
+  StartSession();
+  ASSERT_FALSE(HasFatalFailure());
+  TheConsoleNamesAnUnknownCommand();
+}
+
+TEST_F(GuiSideSession, TheMixedWindowShowsUnreadableMemoryAsSuchAndSaysItOnce) {
+  StartSession();
+  ASSERT_FALSE(HasFatalFailure());
+  TheMixedWindowShowsUnreadableMemoryAsSuch();
+}
+
+TEST_F(GuiSideSession, TheSmallThingsOfTheSession) {
+  StartSession();
+  ASSERT_FALSE(HasFatalFailure());
+  OneArrowAtALabelledPc();
+  TheSmallThingsOfTheSession();
+}
+
 }  // namespace
