@@ -11,6 +11,7 @@
 #include "mfc/dockcontext.h"
 #include "mfc/doc.h"
 #include "mfc/globals.h"
+#include "ui/commctrl.h"
 #include "ui/dde.h"
 #include "win/globalmem.h"
 
@@ -35,11 +36,30 @@ void CFrameWnd::ShowPrompt(const CString& prompt, bool end) {
   bar->CStatusBar::SetPaneText(0, prompt);
 }
 
+void CFrameWnd::GetCommandString(UINT nID, CString& rText) const {
+  rText.Empty();
+  if (!rText.LoadString(nID)) rText.Empty();
+}
+
 void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const {
-  rMessage.Empty();
-  if (!rMessage.LoadString(nID)) return;
+  GetCommandString(nID, rMessage);
   const int end = rMessage.Find('\n');
   if (end >= 0) rMessage = rMessage.Left(end);
+}
+
+BOOL CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+  if (info && info->hdr.code == static_cast<UINT>(TTN_NEEDTEXTA) && !(info->uFlags & TTF_IDISHWND)) {
+    CString text;
+    GetCommandString(static_cast<UINT>(info->hdr.idFrom), text);
+    if (!text.IsEmpty()) {
+      std::snprintf(info->szText, sizeof info->szText, "%s", text.Mid(text.ReverseFind('\n') + 1).GetString());
+      info->lpszText = info->szText;
+      if (pResult) *pResult = 0;
+      return TRUE;
+    }
+  }
+  return CWnd::OnNotify(wParam, lParam, pResult);
 }
 
 void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) {

@@ -176,6 +176,41 @@ TEST_F(MfcCtlBar, TheButtonUnderThePointerPromptsInTheStatusBar) {
   EXPECT_EQ("Ready", shown());
 }
 
+// A frame answers its bars' tips by the command's string after the line
+// break (a child frame by its own strings), the whole string without one;
+// no string gives no tip.
+TEST_F(MfcCtlBar, AFramesBarsTipsAreTheirCommandsStringsAfterTheLineBreak) {
+  struct ChildFrame : CFrameWnd {
+    void GetCommandString(UINT nID, CString& rText) const override {
+      rText = nID == ID_CMD_NONE ? "The prompt\nThe tip" : nID == ID_CMD_CHECKED ? "Only a prompt" : "";
+    }
+  } child;
+  ASSERT_TRUE(child.Create(nullptr, "Child", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 100), frame));
+  CToolBar tools;
+  ASSERT_TRUE(tools.Create(&child, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS, AFX_IDW_TOOLBAR));
+  const UINT buttons[] = {ID_CMD_NONE, ID_CMD_CHECKED, ID_CMD_HANDLED};
+  tools.SetButtons(buttons, 3);
+  const auto tip = [](CToolBar& bar, UINT id) {
+    NMTTDISPINFOA info{};
+    info.hdr.hwndFrom = bar.m_hWnd;
+    info.hdr.idFrom = id;
+    info.hdr.code = TTN_NEEDTEXTA;
+    bar.SendMessage(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&info));
+    return std::string(info.lpszText ? info.lpszText : info.szText);
+  };
+  EXPECT_EQ("The tip", tip(tools, ID_CMD_NONE));
+  EXPECT_EQ("Only a prompt", tip(tools, ID_CMD_CHECKED));
+  EXPECT_EQ("", tip(tools, ID_CMD_HANDLED));
+  // A frame's own strings: the part after the break of "Does the handled
+  // thing\nHandled".
+  CFrameWnd plain;
+  ASSERT_TRUE(plain.Create(nullptr, "Plain", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 100), frame));
+  CToolBar plainTools;
+  ASSERT_TRUE(plainTools.Create(&plain, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS, AFX_IDW_TOOLBAR));
+  plainTools.SetButtons(buttons, 3);
+  EXPECT_EQ("Handled", tip(plainTools, ID_CMD_HANDLED));
+}
+
 TEST_F(MfcCtlBar, ChildNotificationsReachTheOwnerFrame) {
   CToolBar tools;
   ASSERT_TRUE(tools.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR));

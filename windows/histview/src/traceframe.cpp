@@ -210,13 +210,13 @@ BOOL CTraceFrame::OnHelpInfo(HELPINFO*) {
   return TRUE;
 }
 
-void CTraceFrame::GetMessageString(UINT nID, CString& rMessage) const {
+void CTraceFrame::GetCommandString(UINT nID, CString& rText) const {
   const std::string text = zaddin::LoadAddinString(nID);
   if (text.empty()) {
-    SECMDIChildWnd::GetMessageString(nID, rMessage);
+    SECMDIChildWnd::GetCommandString(nID, rText);
     return;
   }
-  rMessage = text.substr(0, text.find('\n')).c_str();
+  rText = text.c_str();
 }
 
 LRESULT CTraceFrame::OnPaneMessage(WPARAM wParam, LPARAM lParam) {

@@ -119,9 +119,14 @@ class CFrameWnd : public CWnd {
   afx_msg LRESULT OnDDETerminate(WPARAM wParam, LPARAM lParam);
   afx_msg BOOL OnBarCheck(UINT nID);
   afx_msg void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
-  // The prompt of a command: its string's text before the first line break
-  // (empty when it has none).
+  // A command's whole string, "<prompt>\n<tip>" (empty when it has none).
+  virtual void GetCommandString(UINT nID, CString& rText) const;
+  // The prompt of a command: its string's text before the first line break.
   virtual void GetMessageString(UINT nID, CString& rMessage) const;
+  // A tool bar button's tip (TTN_NEEDTEXT from the bars this frame owns):
+  // its command's string after the last line break, the whole string when
+  // it has none; no tip without a string.
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
  protected:
   CView* m_pViewActive = nullptr;
