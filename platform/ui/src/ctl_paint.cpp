@@ -5,6 +5,7 @@
 
 #include "ctl_internal.h"
 #include "gdi/raster.h"
+#include "msgbox_window.h"
 #include "nonclient.h"
 #include "ui/display.h"
 #include "ui/zui.h"
@@ -437,8 +438,16 @@ void PaintStatic(HWND h) {
       DeleteDC(memory);
       return;
     }
-    case 0x03:
-      return;  // icons have no pixels here
+    case 0x03: {  // SS_ICON: its icon at the top left, a standard one as the boxes draw it
+      FillSys(dc, rc, COLOR_3DFACE);
+      const HICON icon(static_cast<std::uint32_t>(SendMessageA(h, STM_GETICON, 0, 0)));
+      if (!icon) return;
+      if (const ULONG_PTR standard = StandardIconId(icon))
+        detail::DrawStandardIcon(dc, RECT{rc.left, rc.top, rc.left + 32, rc.top + 32}, standard);
+      else
+        DrawIconEx(dc, rc.left, rc.top, icon, 0, 0, 0, HBRUSH(), DI_NORMAL);
+      return;
+    }
     default:
       break;
   }

@@ -717,6 +717,10 @@ ULONG_PTR StandardCursorId(HCURSOR cursor) {
   auto o = zw::HandleTable::instance().getAs<CursorObject>(static_cast<std::uint32_t>(cursor), zw::Kind::Other);
   return o && IsStandardCursor(o->id) ? o->id : 0;
 }
+ULONG_PTR StandardIconId(HICON icon) {
+  auto o = zw::HandleTable::instance().getAs<CursorObject>(static_cast<std::uint32_t>(icon), zw::Kind::Other);
+  return o && IsStandardIcon(o->id) ? o->id : 0;
+}
 }  // namespace zui
 
 HCURSOR SetCursor(HCURSOR cursor) { return HCURSOR(g_cursor.exchange(static_cast<std::uint32_t>(cursor))); }

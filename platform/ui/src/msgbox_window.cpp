@@ -275,6 +275,25 @@ INT_PTR BoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+void DrawStandardIcon(HDC dc, const RECT& r, ULONG_PTR idi) {
+  switch (idi) {
+    case 32513:
+      DrawBoxIcon(dc, r, MB_ICONHAND);
+      break;
+    case 32514:
+      DrawBoxIcon(dc, r, MB_ICONQUESTION);
+      break;
+    case 32515:
+      DrawBoxIcon(dc, r, MB_ICONEXCLAMATION);
+      break;
+    case 32516:
+      DrawBoxIcon(dc, r, MB_ICONASTERISK);
+      break;
+    default:
+      break;
+  }
+}
+
 int RunMessageBoxWindow(const MSGBOXPARAMSA& p, const std::string& text, const std::string& caption) {
   Box box;
   box.params = &p;

@@ -13,4 +13,9 @@ void MessageBoxHelp(const MSGBOXPARAMSA& p);
 // button's id); 0 when the box could not be shown or the loop ended first.
 int RunMessageBoxWindow(const MSGBOXPARAMSA& p, const std::string& text, const std::string& caption);
 
+// A standard icon (IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK)
+// drawn as the boxes draw it, 32 pixels square from the rectangle's top
+// left; nothing for another number.
+void DrawStandardIcon(HDC dc, const RECT& r, ULONG_PTR idi);
+
 }  // namespace zui::detail

@@ -62,5 +62,7 @@ unsigned long long InputMarkReached(DWORD thread);
 void SetInteractiveMenus(bool on);
 // The IDC_* number of a standard cursor (0 for any other cursor).
 ULONG_PTR StandardCursorId(HCURSOR cursor);
+// The IDI_* number of a standard icon (0 for any other icon).
+ULONG_PTR StandardIconId(HICON icon);
 
 }  // namespace zui
