@@ -88,6 +88,32 @@ class SideWindowsTest : public SimulatorSessionTest {
     click(*project);
   }
 
+  // A click into the text of a source's window: the keys and the File
+  // menu's commands go to it.
+  void ClickIntoTheSource(const std::string& file) {
+    std::optional<Item> line;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* frame = Child(t, file);
+          if (!frame) return false;
+          for (const Item& i : t.items)
+            if (i.kind == "editline" && t.isDescendant(frame->hwnd, i.window)) {
+              line = i;
+              return true;
+            }
+          return false;
+        },
+        file + "'s text"))
+        << tree().describe();
+    click(Point{line->rect.left + 40, line->rect.center().y});
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* w = t.byHandle(line->window);
+          return w && w->focused;
+        },
+        file + "'s text taking the keys"))
+        << tree().describe();
+  }
   // ---- the Customize sheet ----
 
   // Tools > Customize, Keyboard: a command of the Help menu picked, the
@@ -515,6 +541,27 @@ class SideWindowsTest : public SimulatorSessionTest {
     shot("the line typed over the selected one");
   }
 
+  // Run with main.c changed: the question whether to build it first shows
+  // its icon (a picture, not a blank square); Cancel runs nothing.
+  void TheOutOfDateQuestionShowsItsIcon() {
+    front("main.c");
+    if (HasFatalFailure()) return;
+    ClickIntoTheSource("main.c");
+    if (HasFatalFailure()) return;
+    key("ctrl+End");
+    key("Return");
+    ASSERT_TRUE(menu("Debug>Go"));
+    const auto question = waitWindow(Match().withText("Build").ofClass("#32770").topLevel());
+    ASSERT_TRUE(question) << tree().describe();
+    const auto icon = control(*question, 10397);
+    ASSERT_TRUE(icon) << tree().describe();
+    settle();
+    EXPECT_TRUE(ShowsColour(pixelsIn(icon->rect))) << "the question's icon drawn";
+    shot("the out-of-date question");
+    PressIn(*question, "Cancel");
+    ASSERT_TRUE(waitGone(Match().withText("Build").ofClass("#32770").topLevel()));
+  }
+
   // The console answers a word that is no command by naming it.
   void TheConsoleNamesAnUnknownCommand() {
     show("Console", ConsoleShown);
@@ -559,8 +606,9 @@ class SideWindowsTest : public SimulatorSessionTest {
     shot("unreadable memory in the mixed window");
   }
 
-  // The trace window: its tool bar's buttons prompt in the status bar, and
-  // with source rows shown Previous and Next Source Line are offered.
+  // The trace window: its tool bar's buttons prompt in the status bar and
+  // show their tips, and with source rows shown Previous and Next Source
+  // Line are offered.
   void TheTraceToolBarPromptsAndStepsBySourceLine() {
     ASSERT_TRUE(menu("View>Trace"));
     const auto button = [&](long long id) -> std::optional<Item> {
@@ -579,6 +627,18 @@ class SideWindowsTest : public SimulatorSessionTest {
         },
         "the Upload button's prompt in the status bar"))
         << tree().describe();
+    // Resting there, its tip.
+    move(Point{upload->rect.center().x + 1, upload->rect.center().y});
+    std::string tip;
+    EXPECT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Item& i : t.items)
+            if (i.kind == "tip" && i.id == 39393) tip = i.text;
+          return !tip.empty();
+        },
+        "the Upload button's tip"))
+        << tree().describe();
+    EXPECT_EQ("Upload the trace", tip);
     shot("the upload button's prompt");
     click(*upload);
     ASSERT_TRUE(waitUntil([](const Tree& t) { return TraceLines(t).size() > 4; }, "the trace's lines"))

@@ -103,6 +103,12 @@ TEST_F(GuiSideSession, TheMixedWindowShowsUnreadableMemoryAsSuchAndSaysItOnce) {
   TheMixedWindowShowsUnreadableMemoryAsSuch();
 }
 
+TEST_F(GuiSideSession, TheOutOfDateQuestionShowsItsIcon) {
+  StartSession();
+  ASSERT_FALSE(HasFatalFailure());
+  TheOutOfDateQuestionShowsItsIcon();
+}
+
 TEST_F(GuiSideSession, TheSmallThingsOfTheSession) {
   StartSession();
   ASSERT_FALSE(HasFatalFailure());

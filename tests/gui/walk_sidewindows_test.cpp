@@ -69,32 +69,6 @@ class GuiWalkSideWindows : public gui::Walk<gui::SideWindowsTest> {
         << tree().describe();
     settle();
   }
-  // A click into the text of a source's window: the keys and the File
-  // menu's commands go to it.
-  void ClickIntoTheSource(const std::string& file) {
-    std::optional<Item> line;
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          const Window* frame = Child(t, file);
-          if (!frame) return false;
-          for (const Item& i : t.items)
-            if (i.kind == "editline" && t.isDescendant(frame->hwnd, i.window)) {
-              line = i;
-              return true;
-            }
-          return false;
-        },
-        file + "'s text"))
-        << tree().describe();
-    click(Point{line->rect.left + 40, line->rect.center().y});
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          const Window* w = t.byHandle(line->window);
-          return w && w->focused;
-        },
-        file + "'s text taking the keys"))
-        << tree().describe();
-  }
   // An editor of the assemble window's rows has the keys.
   static bool AssembleEditing(const Tree& t) {
     for (const Window& w : t.windows)
@@ -309,6 +283,8 @@ TEST_F(GuiWalkSideWindows, TheLessTroddenWindowsShowWhatTheyAreFor) {
   TheMixedWindowShowsUnreadableMemoryAsSuch();
   ASSERT_FALSE(HasFatalFailure());
   TheSmallThingsOfTheSession();
+  ASSERT_FALSE(HasFatalFailure());
+  TheOutOfDateQuestionShowsItsIcon();
   ASSERT_FALSE(HasFatalFailure());
 
   // ---- the flash dialog on the simulator; the assemble window with a bad line ----
