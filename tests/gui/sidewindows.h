@@ -410,7 +410,8 @@ class SideWindowsTest : public SimulatorSessionTest {
 
   // Watch: counter added; a right click on its Value column (the row not
   // selected before) offers Edit Value; 50 typed there is what the row
-  // shows, and so is the value the console sets.
+  // shows, and so is the value the console sets; so is 9 typed for an
+  // array's element.
   void TheWatchShowsWhatEditValueWrote() {
     const auto page = SelectTheBlankWatchRow();
     ASSERT_TRUE(page) << tree().describe();
@@ -430,49 +431,8 @@ class SideWindowsTest : public SimulatorSessionTest {
           return b && b->hot;
         },
         "the blank row selected, not counter's"));
-    // A right click on counter's Value cell (under the Value heading).
-    std::optional<Item> heading;
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          for (const Item& i : t.items)
-            if (i.kind == "column" && i.text == "Value" && i.rect.width() > 0 &&
-                (i.window == page->hwnd || t.isDescendant(page->hwnd, i.window)))
-              heading = i;
-          return heading.has_value();
-        },
-        "the Value heading"))
-        << tree().describe();
-    const Point value{heading->rect.left + std::min(20, heading->rect.width() / 2), row->rect.center().y};
-    rightClick(value);
-    std::optional<Item> edit;
-    ASSERT_TRUE(
-        waitUntil([&](const Tree& t) { return (edit = MenuItem(t, "Edit Value")).has_value(); }, "the context menu"))
-        << tree().describe();
-    shot("the value column's context menu");
-    EXPECT_FALSE(Greyed(*edit)) << "Edit Value offered on the Value column";
-    for (const char* other : {"Edit Expression", "Show in Memory"}) {
-      const auto item = MenuItem(tree(), other);
-      EXPECT_TRUE(item && !Greyed(*item)) << other << " offered on the Value column";
-    }
-    if (Greyed(*edit)) {
-      key("Escape");
-      return;
-    }
-    click(*edit);
-    std::optional<Window> editor;
-    ASSERT_TRUE(
-        waitUntil([&](const Tree& t) { return (editor = EditorIn(t, page->hwnd)).has_value(); }, "the value's editor"))
-        << tree().describe();
-    type("50");
-    key("Return");
-    EXPECT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          row = WatchBarRow(t, "counter");
-          return row && ShownValue(*row) == "50";
-        },
-        "the written value in the row"))
-        << (row ? row->accel : std::string()) << "\n"
-        << tree().describe();
+    EditValueByItsMenu(*page, "counter", "50", true);
+    if (HasFatalFailure()) return;
     shot("the written value");
     show("Console", ConsoleShown);
     if (HasFatalFailure()) return;
@@ -485,6 +445,74 @@ class SideWindowsTest : public SimulatorSessionTest {
         "the value the console set in the row"))
         << (row ? row->accel : std::string());
     shot("the value the console set");
+    // An element of an array: 9 typed for table[2] is what its row shows.
+    const auto free = BlankWatchRow(tree(), page->hwnd);
+    ASSERT_TRUE(free) << tree().describe();
+    click(Point{free->rect.left + 120, free->rect.center().y});
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const auto b = BlankWatchRow(t, page->hwnd);
+          return b && b->hot;
+        },
+        "the blank row selected again"));
+    TypeOnTheSelectedRow(*page, "table[2]");
+    if (HasFatalFailure()) return;
+    key("Return");
+    ASSERT_TRUE(waitUntil([&](const Tree& t) { return WatchBarRow(t, "table[2]").has_value(); }, "the table[2] row"))
+        << tree().describe();
+    EditValueByItsMenu(*page, "table[2]", "9", false);
+    if (HasFatalFailure()) return;
+    shot("the written element");
+  }
+
+  // A watch row's value edited as a person does it: a right click on its
+  // Value cell (under the Value heading), Edit Value, the text typed and
+  // Enter; the row then shows it.  With `look`, the menu's other commands
+  // of the row are checked too.
+  void EditValueByItsMenu(const Window& page, const std::string& name, const std::string& typed, bool look) {
+    std::optional<Item> row = WatchBarRow(tree(), name);
+    ASSERT_TRUE(row) << tree().describe();
+    std::optional<Item> heading;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Item& i : t.items)
+            if (i.kind == "column" && i.text == "Value" && i.rect.width() > 0 &&
+                (i.window == page.hwnd || t.isDescendant(page.hwnd, i.window)))
+              heading = i;
+          return heading.has_value();
+        },
+        "the Value heading"))
+        << tree().describe();
+    rightClick(Point{heading->rect.left + std::min(20, heading->rect.width() / 2), row->rect.center().y});
+    std::optional<Item> edit;
+    ASSERT_TRUE(
+        waitUntil([&](const Tree& t) { return (edit = MenuItem(t, "Edit Value")).has_value(); }, "the context menu"))
+        << tree().describe();
+    if (look) {
+      shot("the value column's context menu");
+      for (const char* other : {"Edit Expression", "Show in Memory"}) {
+        const auto item = MenuItem(tree(), other);
+        EXPECT_TRUE(item && !Greyed(*item)) << other << " offered on the Value column";
+      }
+    }
+    EXPECT_FALSE(Greyed(*edit)) << "Edit Value offered on the Value column of " << name;
+    if (Greyed(*edit)) {
+      key("Escape");
+      return;
+    }
+    click(*edit);
+    ASSERT_TRUE(waitUntil([&](const Tree& t) { return EditorIn(t, page.hwnd).has_value(); }, "the value's editor"))
+        << tree().describe();
+    type(typed);
+    key("Return");
+    EXPECT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          row = WatchBarRow(t, name);
+          return row && ShownValue(*row) == typed;
+        },
+        "the written value in the row of " + name))
+        << (row ? row->accel : std::string()) << "\n"
+        << tree().describe();
   }
 
   // The register window: a click on a register's value opens its editor
