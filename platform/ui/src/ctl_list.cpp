@@ -986,6 +986,12 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam >= 0x20) TypeInList(h, s, std::string(1, static_cast<char>(wParam)));
         return 0;
       }
+      if (wParam == 0x01) {  // Ctrl+A: all of the edit part's text selected
+        s->selStart = 0;
+        s->selEnd = GetWindowTextLengthA(h);
+        InvalidateRect(h, nullptr, TRUE);
+        return 0;
+      }
       if (wParam == '\b') {
         // Back over the selection or the character before the caret.
         if (s->selStart == s->selEnd && s->selEnd > 0) {

@@ -745,6 +745,13 @@ TEST_F(CtlComboBox, ADropDownsEditPartTakesClicksAndKeys) {
   EXPECT_EQ(sel(), (std::pair<int, int>{0, 2}));
   SendMessageA(cb, WM_CHAR, 'X', 0);
   EXPECT_EQ(Text(cb), "X");
+  // Ctrl+A selects all of the edit part: what is typed replaces it.
+  for (char ch : std::string("yz")) SendMessageA(cb, WM_CHAR, static_cast<WPARAM>(ch), 0);
+  SendMessageA(cb, WM_CHAR, 0x01, 0);
+  EXPECT_EQ(sel(), (std::pair<int, int>{0, 3}));
+  EXPECT_EQ(Text(cb), "Xyz");
+  SendMessageA(cb, WM_CHAR, 'X', 0);
+  EXPECT_EQ(Text(cb), "X");
   // Clicked past the text: the caret at its end; Shift+click back to its start selects it.
   click(At(cb, c.right - 30, c.bottom / 2));
   EXPECT_EQ(sel(), (std::pair<int, int>{1, 1}));

@@ -87,6 +87,11 @@ void CRegisterEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
     ShowWindow(SW_HIDE);
     return;
   }
+  // Other control characters (Ctrl+A selecting all) are the edit's own.
+  if (nChar < 0x20) {
+    CEdit::OnChar(nChar, nRepCnt, nFlags);
+    return;
+  }
   CString current;
   GetWindowText(current);
   std::string text = static_cast<LPCSTR>(current);

@@ -85,10 +85,15 @@ TEST_F(RegisterWindowEdit, AClickSelectsTheValueForTypingASecondPutsTheCaretOnIt
     const char* typed;
     std::uint32_t value;
   } cases[] = {
-      {2, false, "1234", 1234u},                                   // the whole value replaced, read as typed
-      {8, false, "0xab", 0xABu},    {4, true, "77", 0x00770010u},  // overwritten from the digit clicked
-      {8, true, "ab", 0x000000ABu},                                // the last two: the width commits
+      {2, false, "1234", 1234u},  // the whole value replaced, read as typed
+      {8, false, "0xab", 0xABu},
+      {4, true, "77", 0x00770010u},  // overwritten from the digit clicked
+      {8, true, "ab", 0x000000ABu},  // the last two: the width commits
       {0, false, "0x5", 0x5u},
+      {4, true,
+       "\x01"
+       "77",
+       77u},  // Ctrl+A selects all again: replaced
   };
   for (const Case& c : cases) {
     target_->registerGroups[0][0].value = 0x10;
