@@ -590,12 +590,20 @@ class SideWindowsTest : public SimulatorSessionTest {
     ASSERT_TRUE(waitGone(Match().withText("Build").ofClass("#32770").topLevel()));
   }
 
-  // The console answers a word that is no command by naming it.
+  // The console answers a word that is no command by naming it (the line
+  // typed over what Ctrl+A selected in the input box).
   void TheConsoleNamesAnUnknownCommand() {
     show("Console", ConsoleShown);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(consoleShows(std::regex("> $"), "a prompt"));
-    enterCommand("bogus 1 2");
+    // A line started, all of it selected by Ctrl+A and typed over.
+    const auto box = waitWindow(Match().ofClass("ComboBox").withId(13763));
+    ASSERT_TRUE(box);
+    click(*box);
+    type("nonsense");
+    key("ctrl+a");
+    type("bogus 1 2");
+    key("Return");
     EXPECT_TRUE(consoleShows(std::regex("> bogus 1 2\r\nbogus: unknown command[^\r\n]*\r\n[0-9]+> $"),
                              "the unknown command named"))
         << output();
