@@ -529,6 +529,11 @@ TEST_F(MfcCtlBar, ToolBarButtonsTakeTheMouse) {
   sandbox().clock().advance(600);
   zt::PumpUntilIdle();
   EXPECT_EQ(tipShown(), "");
+  // Back on the button, the tip shows again.
+  pointer(centre(0), WM_MOUSEMOVE, 0);
+  sandbox().clock().advance(600);
+  zt::PumpUntilIdle();
+  EXPECT_EQ(tipShown(), "Tip 40001");
 }
 
 bool TestToolBars(HINSTANCE, LPCSTR name, std::vector<UINT>& ids, SIZE& image) {
