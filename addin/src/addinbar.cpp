@@ -543,7 +543,16 @@ void CAddinBar::OnUpdateToggleChildToolBar(CCmdUI* pCmdUI) {
 
 LRESULT CAddinBar::OnMessageString(WPARAM wParam, LPARAM lParam) {
   CWnd* main = AfxGetMainWnd();
-  return main ? ::SendMessageA(main->GetSafeHwnd(), WM_SETMESSAGESTRING, wParam, lParam) : 0;
+  if (!main) return 0;
+  // A command of the add-in prompts with the add-in's own string.
+  if (wParam) {
+    const std::string text = zaddin::LoadAddinString(static_cast<UINT>(wParam));
+    if (!text.empty()) {
+      const std::string prompt = text.substr(0, text.find('\n'));
+      return ::SendMessageA(main->GetSafeHwnd(), WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(prompt.c_str()));
+    }
+  }
+  return ::SendMessageA(main->GetSafeHwnd(), WM_SETMESSAGESTRING, wParam, lParam);
 }
 
 LRESULT CAddinBar::OnPopMessageString(WPARAM wParam, LPARAM lParam) {

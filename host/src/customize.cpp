@@ -587,6 +587,17 @@ BOOL CMySECToolBarCmdPage::OnHelpInfo(HELPINFO* pHelpInfo) {
   return SECToolBarCmdPage::OnHelpInfo(pHelpInfo);
 }
 
+CString CMySECToolBarCmdPage::GetCommandName(UINT nID) const {
+  CString name = SECToolBarCmdPage::GetCommandName(nID);
+  if (!name.IsEmpty()) return name;
+  CZeltApp* app = GetZeltApp();
+  CServerManager* manager = app ? app->GetManager() : nullptr;
+  std::string registered;
+  if (manager && manager->GetCommandName(static_cast<LONG>(nID), registered))
+    return SECCommandList::CleanMenuText(registered.c_str());
+  return CString();
+}
+
 // ---------------------------------------------------------------- sheet
 
 IMPLEMENT_DYNAMIC(CMySECToolBarSheet, SECToolBarSheet)

@@ -80,7 +80,9 @@ void CMainFrame::OnCustomize() {
     for (int i = 0; manager && i < manager->GetCount(); ++i)
       for (const CServer::Cmd& cmd : manager->GetAt(i)->commands) {
         if (!cmd.hasImage && !cmd.combo) continue;
-        std::string name = cmd.category.empty() ? HostString(13228) : cmd.category;
+        // "&Debug" and "Debug" are one category, shown without the mark.
+        const std::string name =
+            cmd.category.empty() ? HostString(13228) : std::string(SECCommandList::CleanMenuText(cmd.category.c_str()));
         groups[name].push_back(static_cast<UINT>(cmd.id));
       }
     for (const auto& [name, ids] : groups)

@@ -68,4 +68,15 @@ BOOL IsEditFocused() {
   return EqualNoCase(name, "Edit") ? TRUE : FALSE;
 }
 
+BOOL IsSingleLineEditFocused() {
+  HWND focus = GetFocus();
+  if (!focus) return FALSE;
+  char name[64] = {};
+  GetClassNameA(focus, name, sizeof name);
+  const LONG style = GetWindowLongA(focus, GWL_STYLE);
+  if (EqualNoCase(name, "Edit")) return !(style & ES_MULTILINE) ? TRUE : FALSE;
+  // A combo box's edit part.
+  return EqualNoCase(name, "ComboBox") && (style & 3) != CBS_DROPDOWNLIST ? TRUE : FALSE;
+}
+
 }  // namespace zelt

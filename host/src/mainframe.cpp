@@ -270,6 +270,11 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
   // Delete command.
   if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN) && pMsg->wParam == VK_DELETE && IsEditFocused())
     return FALSE;
+  // Ctrl+A in a field of one line selects the field's text, not the active
+  // window's.
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == 'A' && ::GetKeyState(VK_CONTROL) < 0 &&
+      ::GetKeyState(VK_SHIFT) >= 0 && ::GetKeyState(VK_MENU) >= 0 && IsSingleLineEditFocused())
+    return FALSE;
   return SECMDIFrameWnd::PreTranslateMessage(pMsg);
 }
 

@@ -246,6 +246,15 @@ void AppendGnuMacroBlock(COneProjectData& p, const char* cfg, int i, std::string
     text += "\n";
   }
   StringArray folders;
+  // The tools are found where the IDE's build finds them: the family's
+  // program folders go in front of the search path.
+  CPUTools().GetExecFolders(p.m_cpuFamily.c_str(), folders);
+  if (!folders.empty()) {
+    std::string path;
+    for (const std::string& folder : folders) path += ToMakePath(DropBackslash(folder)) + ":";
+    text += "export PATH := " + path + "$(PATH)\n\n";
+  }
+  folders.clear();
   CPUTools().GetLibraryFolders(p.m_cpuFamily.c_str(), folders);
   if (!folders.empty()) {
     std::string value;
@@ -313,11 +322,13 @@ void AppendGnuMacroBlock(COneProjectData& p, const char* cfg, int i, std::string
   text += "\n";
 }
 
-std::string GnuAllPrerequisites(COneProjectData& p, const char* cfg, int i) {
+// The words of `all` for the project (with its before-build step when
+// asked): its program and the program's converted form.
+std::string GnuAllPrerequisites(COneProjectData& p, const char* cfg, int i, bool withSteps = true) {
   StringArray words;
   StringArray commands;
   p.GetBeforeBuildCommands(cfg, commands);
-  if (!commands.empty()) words.push_back("prebuild" + std::to_string(i));
+  if (withSteps && !commands.empty()) words.push_back("prebuild" + std::to_string(i));
   std::string target;
   if (p.IsLibrary())
     p.GetLibraryOutput(cfg, target);
@@ -403,6 +414,8 @@ void AppendGnuRules(COneProjectData& p, const char* cfg, int i, std::string& tex
   }
 }
 
+// The project's clean rule: every file its build makes, the program and
+// its converted form too; a file the build did not make is no error.
 void AppendGnuCleanRule(COneProjectData& p, const char* cfg, int i, std::string& text) {
   text += "Clean" + std::to_string(i) + " :\n";
   for (const auto& source : p.m_sources) {
@@ -410,21 +423,23 @@ void AppendGnuCleanRule(COneProjectData& p, const char* cfg, int i, std::string&
     if (source->IsCustomBuild(cfg)) {
       std::string outputs;
       source->GetCBuildOutputLine(cfg, outputs, 0);
-      if (!outputs.empty()) text += "\trm " + ToMakePathEscaped(outputs) + "\n";
+      if (!outputs.empty()) text += "\trm -f " + ToMakePathEscaped(outputs) + "\n";
       continue;
     }
     const int kind = source->GetKind();
     if (kind < CC || kind > MPP) continue;
     StringArray files;
     source->GetIntermediateFiles(cfg, files);
-    for (const std::string& file : files) text += "\trm " + ToMakePathEscaped(file) + "\n";
+    for (const std::string& file : files) text += "\trm -f " + ToMakePathEscaped(file) + "\n";
   }
   StringArray outputs;
   p.GetCBuildOutputs(cfg, outputs);
   std::string joined;
   for (const std::string& output : outputs)
     if (!output.empty()) joined += (joined.empty() ? "" : " ") + output;
-  if (!joined.empty()) text += "\trm " + joined + "\n";
+  if (!joined.empty()) text += "\trm -f " + joined + "\n";
+  const std::string made = GnuAllPrerequisites(p, cfg, i, false);
+  if (!made.empty()) text += "\trm -f " + made + "\n";
   text += "\n";
 }
 
@@ -498,6 +513,11 @@ BOOL CProjectData::ExportGnuMakefile(COneProjectData* project, const char* argum
     text += "\n\n";
     eachProject(AppendGnuRules);
     eachProject(AppendGnuCleanRule);
+    // `make clean` cleans every project of the file.
+    std::string cleans;
+    for (std::size_t k = 0; k < list.size(); ++k)
+      if (list[k]) cleans += " Clean" + std::to_string(k + 1);
+    text += ".PHONY : all clean" + cleans + "\nclean :" + cleans + "\n\n";
     text += "endif\n\n";
   }
   // Beside the Forge makefile, never in its place: "p.gnu.mak" for "p.zbp".

@@ -55,7 +55,8 @@ class GnuExportTest : public projtest::WorkspaceTest {
     KbgSetProgramPath("C:\\Zelt\\bin\\zelt.exe");
     sandbox().writeFile("Zelt/Config/Builder/Template/Vorn.ini",
                         "[TOOLS]\nCC=qrdrive\nAS=qrtrans\nLINK=qrbind\nAR=qrarch\nCONV=qrhex\nQRPREP=prep $(TEMP)\n"
-                        "[LIB]\nFILE=1\nFILE0=C:\\Zelt\\lib\n[INC]\nFILE=1\nFILE0=C:\\Zelt\\inc\n");
+                        "[LIB]\nFILE=1\nFILE0=C:\\Zelt\\lib\n[INC]\nFILE=1\nFILE0=C:\\Zelt\\inc\n"
+                        "[EXE]\nFILE=1\nFILE0=C:\\Zelt\\bin\\\n");
     sandbox().writeFile("Zelt/lib/.keep", "");
     sandbox().writeFile("Zelt/inc/.keep", "");
     CPUTools().Load();
@@ -109,6 +110,12 @@ TEST_F(GnuExportTest, TextOfOneProject) {
   // Output and temporary folders are defined relative to the project and
   // made; the head of the link rule is the prerequisite of "all".
   EXPECT_TRUE(Contains(text, "TEMP1=./Debug/obj\nOUTPUT1=./Debug\n"));
+  // The tools are found in the family's program folder, as the IDE finds them.
+  EXPECT_TRUE(Contains(text, "\nexport PATH := " + sandbox().native("Zelt/bin") + ":$(PATH)\n")) << text;
+  // `make clean` cleans the project, its program too, and goes on past a
+  // file the build did not make.
+  EXPECT_TRUE(Contains(text, "Clean1 :\n\trm -f ")) << text;
+  EXPECT_TRUE(Contains(text, "\trm -f ./Debug/app.abs\n\n.PHONY : all clean Clean1\nclean : Clean1\n")) << text;
   EXPECT_TRUE(std::filesystem::is_directory(sandbox().native("ws/app/Debug/obj")));
   EXPECT_TRUE(std::filesystem::is_directory(sandbox().native("ws/app/Release")));
   EXPECT_TRUE(Contains(text,
@@ -138,6 +145,7 @@ TEST_F(GnuExportTest, LinkProjectsAreNumberedFirst) {
   EXPECT_TRUE(Contains(text, "$(OUTPUT3)/app.abs : $(OBJS3) $(LIBS3) $(LCF3)\n"));
   EXPECT_TRUE(Contains(text, "Clean1 :\n"));
   EXPECT_TRUE(Contains(text, "Clean3 :\n"));
+  EXPECT_TRUE(Contains(text, "clean : Clean1 Clean3\n")) << text;
 
   ASSERT_TRUE(GetProjectData().ExportGnuMakefile(app, "1"));
   text = ReadGnu("ws/app/app.gnu.mak");
@@ -174,7 +182,7 @@ TEST_F(GnuExportTest, ProjectCustomBuildFollowsTheTargetRule) {
   const std::size_t rule = text.find("gen.txt : ./Debug/app.abs\n\techo Making\n\techo tool x\n\ttool x\n\n");
   ASSERT_NE(rule, std::string::npos) << text;
   EXPECT_LT(head, rule);
-  EXPECT_TRUE(Contains(text, "\trm gen.txt\n"));
+  EXPECT_TRUE(Contains(text, "\trm -f gen.txt\n"));
   // Release has no custom build of its own.
   EXPECT_FALSE(Contains(text.substr(text.find("ifeq ($(CFG),Release)")), "gen.txt :"));
 }
@@ -269,6 +277,13 @@ TEST_F(GnuMakeRunTest, BuildsEverythingOnceAndOnlyWhatChanged) {
   EXPECT_FALSE(Contains(out, "b.asm")) << out;
   EXPECT_FALSE(Contains(out, "c.c")) << out;
   EXPECT_TRUE(Contains(out, "-o \"Debug/app.abs\"")) << out;
+
+  // Clean removes what the build made and nothing else.
+  ASSERT_EQ(Make("clean", out), 0) << out;
+  for (const char* gone :
+       {"ws/app/Debug/obj/a.rel", "ws/app/Debug/obj/b.rel", "ws/app/Debug/obj/c.rel", "ws/app/Debug/app.abs"})
+    EXPECT_FALSE(std::filesystem::exists(sandbox().native(gone))) << gone << "\n" << out;
+  EXPECT_TRUE(std::filesystem::exists(sandbox().native("ws/app/a.c")));
 }
 
 }  // namespace

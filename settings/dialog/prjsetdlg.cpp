@@ -511,6 +511,11 @@ LRESULT CZeltPrjSetDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // A warning posted to the dialog is shown from the message loop whether
   // or not the loop pre-translates.
   if (message == WM_HELP && ShowHelpTopicOf("html\\BLD_DLG_ProfilePath.htm")) return TRUE;
+  // The Help button asks for the same topic as F1 on the dialog.
+  if (message == WM_COMMAND && LOWORD(wParam) == IDHELP && HIWORD(wParam) == BN_CLICKED) {
+    ShowHelpTopicOf("html\\BLD_DLG_ProfilePath.htm");
+    return 0;
+  }
   // The message map names the Kavel add-in's tree and configuration box;
   // the other variants' controls carry their own numbers.
   if (const AddinVariant& variant = CurrentVariant(); &variant != &kKavelVariant) {

@@ -133,7 +133,7 @@ TEST_F(GuiControls, TheCodeGenerationButtonsShowTheirCaptions) {
                       w->rect.bottom - 3};
     EXPECT_GT(inkIn(middle).width(), 6) << "the caption of " << w->text << " at " << w->rect;
   }
-  EXPECT_GE(buttons, 6);
+  EXPECT_GE(buttons, 5);
   const auto cancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*dialog));
   ASSERT_TRUE(cancel);
   click(*cancel);

@@ -1036,8 +1036,10 @@ TEST_F(GuiDebugRoad, TheMixedWindowShowsTheCodeAtATypedAddressAndMarksThePc) {
       },
       "the breakpoint's mark in the mixed window"))
       << tree().describe();
-  // Its label line and its instruction, as the PC mark shows them.
-  EXPECT_EQ(pc.size(), breaks.size());
+  // One PC mark, on the instruction; the breakpoint's marks stand at the
+  // same address (its label line and the instruction).
+  EXPECT_EQ(1u, pc.size());
+  EXPECT_NE(breaks.end(), std::find(breaks.begin(), breaks.end(), pc.front()));
   for (const std::string& line : breaks) EXPECT_EQ(stoppedAt, line.substr(0, 6)) << line;
   shot("code at _main with the PC mark");
   key("F10");

@@ -164,9 +164,10 @@ TEST_F(GuiEntry, AnExpressionTypedIntoTheBlankWatchRowShowsItsValueAndItsChange)
   shot("a second expression");
 }
 
-// A click on the first hexadecimal digit of XWA's value, "1234" and Enter:
-// the four digits stand where the click was, the rest is kept; Undo gives
-// the old value back.
+// A click on the first hexadecimal digit of XWA's value opens its editor
+// with the value selected; a second click there puts the caret on that
+// digit: "1234" and Enter, the four digits stand where the click was, the
+// rest is kept; Undo gives the old value back.
 TEST_F(GuiEntry, DigitsTypedOverARegisterReplaceThoseFromTheClickAndUndoGivesTheOldValue) {
   StartSession();
   ASSERT_TRUE(menu("View>Register"));
@@ -176,8 +177,11 @@ TEST_F(GuiEntry, DigitsTypedOverARegisterReplaceThoseFromTheClickAndUndoGivesThe
   // The value fills its cell: a character a tenth of the cell's width
   // (the cell holds one more).
   const int cw = xwa.rect.width() / static_cast<int>(old.size() + 1);
-  click(Point{xwa.rect.left + 2 * cw + cw / 2, xwa.rect.center().y});
+  const Point digit{xwa.rect.left + 2 * cw + cw / 2, xwa.rect.center().y};
+  click(digit);
   ASSERT_TRUE(waitUntil([](const Tree& t) { return EditorIn(t, 0).has_value(); }, "the register's editor"));
+  click(digit);
+  settle();
   type("1234");
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {

@@ -113,7 +113,9 @@ TEST_F(GuiPcView, EveryStopBringsThePcLineIntoView) {
   if (HasFatalFailure()) return;
   EnterSession();
   if (HasFatalFailure()) return;
-  SeesThePcLine("at the start", "_startup");
+  // The start-up code's first instruction (its label line above it is not
+  // marked).
+  SeesThePcLine("at the start", "FE0000");
   OpenMain();
   RunTo(lineOf("print(\"Hello from Hello!"));
   if (HasFatalFailure()) return;
@@ -152,7 +154,7 @@ TEST_F(GuiPcView, EveryStopBringsThePcLineIntoView) {
       },
       "the second session stopped at its start"))
       << tree().describe() << output();
-  SeesThePcLine("at the second start", "_startup");
+  SeesThePcLine("at the second start", "FE0000");
   // The breakpoint stays from the first session.
   key("F5");
   SeesThePcLine("at the second session's breakpoint", "print(\"Hello from Hello!", true);

@@ -423,6 +423,11 @@ class SimulatorSessionTest : public NewProjectDebugTest {
         },
         "the assemble window's first row in its editor"))
         << tree().describe();
+    TypeABadAssembleLine();
+  }
+  // In the assemble window's open editor: a line that is no instruction,
+  // refused with its reason on the Output's Debug page.
+  void TypeABadAssembleLine() {
     key("Home");
     key("shift+End");
     type("NOSUCH 1,2,3");
@@ -546,6 +551,25 @@ class SimulatorSessionTest : public NewProjectDebugTest {
     ASSERT_TRUE(waitGone(Match().withText("Breakpoints").topLevel()));
   }
   static constexpr long long kEventEntry = 10140, kEventAddress = 10129, kBreakNew = 10131;
+
+  // The source window of the file brought in front by a double click on
+  // its row of the file view, as a person does when a stop has put the
+  // current-PC window over it.
+  void front(const std::string& file) {
+    const auto row = fileViewRow(file);
+    ASSERT_TRUE(row) << tree().describe();
+    doubleClick(row->rect.center());
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* area = t.find(Class("MDIClient"));
+          for (const Window& w : t.windows)
+            if (area && w.visible && w.parent == area->hwnd)
+              return w.text.find(file) != std::string::npos && w.text.rfind("CurrentPC", 0) != 0;
+          return false;
+        },
+        file + "'s window in front"))
+        << tree().describe();
+  }
 
   // main.c from the file view, maximized (the coverage window shares the
   // frame).

@@ -390,7 +390,7 @@ TEST_F(GuiSimulatorWindows, ALoopsRunShowsInTheTraceTheTimerAndTheAutomaticVaria
       << tree().describe();
   shot("performance");
 
-  // The debugger tree's run timer shows the same count.
+  // The debugger tree's run timer shows the same count (its unit apart).
   const std::string cycles = runTime.substr(0, runTime.find("cycle"));
   OpenTheTimerFolder();
   ASSERT_FALSE(HasFatalFailure());
@@ -399,7 +399,7 @@ TEST_F(GuiSimulatorWindows, ALoopsRunShowsInTheTraceTheTimerAndTheAutomaticVaria
       [&](const Tree& t) {
         for (const Item& i : t.items)
           if (i.kind == "treeitem" && i.text.rfind("Run Timer", 0) == 0) timer = i;
-        return timer && timer->text.find(cycles + "cycle") != std::string::npos;
+        return timer && timer->text.find(cycles + " cycle") != std::string::npos;
       },
       "the run timer in the debugger tree"))
       << tree().describe() << (timer ? timer->text : std::string()) << " / " << runTime;

@@ -32,25 +32,6 @@ class Walk : public Base {
     std::cout << "[ observation ] " << line << std::endl;
   }
 
-  // The source window of the file brought in front by a double click on
-  // its row of the file view, as a person does when a stop has put the
-  // current-PC window over it.
-  void front(const std::string& file) {
-    const auto row = this->fileViewRow(file);
-    ASSERT_TRUE(row) << this->tree().describe();
-    this->doubleClick(row->rect.center());
-    ASSERT_TRUE(this->waitUntil(
-        [&](const Tree& t) {
-          const Window* area = t.find(Class("MDIClient"));
-          for (const Window& w : t.windows)
-            if (area && w.visible && w.parent == area->hwnd)
-              return w.text.find(file) != std::string::npos && w.text.rfind("CurrentPC", 0) != 0;
-          return false;
-        },
-        file + "'s window in front"))
-        << this->tree().describe();
-  }
-
   void TearDown() override {
     std::ofstream out(this->artifactDir() + "/observations.txt");
     for (const std::string& line : observations_) out << line << "\n";

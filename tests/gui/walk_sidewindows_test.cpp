@@ -5,7 +5,15 @@
 // timer across stops, the debugger options' Source page, the mixed window,
 // the symbol window, events, the console, the flash dialog and the assemble
 // window, then in Build Mode the project dependencies, the makefile export
-// and a new Cue script.
+// and a new Cue script.  And as an experienced user works them (the steps
+// of sidewindows.h): Customize's keyboard and commands pages, the build
+// options, the build settings' help, printing and saving data; in the
+// session the watch's edits, the in-place editors, the trace window's tool
+// bar, a floating symbol window, the Debugger tab's menus, the console's
+// word for an unknown command, unreadable memory in the mixed window and
+// the small things on the way; in Build Mode the exported GNU makefile
+// built, cleaned and carrying the dependency, and Compile for a source of
+// another project.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +26,7 @@
 #include "debugwindows.h"
 #include "harness.h"
 #include "pictures.h"
+#include "sidewindows.h"
 #include "simsession.h"
 #include "sourcemarks.h"
 #include "walk.h"
@@ -36,8 +45,38 @@ using gui::Window;
 
 namespace fs = std::filesystem;
 
-class GuiWalkSideWindows : public gui::Walk<gui::SimulatorSessionTest> {
+class GuiWalkSideWindows : public gui::Walk<gui::SideWindowsTest> {
  protected:
+  // A floating window docked again by a double click on its title.
+  void DockTheFloatingWindow(const std::string& title) {
+    const auto floating = [&](const Tree& t) -> const Window* {
+      for (const Window& w : t.windows)
+        if (w.visible && w.topLevel() && w.cls == "ZmfcFrameOrView" && w.text == title) return &w;
+      return nullptr;
+    };
+    std::optional<Item> caption;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          if (const Window* w = floating(t))
+            for (const Item* i : t.itemsOf(w->hwnd))
+              if (i->kind == "caption" && i->text == "title") caption = *i;
+          return caption.has_value();
+        },
+        "the floating " + title + " window's title"))
+        << tree().describe();
+    doubleClick(Point{caption->rect.left + 30, caption->rect.center().y});
+    ASSERT_TRUE(waitUntil([&](const Tree& t) { return floating(t) == nullptr; }, title + " docked again"))
+        << tree().describe();
+    settle();
+  }
+  // An editor of the assemble window's rows has the keys.
+  static bool AssembleEditing(const Tree& t) {
+    for (const Window& w : t.windows)
+      if (w.visible && w.cls == "Edit" && w.focused)
+        for (const Window* a = t.byHandle(w.parent); a; a = t.byHandle(a->parent))
+          if (a->cls == "AssembleWindow") return true;
+    return false;
+  }
   // The tab of a tab control inside the window, by its text.
   std::optional<Item> tabOf(const Window& w, const std::string& label) {
     const Tree t = tree();
@@ -67,12 +106,9 @@ TEST_F(GuiWalkSideWindows, TheLessTroddenWindowsShowWhatTheyAreFor) {
   shot("the program typed");
 
   // ---- Build Settings: the defaults taken, drop-downs by the mouse, Escape ----
-  ASSERT_TRUE(menu("Project>Build Settings..."));
-  const auto settings = dialog("Build Settings");
-  ASSERT_TRUE(settings) << output();
-  const auto project = waitItem("treeitem", "Hello.abs files");
-  ASSERT_TRUE(project) << tree().describe();
-  click(*project);
+  std::optional<Window> settings;
+  OpenBuildSettingsOnTheProject(settings);
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(waitUntil([&](const Tree&) { return tabOf(*settings, "Compiler").has_value(); }, "the project's pages"));
   click(*tabOf(*settings, "Compiler"));
   ASSERT_TRUE(tabShown(*settings, "Compiler"));
@@ -101,6 +137,25 @@ TEST_F(GuiWalkSideWindows, TheLessTroddenWindowsShowWhatTheyAreFor) {
   key("Escape");
   ASSERT_TRUE(waitGone(Match().withText("Build Settings").ofClass("#32770").topLevel())) << "Escape is Cancel";
 
+  // ---- Customize: a shortcut by its keys and Alt+A; the commands by name and picture ----
+  AShortcutIsAssignedOnTheKeyboardPage();
+  ASSERT_FALSE(HasFatalFailure());
+  TheCommandsPageNamesAndPicturesTheCommands("Debug");
+  ASSERT_FALSE(HasFatalFailure());
+  // ---- Build Options' OK and Cancel; the build settings' Help and Escape ----
+  TheBuildOptionsHaveOkAndCancel();
+  ASSERT_FALSE(HasFatalFailure());
+  BuildSettingsHelpAndEscape();
+  ASSERT_FALSE(HasFatalFailure());
+  // ---- printing asks for its file (main.c's window in front, its text
+  // clicked) ----
+  front("main.c");
+  ASSERT_FALSE(HasFatalFailure());
+  ClickIntoTheSource("main.c");
+  ASSERT_FALSE(HasFatalFailure());
+  PrintWithoutAFileAsksForOne();
+  ASSERT_FALSE(HasFatalFailure());
+
   // ---- Tools > Add-in Connections ----
   ASSERT_TRUE(menu("Tools>Add-in Connections..."));
   const auto connections = dialog("Add-in Connections");
@@ -128,6 +183,7 @@ TEST_F(GuiWalkSideWindows, TheLessTroddenWindowsShowWhatTheyAreFor) {
   EnterSession();
   ASSERT_FALSE(HasFatalFailure());
   shot("stopped at the start");
+  OneArrowAtALabelledPc();
 
   // ---- Timer Settings; the run timer keeps its value across stops ----
   TimerSettingsShowTheClock();
@@ -199,17 +255,65 @@ TEST_F(GuiWalkSideWindows, TheLessTroddenWindowsShowWhatTheyAreFor) {
   ASSERT_TRUE(consoleShows(std::regex("^1> "), "the first prompt"));
   ConsoleAnswersNamesArraysAndPaths(1);
   ASSERT_FALSE(HasFatalFailure());
+  TheConsoleNamesAnUnknownCommand();
+  ASSERT_FALSE(HasFatalFailure());
+
+  // ---- the watch's edits; the in-place editors ----
+  TheWatchShowsWhatEditValueWrote();
+  ASSERT_FALSE(HasFatalFailure());
+  InPlaceEditorsReplaceTheirText("XWA'");
+  ASSERT_FALSE(HasFatalFailure());
+  // The assemble row's edit ended by Escape (its window's commands wait
+  // while a row is edited).
+  key("Escape");
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return !AssembleEditing(t); }, "the assemble row's edit ended"))
+      << tree().describe();
+
+  // ---- the trace window's tool bar; the symbol window floating; the Debugger tab's menus ----
+  TheTraceToolBarPromptsAndStepsBySourceLine();
+  ASSERT_FALSE(HasFatalFailure());
+  AFloatingSymbolWindowFollowsItsFrame();
+  ASSERT_FALSE(HasFatalFailure());
+  DockTheFloatingWindow("Symbol");
+  ASSERT_FALSE(HasFatalFailure());
+  TheDebuggerTabMenuIsTheItemsOwn();
+  ASSERT_FALSE(HasFatalFailure());
+
+  // ---- unreadable memory in the mixed window; the small things ----
+  TheMixedWindowShowsUnreadableMemoryAsSuch();
+  ASSERT_FALSE(HasFatalFailure());
+  TheSmallThingsOfTheSession();
+  ASSERT_FALSE(HasFatalFailure());
+  TheOutOfDateQuestionShowsItsIcon();
+  ASSERT_FALSE(HasFatalFailure());
 
   // ---- the flash dialog on the simulator; the assemble window with a bad line ----
   FlashSaysTheTargetHasNone();
   ASSERT_FALSE(HasFatalFailure());
   click(*waitItem("tab", "Debug"));
-  AssembleRefusesABadLine();
+  // The assemble window's first row opened by a double click: a bad line
+  // typed there is refused with its reason.
+  std::optional<Item> first;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "assemblerow" && i.index == 0 && !i.text.empty()) first = i;
+        return first.has_value();
+      },
+      "the assemble window's first row"))
+      << tree().describe();
+  doubleClick(Point{first->rect.left + 30, first->rect.center().y});
+  ASSERT_TRUE(waitUntil(AssembleEditing, "the first row in its editor")) << tree().describe();
+  TypeABadAssembleLine();
   ASSERT_FALSE(HasFatalFailure());
 
   // ---- Build Mode ----
   ASSERT_TRUE(menu("Debug>Build Mode"));
   ASSERT_TRUE(waitUntil([](const Tree& t) { return !gui::PaneShows(t, "STOP"); }, "build mode")) << output();
+  SaveDataAsSaysThereIsNone();
+  ASSERT_FALSE(HasFatalFailure());
+  TheSmallThingsOfBuildMode();
+  ASSERT_FALSE(HasFatalFailure());
 
   // ---- Export Makefile in the GNU form; a new Cue script; a second project ----
   TheGnuExportListsTheFirstConfiguration();
@@ -217,6 +321,12 @@ TEST_F(GuiWalkSideWindows, TheLessTroddenWindowsShowWhatTheyAreFor) {
   ANewCueScriptOpensAndOpensAgain();
   ASSERT_FALSE(HasFatalFailure());
   ASecondProjectAndItsDependency();
+  ASSERT_FALSE(HasFatalFailure());
+
+  // ---- the GNU makefiles built, cleaned, with the dependency; Compile for the other project's source ----
+  TheGnuMakefileBuildsCleansAndFollowsTheDependency("Lib");
+  ASSERT_FALSE(HasFatalFailure());
+  CompileIsOfferedForASourceOfAnotherProject();
 }
 
 }  // namespace walk_sidewindows

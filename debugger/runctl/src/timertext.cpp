@@ -31,6 +31,16 @@ std::string TimerLine(const std::string& label, const std::string& value) {
   return label + " = " + WithThousandsSeparators(value);
 }
 
+std::string ShownTimerLine(const std::string& label, const std::string& value) {
+  std::string shown = WithThousandsSeparators(value);
+  std::size_t unit = 0;
+  while (unit < shown.size() && (std::isdigit(static_cast<unsigned char>(shown[unit])) || shown[unit] == ',' ||
+                                 shown[unit] == '.' || shown[unit] == '-'))
+    ++unit;
+  if (unit > 0 && unit < shown.size() && std::isalpha(static_cast<unsigned char>(shown[unit]))) shown.insert(unit, " ");
+  return label + " = " + shown;
+}
+
 namespace {
 
 bool IsZeroStatus(const std::string& field) {

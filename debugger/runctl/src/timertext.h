@@ -20,6 +20,9 @@ std::string MainTimerLabel(const std::string& caption, int lapCount);
 std::string LapTimerLabel(const std::string& caption, int lap, int lapCount);
 // "<label> = <value with separators>".
 std::string TimerLine(const std::string& label, const std::string& value);
+// A timer line as the debugger tree shows it: a blank between the number
+// and its unit ("= 486 cycle", "= 12.5 us").
+std::string ShownTimerLine(const std::string& label, const std::string& value);
 
 // The six values of a lap timer's detail answer "status|v1|...|v6"; a
 // status other than 0, or an answer that does not parse, gives "0" for all.

@@ -122,6 +122,23 @@ TEST_F(TreeInputTest, TheContextMenuKeyOpensTheMenuInTheMiddleWithKeyTexts) {
   EXPECT_EQ(shown.calls, 1);
 }
 
+// A right click on an item that is not selected makes it the selection, so
+// the menu that follows is the item's own; on a selected item the
+// selection stays.
+TEST_F(TreeInputTest, ARightClickSelectsTheItemUnderThePointer) {
+  ASSERT_TRUE(Entry(0) && Entry(1));
+  view->Expand(view->FindItemByKind(runctl::kProfileFolder), TVE_EXPAND);
+  Select(Entry(0));
+  view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, At(LabelPoint(Entry(1))));
+  view->SendMessage(WM_RBUTTONUP, 0, At(LabelPoint(Entry(1))));
+  EXPECT_TRUE(view->IsSelected(Entry(1)));
+  EXPECT_FALSE(view->IsSelected(Entry(0)));
+  EXPECT_EQ(view->GetSelectedCount(), 1u);
+  view->SetSelected(Entry(0), TRUE);
+  view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, At(LabelPoint(Entry(0))));
+  EXPECT_EQ(view->GetSelectedCount(), 2u) << "a right click on the selection keeps it";
+}
+
 TEST_F(TreeInputTest, ALabelEditShowsTheNameBeforeTheColonAndEndsInTheRename) {
   // The active-profile item refuses the edit.
   EXPECT_EQ(view->EditLabel(view->GetRootItem()), nullptr);

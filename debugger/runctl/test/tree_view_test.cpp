@@ -180,6 +180,13 @@ TEST(TreeTimerText, ThousandsSeparators) {
   } cases[] = {{"1234567.8", "1,234,567.8"}, {"123", "123"}, {"1234", "1,234"}, {"12345us", "12,345us"},
                {"0.12345", "0.12345"},       {"", ""},       {"abc", "abc"},    {"123456789", "123,456,789"}};
   for (const Case& c : cases) EXPECT_EQ(runctl::WithThousandsSeparators(c.in), c.out) << c.in;
+  // The tree shows the unit apart from the number.
+  const Case shown[] = {{"486cycle", "T = 486 cycle"},
+                        {"12345.5us", "T = 12,345.5 us"},
+                        {"1234", "T = 1,234"},
+                        {"", "T = "},
+                        {"us", "T = us"}};
+  for (const Case& c : shown) EXPECT_EQ(runctl::ShownTimerLine("T", c.in), c.out) << c.in;
 }
 
 TEST(TreeTimerText, LapDetailValues) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "dbgcall.h"
 #include "engine/editstyle.h"
@@ -25,14 +26,28 @@ UnreadableRange& PendingUnreadable() {
   return range;
 }
 
+namespace {
+
+std::vector<UnreadableRange>& ReportedUnreadable() {
+  static std::vector<UnreadableRange> reported;
+  return reported;
+}
+
+}  // namespace
+
 void ReportPendingUnreadable() {
   UnreadableRange& r = PendingUnreadable();
   if (!r.pending) return;
   r.pending = false;
+  for (const UnreadableRange& done : ReportedUnreadable())
+    if (done.result == r.result && r.start >= done.start && r.start - done.start + r.length <= done.length) return;
+  ReportedUnreadable().push_back(r);
   ReportDebuggerError(r.result, r.start, r.length);
 }
 
 void ClearPendingUnreadable() { PendingUnreadable() = UnreadableRange(); }
+
+void ForgetReportedUnreadable() { ReportedUnreadable().clear(); }
 
 }  // namespace textdesk
 
@@ -71,11 +86,9 @@ SHORT CDisassembleStringInfo::Disassemble(DWORD address, WORD isaMode) {
     std::copy_n(data.begin(), count, m_code);
     m_bRead = TRUE;
   } else {
+    // Said as it is: no instruction is shown for memory nobody could read.
     m_length = fallback;
-    if (dual)
-      m_text = fallback == 2 ? "db\t0x00,0x00" : "db\t0x00,0x00,0x00,0x00";
-    else
-      m_text = "nop";
+    m_text = textdesk::kUnreadableText;
     textdesk::UnreadableRange& r = textdesk::PendingUnreadable();
     const HRESULT code = FAILED(read) ? read : E_FAIL;
     if (r.pending && r.start + r.length == address && r.result == code) {
@@ -100,7 +113,7 @@ CString CDisassembleStringInfo::GetCodeText() const {
   const int width = textdesk::GetMaxInstructionLength();
   for (int i = 0; i < width; ++i) {
     char hex[4];
-    if (i < m_length && i < static_cast<int>(sizeof m_code)) {
+    if (m_bRead && i < m_length && i < static_cast<int>(sizeof m_code)) {
       std::snprintf(hex, sizeof hex, "%02x", m_code[i]);
       text += hex;
     } else {

@@ -167,6 +167,8 @@ LONG CSourceService::BroadcastNotify(LONG id, const VARIANT& value1, const VARIA
 
 HRESULT CSourceService::OnNotify(LONG id, const VARIANT& value1, const VARIANT& value2) {
   SourceServiceHooks& hooks = ServiceHooks();
+  // A stop, a load or a new memory map may make memory read otherwise.
+  if (id == 0x2011 || id == 0x2022 || id == 0x2801) ForgetReportedUnreadable();
   switch (id) {
     case 0x1005: {
       const CString path = TextOf(value1);

@@ -135,7 +135,12 @@ void CSourceDocument::RefreshFrameTags() {
     if (!ContainsPosition(file, CString(), -1, address)) continue;
     std::vector<LONG> lines;
     FindLinesOfPosition(line, address, lines);
+    // Where the address has label lines and its instruction, the frame's
+    // mark goes on the instruction (and the source line), one arrow.
+    const auto labelLine = [&](LONG l) { return l > 0 && GetFrameTagStyle(l, address, address) == 1; };
+    const bool instruction = std::any_of(lines.begin(), lines.end(), [&](LONG l) { return l > 0 && !labelLine(l); });
     for (LONG l : lines) {
+      if (instruction && labelLine(l)) continue;
       LONG editorLine = 0;
       MapToEditorLine(l, editorLine);
       if (editorLine > 0) m_tags.Add(editorLine, kTagFrame, frame, 0);

@@ -14,6 +14,7 @@
 #include "textdesk/currentpc.h"
 #include "textdesk/dbglink.h"
 #include "textdesk/debugoption.h"
+#include "textdesk/sourceservice.h"
 #include "testkit/dialogs.h"
 #include "ui/msgbox.h"
 #include "service_support.h"
@@ -60,18 +61,56 @@ TEST_F(MixDocTest, TwelveNamesGiveNineLabelLinesBeforeTheInstruction) {
   EXPECT_EQ(doc->ViewLineOfAddress(0x1000), 1);
 }
 
-TEST_F(MixDocTest, UnreadableMemoryGivesFillerLinesAndOneReportPerRange) {
+// Memory that cannot be read gives lines that say so (no instruction, no
+// code bytes), reported once per range: shown again it is not reported
+// again until a stop lets memory read otherwise.
+// The program counter at an address with a label: one arrow, on the
+// instruction, not another on the label line above it.
+TEST_F(MixDocTest, AFrameAtALabelledAddressMarksTheInstructionAlone) {
+  target.Fill(0x1000, {0x12, 0x34});
+  target.names[0x1000] = {"_main"};
+  auto execution = NewScripted();
+  execution->members["GetCallStackInfoArray"] = [](ScriptArgs& a) {
+    VARIANT* out = a[0]->pvarVal;
+    VariantClear(out);
+    *out = ArrayOfHandles({1});
+    return S_OK;
+  };
+  execution->AnswerLong("GetCallStackInfoAddress", 0x1000);
+  execution->AnswerLong("GetCurrentAddress", 0x1000);
+  textdesk::Partners().executionCommand = execution.Get();
+  CMixDocument* doc = NewMix();
+  doc->m_nBlockSize = 2;
+  ASSERT_TRUE(doc->DisassembleFrom(0x1000));
+  ASSERT_EQ(AllLines(doc).size(), 2u);
+  doc->RefreshFrameTags();
+  std::vector<LONG> marked;
+  for (std::size_t i = 0; i < doc->m_tags.GetCount(); ++i)
+    if (doc->m_tags.At(i)->kind == kTagFrame) marked.push_back(doc->m_tags.At(i)->line);
+  EXPECT_EQ(marked, std::vector<LONG>{2});
+  textdesk::Partners().executionCommand = nullptr;
+}
+
+TEST_F(MixDocTest, UnreadableMemoryGivesLinesThatSaySoAndOneReportPerRange) {
+  textdesk::ForgetReportedUnreadable();
   {
     target.unreadable = {{0x2000, 0x2000, static_cast<HRESULT>(0x80046001)}};
     target.Fill(0x2001, {0x01});
     CMixDocument* doc = NewMix();
     doc->m_nBlockSize = 2;
     ASSERT_TRUE(doc->DisassembleFrom(0x2000));
-    EXPECT_EQ(AllLines(doc), (std::vector<std::string>{"00002000  00 " + std::string(18, ' ') + "nop",
+    EXPECT_EQ(AllLines(doc), (std::vector<std::string>{"00002000  " + std::string(21, ' ') + "(cannot be read)",
                                                        "00002001  01 " + std::string(18, ' ') + "inc r1"}));
     ASSERT_EQ(target.errors.size(), 1u);
     EXPECT_EQ(static_cast<DWORD>(target.errors[0].first), 0xE10F6001u);
     EXPECT_EQ(target.errors[0].second, "0x00002000 - 0x00002000");
+    ASSERT_TRUE(doc->DisassembleFrom(0x2000));
+    EXPECT_EQ(target.errors.size(), 1u) << "shown again, not reported again";
+    const VARIANT none{};
+    auto service = zc::MakeObject<textdesk::CSourceService>();
+    service->OnNotify(0x2011, none, none);
+    ASSERT_TRUE(doc->DisassembleFrom(0x2000));
+    EXPECT_EQ(target.errors.size(), 2u) << "after a stop it is reported again";
     doc->OnCloseDocument();
   }
   target = MixTarget();
@@ -82,14 +121,15 @@ TEST_F(MixDocTest, UnreadableMemoryGivesFillerLinesAndOneReportPerRange) {
   doc->m_nBlockSize = 6;
   textdesk::SetDisplayMachineCode(0);
   ASSERT_TRUE(doc->DisassembleFrom(0x2000));
-  EXPECT_EQ(AllLines(doc),
-            (std::vector<std::string>{"00002000 db\t0x00,0x00", "00002002 db\t0x00,0x00", "00002004 db\t0x00,0x00"}));
+  EXPECT_EQ(AllLines(doc), (std::vector<std::string>{"00002000 (cannot be read)", "00002002 (cannot be read)",
+                                                     "00002004 (cannot be read)"}));
   ASSERT_EQ(target.errors.size(), 1u);
   EXPECT_EQ(static_cast<DWORD>(target.errors[0].first), 0xE10F6001u);
   EXPECT_EQ(target.errors[0].second, "0x00002000 - 0x00002005");
 }
 
 TEST_F(MixDocTest, ARangeBrokenByAnotherCodeOrAGapIsReportedFirst) {
+  textdesk::ForgetReportedUnreadable();
   target.unreadable = {{0x10, 0x11, static_cast<HRESULT>(0x80046001)}, {0x12, 0x12, static_cast<HRESULT>(0x80046101)}};
   target.Fill(0x13, {0x01});
   CMixDocument* doc = NewMix();

@@ -37,4 +37,16 @@ inline HRESULT GiveHandles(VARIANT& arg, const std::vector<DWORD>& handles) {
   return S_OK;
 }
 
+// A VT_ARRAY | VT_I4 of the values (the call stack's frames, lines ...).
+inline VARIANT ArrayOfHandles(const std::vector<LONG>& handles) {
+  VARIANT v;
+  v.vt = VT_ARRAY | VT_I4;
+  v.parray = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(handles.size()));
+  for (LONG i = 0; i < static_cast<LONG>(handles.size()); ++i) {
+    LONG h = handles[static_cast<std::size_t>(i)];
+    SafeArrayPutElement(v.parray, &i, &h);
+  }
+  return v;
+}
+
 }  // namespace textdesk_test

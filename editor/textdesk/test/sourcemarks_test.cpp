@@ -24,17 +24,6 @@ struct FakeEvent {
   LONG startAddress = 0, endAddress = 0;
 };
 
-VARIANT ArrayOfHandles(const std::vector<LONG>& handles) {
-  VARIANT v;
-  v.vt = VT_ARRAY | VT_I4;
-  v.parray = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(handles.size()));
-  for (LONG i = 0; i < static_cast<LONG>(handles.size()); ++i) {
-    LONG h = handles[static_cast<std::size_t>(i)];
-    SafeArrayPutElement(v.parray, &i, &h);
-  }
-  return v;
-}
-
 class SourceMarksTest : public SourceWindowTest {
  protected:
   void SetUp() override {

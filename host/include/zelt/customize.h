@@ -133,6 +133,9 @@ class CMySECToolBarCmdPage : public SECToolBarCmdPage {
   DECLARE_DYNAMIC(CMySECToolBarCmdPage)
  public:
   afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  // The host's own name of the command, else the name the add-in that
+  // owns it registered.
+  CString GetCommandName(UINT nID) const override;
   DECLARE_MESSAGE_MAP()
 };
 

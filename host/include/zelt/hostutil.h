@@ -42,5 +42,8 @@ class CSplitpath {
 BOOL TextAfterLastLineFeed(std::string& text);
 // TRUE when the focused window's class is "Edit".
 BOOL IsEditFocused();
+// TRUE when the focused window is an "Edit" of one line or a combo box's
+// edit part.
+BOOL IsSingleLineEditFocused();
 
 }  // namespace zelt

@@ -42,7 +42,7 @@ class BuildOptionsTest : public GrepTest {
 };
 
 // OK and Cancel stand at the sheet's right edge, inside it: Cancel 10
-// pixels in, OK 4 pixels to its left.
+// pixels in, OK 4 pixels to its left; Apply and Help are hidden.
 TEST_F(BuildOptionsTest, OkAndCancelStandInsideTheSheetsRightEdge) {
   RunSheet([](HWND sheet) {
     RECT client{}, ok{}, cancel{};
@@ -55,6 +55,9 @@ TEST_F(BuildOptionsTest, OkAndCancelStandInsideTheSheetsRightEdge) {
     EXPECT_EQ(ok.right, cancel.left - 4);
     EXPECT_GE(ok.left, client.left);
     EXPECT_LE(cancel.bottom, client.bottom);
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(sheet, IDOK)) && IsWindowVisible(GetDlgItem(sheet, IDCANCEL)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(sheet, ID_APPLY_NOW)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(sheet, 9)));
     zui::PressDialogButton(sheet, IDCANCEL);
   });
 }

@@ -160,7 +160,7 @@ bool CFileView::IsCommandEnabled(UINT id) {
     case 36687:
       return notBusy;
     case 36686:
-      return notBusy && cSourceCount <= 1 && (contextKind == kNodeCSource || contextKind == kNodeCustomBuild);
+      return notBusy && cSourceCount <= 1 && (contextCSource || contextKind == kNodeCustomBuild);
     case 36681:
     case 36685:
       return notBusy && front && front->insertDialog;
@@ -446,13 +446,14 @@ HMENU CFileView::BuildContextMenu(HMENU menu, UINT originFlags) {
   cSourceCount = 0;
   std::vector<LONG> items;
   for (HTREEITEM node : nodes) {
-    if (NodeKind(node) == kNodeCSource) ++cSourceCount;
+    if (IsCSourceItem(node)) ++cSourceCount;
     items.push_back(HandleArg(node));
   }
   std::vector<LONG> counts(4, 0);
   if (front && !items.empty()) front->GetBuildCountsOf(items, counts);
   for (size_t i = 0; i < 4; ++i) outputCounts[i] = counts[i];
   contextKind = contextNode ? NodeKind(contextNode) : -1;
+  contextCSource = contextNode && IsCSourceItem(contextNode);
   busyAtMenu = front && front->IsBuilding() ? 1 : 0;
   Shell().status.SetBusy(busyAtMenu);
   selectedAtMenu = static_cast<LONG>(nodes.size());
@@ -496,7 +497,7 @@ HMENU CFileView::BuildContextMenu(HMENU menu, UINT originFlags) {
   if (!sub) return HMENU();
   if (dropFirst) ::DeleteMenu(sub, 0, MF_BYPOSITION);
   if (dropRefresh) ::DeleteMenu(sub, 36699, MF_BYCOMMAND);
-  if (contextKind == kNodeCSource) {
+  if (contextCSource) {
     if (nodes.size() == 1) SetMenuText(sub, 36686, MenuText(sub, 36686, MF_BYCOMMAND) + " " + NodeText(nodes[0]));
     std::string family, listing, projectName;
     GetProjectNameOfItem(contextNode, projectName);
@@ -546,6 +547,10 @@ void CFileView::MendSeparators(HMENU menu) {
 
 void CFileView::ShowContextMenu(CPoint point, UINT originFlags) {
   CloseLabelTip();
+  // The menu's commands come back through the host's routing to the
+  // active docking window: the view, also when a source window was the
+  // last one the mouse activated.
+  MarkActiveDockWindow();
   CPoint screen = point;
   if ((originFlags & 0xF) == 1) {
     contextNode = GetFirstSelectedItem();

@@ -242,6 +242,7 @@ class CFileView : public SECTreeCtrl, public FileViewTimers {
   LONG versionControlFlags = 0;
   LONG openMode = 0;
   LONG newFileFlag = 0;
+  bool contextCSource = false;  // the context node is a C source (IsCSourceItem)
   LONG newDialogFlag = 0;
   LONG contextKind = -1;
   HTREEITEM contextNode;

@@ -176,7 +176,9 @@ class CDlgMakefileExport : public CFrontDialog<CDlgMakefileExport> {
   std::vector<std::string> paths;
   std::string activeProject;
   int mode = 0;
-  int flag = 0;
+  // Whether the projects a project depends on go into its makefile too: at
+  // first they do, as the IDE's own build takes them.
+  int flag = 1;
 
   CCheckListCtrl list;
   // A row's text: the project and the file the chosen form writes.

@@ -40,6 +40,14 @@ TEST_F(CommandsTest, CompileFollowsTheContextNodeAndTheSourceCount) {
     ContextMenu(c.context);
     EXPECT_EQ(view->IsCommandEnabled(36686), c.enabled) << view->NodeText(c.context);
   }
+  // A source drawn with the image of other sources that the project
+  // service gives an object file (another project's C source, which Ctrl+F7
+  // compiles) offers Compile too, with its name.
+  service.itemFileData[{0, tdtest::Token(t.utilAsm)}] = "util.rel";
+  Select({t.utilAsm});
+  const std::vector<std::string> menu = ContextMenu(t.utilAsm);
+  EXPECT_TRUE(view->IsCommandEnabled(36686));
+  EXPECT_EQ(Entry(menu, 36686).rfind("&Compile util.asm", 0), 0u) << Entry(menu, 36686);
 }
 
 TEST_F(CommandsTest, DeleteNeedsProjectsAfterTheFirstNode) {

@@ -451,7 +451,28 @@ LRESULT CToolBar::AskButtonTip(WPARAM wParam, LPARAM lParam) {
   return top->SendMessage(WM_NOTIFY, wParam, lParam);
 }
 
+void CToolBar::FlyBy(UINT message, LPARAM lParam) {
+  if (message != WM_MOUSEMOVE && message != WM_MOUSELEAVE && message != WM_DESTROY) return;
+  UINT id = 0;
+  if (message == WM_MOUSEMOVE && (m_dwStyle & CBRS_FLYBY)) {
+    const int i = HitTestButton(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+    if (i >= 0 && !(m_buttons[static_cast<size_t>(i)].nStyle & TBBS_SEPARATOR))
+      id = m_buttons[static_cast<size_t>(i)].nID;
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hWnd, 0};
+    ::TrackMouseEvent(&track);
+  }
+  if (id == m_nFlyByID) return;
+  m_nFlyByID = id;
+  CWnd* owner = GetOwner();
+  if (!owner || !owner->GetSafeHwnd()) return;
+  if (id)
+    owner->SendMessage(WM_SETMESSAGESTRING, id);
+  else
+    owner->SendMessage(WM_POPMESSAGESTRING);
+}
+
 LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  FlyBy(message, lParam);
   if (message == WM_NOTIFY && m_hWndToolTip) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header && header->hwndFrom == m_hWndToolTip && header->code == static_cast<UINT>(TTN_NEEDTEXTA))

@@ -11,6 +11,7 @@
 #include "mfc/dockcontext.h"
 #include "mfc/doc.h"
 #include "mfc/globals.h"
+#include "ui/commctrl.h"
 #include "ui/dde.h"
 #include "win/globalmem.h"
 
@@ -18,22 +19,72 @@ IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
 
-void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) {
+void CFrameWnd::ShowPrompt(const CString& prompt, bool end) {
   auto* bar = dynamic_cast<CStatusBar*>(GetDescendantWindow(AFX_IDW_STATUS_BAR, TRUE));
-  if (!bar || !bar->GetSafeHwnd()) return;
-  if (nFlags == 0xFFFF && !hSysMenu) {
+  if (!bar || !bar->GetSafeHwnd()) {
+    CFrameWnd* top = GetTopLevelFrame();
+    if (top && top != this) top->ShowPrompt(prompt, end);
+    return;
+  }
+  if (end) {
     if (m_bMenuPrompt) bar->CStatusBar::SetPaneText(0, m_strBeforeMenu);
     m_bMenuPrompt = false;
     return;
   }
   if (!m_bMenuPrompt) m_strBeforeMenu = bar->GetPaneText(0);
   m_bMenuPrompt = true;
-  CString prompt;
-  if (nItemID != 0 && !(nFlags & (MF_POPUP | MF_SEPARATOR)) && prompt.LoadString(nItemID)) {
-    const int end = prompt.Find('\n');
-    if (end >= 0) prompt = prompt.Left(end);
-  }
   bar->CStatusBar::SetPaneText(0, prompt);
+}
+
+void CFrameWnd::GetCommandString(UINT nID, CString& rText) const {
+  rText.Empty();
+  if (!rText.LoadString(nID)) rText.Empty();
+}
+
+void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const {
+  GetCommandString(nID, rMessage);
+  const int end = rMessage.Find('\n');
+  if (end >= 0) rMessage = rMessage.Left(end);
+}
+
+BOOL CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+  if (info && info->hdr.code == static_cast<UINT>(TTN_NEEDTEXTA) && !(info->uFlags & TTF_IDISHWND)) {
+    CString text;
+    GetCommandString(static_cast<UINT>(info->hdr.idFrom), text);
+    if (!text.IsEmpty()) {
+      std::snprintf(info->szText, sizeof info->szText, "%s", text.Mid(text.ReverseFind('\n') + 1).GetString());
+      info->lpszText = info->szText;
+      if (pResult) *pResult = 0;
+      return TRUE;
+    }
+  }
+  return CWnd::OnNotify(wParam, lParam, pResult);
+}
+
+void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) {
+  if (nFlags == 0xFFFF && !hSysMenu) {
+    ShowPrompt(CString(), true);
+    return;
+  }
+  CString prompt;
+  if (nItemID != 0 && !(nFlags & (MF_POPUP | MF_SEPARATOR))) GetMessageString(nItemID, prompt);
+  ShowPrompt(prompt);
+}
+
+LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
+  CString prompt;
+  if (wParam)
+    GetMessageString(static_cast<UINT>(wParam), prompt);
+  else if (lParam)
+    prompt = reinterpret_cast<LPCSTR>(lParam);
+  ShowPrompt(prompt);
+  return 0;
+}
+
+LRESULT CFrameWnd::OnPopMessageString(WPARAM, LPARAM) {
+  ShowPrompt(CString(), true);
+  return 0;
 }
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
@@ -44,6 +95,8 @@ ON_WM_SIZE()
 ON_WM_SETFOCUS()
 ON_WM_INITMENUPOPUP()
 ON_WM_MENUSELECT()
+ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+ON_MESSAGE(WM_POPMESSAGESTRING, OnPopMessageString)
 ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 ON_MESSAGE(WM_DDE_INITIATE, OnDDEInitiate)
 ON_MESSAGE(WM_DDE_EXECUTE, OnDDEExecute)

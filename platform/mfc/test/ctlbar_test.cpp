@@ -24,8 +24,11 @@ constexpr UINT ID_PANE_MISSING = 40011;
 constexpr UINT ID_BAR_COMBO = 40020;
 
 bool TestStrings(HINSTANCE, UINT id, std::string& text) {
-  static const std::map<UINT, std::string> strings = {
-      {ID_INDICATOR_CAPS, "CAP"}, {ID_INDICATOR_NUM, "NUM"}, {ID_PANE_A, "Line 0000"}};
+  static const std::map<UINT, std::string> strings = {{ID_INDICATOR_CAPS, "CAP"},
+                                                      {ID_INDICATOR_NUM, "NUM"},
+                                                      {ID_PANE_A, "Line 0000"},
+                                                      {ID_CMD_HANDLED, "Does the handled thing\nHandled"},
+                                                      {ID_CMD_CHECKED, "Checks it"}};
   auto it = strings.find(id);
   if (it == strings.end()) return false;
   text = it->second;
@@ -153,6 +156,86 @@ TEST_F(MfcCtlBar, BarsTakeTheSidesAndThePaneGetsTheRest) {
   CRect query;
   frame->RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, CFrameWnd::reposQuery, &query);
   EXPECT_EQ(query, PaneRect());
+}
+
+// Fly-by help: the pointer on a button shows its prompt (its string up to
+// the line break) in the status bar's message pane, also for a bar of a
+// child frame, whose texts are its own; the pointer gone, the pane shows
+// its text again.  A bar without CBRS_FLYBY says nothing.
+TEST_F(MfcCtlBar, TheButtonUnderThePointerPromptsInTheStatusBar) {
+  CStatusBar status;
+  ASSERT_TRUE(status.Create(frame));
+  const UINT panes[] = {0};  // the message pane
+  ASSERT_TRUE(status.SetIndicators(panes, 1));
+  status.SetPaneText(0, "Ready");
+  struct ChildFrame : CFrameWnd {
+    void GetMessageString(UINT nID, CString& rMessage) const override {
+      rMessage = nID == ID_CMD_NONE ? "The child's own" : "";
+    }
+  } child;
+  ASSERT_TRUE(child.Create(nullptr, "Child", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 100), frame));
+  CToolBar tools, quiet, childTools;
+  const UINT buttons[] = {ID_CMD_HANDLED, 0, ID_CMD_CHECKED};
+  ASSERT_TRUE(tools.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_FLYBY, AFX_IDW_TOOLBAR));
+  tools.SetButtons(buttons, 3);
+  ASSERT_TRUE(quiet.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR + 1));
+  quiet.SetButtons(buttons, 3);
+  const UINT own[] = {ID_CMD_NONE};
+  ASSERT_TRUE(childTools.Create(&child, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_FLYBY, AFX_IDW_TOOLBAR + 2));
+  childTools.SetButtons(own, 1);
+  const auto over = [](CToolBar& bar, int index) {
+    CRect rc;
+    bar.GetItemRect(index, &rc);
+    bar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(rc.CenterPoint().x, rc.CenterPoint().y));
+  };
+  const auto shown = [&] { return std::string(status.GetPaneText(0).GetString()); };
+  over(tools, 0);
+  EXPECT_EQ("Does the handled thing", shown());
+  over(tools, 2);
+  EXPECT_EQ("Checks it", shown());
+  tools.SendMessage(WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ("Ready", shown());
+  over(quiet, 0);
+  EXPECT_EQ("Ready", shown());
+  over(childTools, 0);
+  EXPECT_EQ("The child's own", shown());
+  childTools.SendMessage(WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ("Ready", shown());
+}
+
+// A frame answers its bars' tips by the command's string after the line
+// break (a child frame by its own strings), the whole string without one;
+// no string gives no tip.
+TEST_F(MfcCtlBar, AFramesBarsTipsAreTheirCommandsStringsAfterTheLineBreak) {
+  struct ChildFrame : CFrameWnd {
+    void GetCommandString(UINT nID, CString& rText) const override {
+      rText = nID == ID_CMD_NONE ? "The prompt\nThe tip" : nID == ID_CMD_CHECKED ? "Only a prompt" : "";
+    }
+  } child;
+  ASSERT_TRUE(child.Create(nullptr, "Child", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 100), frame));
+  CToolBar tools;
+  ASSERT_TRUE(tools.Create(&child, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS, AFX_IDW_TOOLBAR));
+  const UINT buttons[] = {ID_CMD_NONE, ID_CMD_CHECKED, ID_CMD_HANDLED};
+  tools.SetButtons(buttons, 3);
+  const auto tip = [](CToolBar& bar, UINT id) {
+    NMTTDISPINFOA info{};
+    info.hdr.hwndFrom = bar.m_hWnd;
+    info.hdr.idFrom = id;
+    info.hdr.code = TTN_NEEDTEXTA;
+    bar.SendMessage(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&info));
+    return std::string(info.lpszText ? info.lpszText : info.szText);
+  };
+  EXPECT_EQ("The tip", tip(tools, ID_CMD_NONE));
+  EXPECT_EQ("Only a prompt", tip(tools, ID_CMD_CHECKED));
+  EXPECT_EQ("", tip(tools, ID_CMD_HANDLED));
+  // A frame's own strings: the part after the break of "Does the handled
+  // thing\nHandled".
+  CFrameWnd plain;
+  ASSERT_TRUE(plain.Create(nullptr, "Plain", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 100), frame));
+  CToolBar plainTools;
+  ASSERT_TRUE(plainTools.Create(&plain, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS, AFX_IDW_TOOLBAR));
+  plainTools.SetButtons(buttons, 3);
+  EXPECT_EQ("Handled", tip(plainTools, ID_CMD_HANDLED));
 }
 
 TEST_F(MfcCtlBar, ChildNotificationsReachTheOwnerFrame) {
@@ -450,6 +533,11 @@ TEST_F(MfcCtlBar, ToolBarButtonsTakeTheMouse) {
   sandbox().clock().advance(600);
   zt::PumpUntilIdle();
   EXPECT_EQ(tipShown(), "");
+  // Back on the button, the tip shows again.
+  pointer(centre(0), WM_MOUSEMOVE, 0);
+  sandbox().clock().advance(600);
+  zt::PumpUntilIdle();
+  EXPECT_EQ(tipShown(), "Tip 40001");
 }
 
 // A tool bar in a child frame that keeps no tips of its own shows the tips

@@ -256,6 +256,13 @@ class PrintWindow : public dlg::DialogObject<PrintWindow> {
     }
     if (IsDlgButtonChecked(hwnd, chx1) == BST_CHECKED) answer_.flags |= PD_PRINTTOFILE;
     std::string output = TrimBlanks(dlg::ItemText(hwnd, edt4));
+    // Printing needs a file for the PDF: without one the person is asked
+    // (and cancelling that stays in the dialog).
+    if (output.empty() && !setup_) {
+      Browse();
+      output = TrimBlanks(dlg::ItemText(hwnd, edt4));
+      if (output.empty()) return;
+    }
     if (!output.empty()) {
       // A bare name goes into the person's own folder.
       const std::string home = dlg::HomeFolder();

@@ -580,6 +580,39 @@ TEST_F(CommonDialogWindows, PrintWritesThePdfFileChosenInTheDialog) {
   EXPECT_NE(zt::PdfPageText(pdf, 2).find("second page"), std::string::npos);
 }
 
+// Printing needs the PDF's file: OK without one asks for it; cancelling
+// that keeps the print dialog, a name given prints there.
+TEST_F(CommonDialogWindows, PrintWithoutAFileAsksForIt) {
+  int asked = 0;
+  Drive({[&](HWND d) {
+           Type(d, edt4, "");
+           zui::PressDialogButton(d, IDOK);
+           EXPECT_TRUE(IsWindow(d)) << "the print dialog stays when no file is named";
+           EXPECT_EQ(ItemText(d, edt4), "");
+           zui::PressDialogButton(d, IDOK);
+         },
+         [&](HWND save) {
+           ++asked;
+           EXPECT_EQ(Text(save), "Print to PDF File");
+           zui::PressDialogButton(save, IDCANCEL);
+         },
+         [&](HWND save) {
+           ++asked;
+           Type(save, edt1, "C:\\Work\\asked");
+           zui::PressDialogButton(save, IDOK);
+         }});
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof pd;
+  pd.Flags = PD_NOSELECTION;
+  ASSERT_TRUE(PrintDlgA(&pd));
+  EXPECT_EQ(asked, 2);
+  auto* names = static_cast<DEVNAMES*>(GlobalLock(pd.hDevNames));
+  EXPECT_STREQ(reinterpret_cast<char*>(names) + names->wOutputOffset, "C:\\Work\\asked.pdf");
+  GlobalUnlock(pd.hDevNames);
+  GlobalFree(pd.hDevMode);
+  GlobalFree(pd.hDevNames);
+}
+
 TEST_F(CommonDialogWindows, PrintSetupTakesABareFileNameInTheHomeFolder) {
   sandbox().writeFile("Home/keep", "");
   sandbox().setEnv("HOME", sandbox().native("Home"));

@@ -2,8 +2,11 @@
 
 #include "toolkit/tbsheet.h"
 
+#include <algorithm>
+
 #include "mfc/ctrl.h"
 #include "toolkit/tbmgr.h"
+#include "ui/imagelist.h"
 
 IMPLEMENT_DYNAMIC(SECToolBarSheet, CPropertySheet)
 IMPLEMENT_DYNAMIC(SECToolBarsPage, CPropertyPage)
@@ -142,7 +145,9 @@ END_MESSAGE_MAP()
 SECToolBarCmdPage::SECToolBarCmdPage() : m_template(PageTemplate("Commands")) {
   m_template.items = {
       zui::ChildItem("ListBox", IDC_CMDPAGE_CATEGORIES, "", LBS_NOTIFY | WS_BORDER | WS_VSCROLL, 7, 7, 90, 130),
-      zui::ChildItem("ListBox", IDC_CMDPAGE_COMMANDS, "", WS_BORDER | WS_VSCROLL, 105, 7, 138, 130),
+      zui::ChildItem("ListBox", IDC_CMDPAGE_COMMANDS, "",
+                     WS_BORDER | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT, 105, 7, 138,
+                     130),
   };
   m_lpDialogTemplate = &m_template;
 }
@@ -170,13 +175,58 @@ void SECToolBarCmdPage::OnSelChange() {
   int sel = LbCurSel(this, IDC_CMDPAGE_CATEGORIES);
   if (sel < 0 || sel >= static_cast<int>(m_groups.size())) return;
   for (UINT id : m_groups[static_cast<size_t>(sel)].ids) {
-    CString text;
-    if (text.LoadString(id)) {
-      int nl = text.Find('\n');
-      if (nl >= 0) text = text.Left(nl);
-    } else {
-      text.Format("%u", id);
-    }
-    LbAdd(this, IDC_CMDPAGE_COMMANDS, text);
+    const CString name = GetCommandName(id);
+    if (name.IsEmpty()) continue;
+    const int at = static_cast<int>(
+        SendDlgItemMessage(IDC_CMDPAGE_COMMANDS, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString())));
+    if (at >= 0) SendDlgItemMessage(IDC_CMDPAGE_COMMANDS, LB_SETITEMDATA, static_cast<WPARAM>(at), id);
   }
+}
+
+CString SECToolBarCmdPage::GetCommandName(UINT nID) const {
+  CString text;
+  if (!text.LoadString(nID)) return CString();
+  const int nl = text.ReverseFind('\n');
+  if (nl >= 0) text = text.Mid(nl + 1);
+  return text;
+}
+
+LRESULT SECToolBarCmdPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MEASUREITEM && wParam == IDC_CMDPAGE_COMMANDS && lParam) {
+    auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    const int picture = m_pManager ? m_pManager->m_sizeSmall.cy : 15;
+    measure->itemHeight = static_cast<UINT>(std::max<int>(static_cast<int>(measure->itemHeight), picture + 3));
+    return TRUE;
+  }
+  if (message == WM_DRAWITEM && wParam == IDC_CMDPAGE_COMMANDS && lParam) {
+    DrawCommand(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    return TRUE;
+  }
+  return CPropertyPage::WindowProc(message, wParam, lParam);
+}
+
+void SECToolBarCmdPage::DrawCommand(const DRAWITEMSTRUCT& item) const {
+  if (static_cast<int>(item.itemID) < 0) return;
+  HDC dc = item.hDC;
+  const bool selected = (item.itemState & ODS_SELECTED) != 0;
+  ::FillRect(dc, &item.rcItem, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  const int pictureWidth = m_pManager ? static_cast<int>(m_pManager->m_sizeSmall.cx) : 16;
+  const int pictureHeight = m_pManager ? static_cast<int>(m_pManager->m_sizeSmall.cy) : 15;
+  const UINT id = static_cast<UINT>(item.itemData);
+  if (m_pManager && m_pManager->m_hButtonImages) {
+    auto image = m_pManager->m_listImages.find(id);
+    if (image != m_pManager->m_listImages.end()) {
+      const int top = static_cast<int>(item.rcItem.top) +
+                      (static_cast<int>(item.rcItem.bottom - item.rcItem.top) - pictureHeight) / 2;
+      ImageList_Draw(m_pManager->m_hButtonImages, image->second, dc, static_cast<int>(item.rcItem.left) + 2, top,
+                     ILD_TRANSPARENT);
+    }
+  }
+  char text[256] = {};
+  ::SendDlgItemMessageA(m_hWnd, IDC_CMDPAGE_COMMANDS, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(text));
+  RECT place = item.rcItem;
+  place.left += pictureWidth + 6;
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  ::DrawTextA(dc, text, -1, &place, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }

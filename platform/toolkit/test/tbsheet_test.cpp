@@ -23,6 +23,14 @@ bool SheetStrings(HINSTANCE, UINT id, std::string& text) {
   return true;
 }
 
+// A page whose owner names a command the string table does not know.
+class OwnedCommandsPage : public SECToolBarCmdPage {
+ public:
+  CString GetCommandName(UINT nID) const override {
+    return nID == 57603 ? CString("Save") : SECToolBarCmdPage::GetCommandName(nID);
+  }
+};
+
 std::string ListLine(HWND page, int id, int index) {
   char text[256] = {};
   ::SendDlgItemMessageA(page, id, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
@@ -61,10 +69,10 @@ TEST_F(ToolkitCustomize, ToolbarsPageShowsAndAppliesTheSettings) {
   SECToolBarSheet sheet("Customize", frame);
   SECToolBarsPage bars;
   bars.SetManager(manager.get());
-  SECToolBarCmdPage commands;
+  OwnedCommandsPage commands;
   commands.SetManager(manager.get());
-  const UINT file[] = {57600, 57601, 57603};
-  commands.DefineBtnGroup("File", 3, file);
+  const UINT file[] = {57600, 57604, 57601, 57603};
+  commands.DefineBtnGroup("File", 4, file);
   commands.DefineBtnGroup("Empty", 0, nullptr);
   sheet.AddPage(&bars);
   sheet.AddPage(&commands);
@@ -87,13 +95,18 @@ TEST_F(ToolkitCustomize, ToolbarsPageShowsAndAppliesTheSettings) {
     sheet.SetActivePage(1);
     HWND cmd = commands.m_hWnd;
     seen.push_back(ListLine(cmd, IDC_CMDPAGE_CATEGORIES, 1));
-    seen.push_back(ListLine(cmd, IDC_CMDPAGE_COMMANDS, 0));
-    seen.push_back(ListLine(cmd, IDC_CMDPAGE_COMMANDS, 2));
+    // By their short names, the one nobody names (57604) left out.
+    const int rows = static_cast<int>(::SendDlgItemMessageA(cmd, IDC_CMDPAGE_COMMANDS, LB_GETCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row) {
+      seen.push_back(ListLine(cmd, IDC_CMDPAGE_COMMANDS, row));
+      EXPECT_EQ(static_cast<UINT>(::SendDlgItemMessageA(cmd, IDC_CMDPAGE_COMMANDS, LB_GETITEMDATA, row, 0)),
+                file[row == 0 ? 0 : row + 1]);
+    }
     zui::PressDialogButton(::GetParent(page), IDOK);
   });
   EXPECT_EQ(sheet.DoModal(), IDOK);
   EXPECT_EQ(seen,
-            (std::vector<std::string>{"[x] Standard", "[x] Window", "Window", "Empty", "Creates a file", "57603"}));
+            (std::vector<std::string>{"[x] Standard", "[x] Window", "Window", "Empty", "New", "Opens a file", "Save"}));
   EXPECT_FALSE(manager->FindToolBar(0xE800)->IsVisible());
   EXPECT_TRUE(manager->FindToolBar(0xE805)->IsVisible());
   CString title;

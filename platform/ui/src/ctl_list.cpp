@@ -18,7 +18,48 @@ struct ListBoxState {
   int columnWidth = 0;
   bool tracking = false;  // the left button went down on a row and is held
   int wheel = 0;          // a wheel turn not yet a whole notch
+  int ownerHeight = 0;    // an owner-drawn list's row height, once its parent measured it
 };
+
+bool IsOwnerDrawnList(HWND h) { return (StyleOf(h) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
+
+// An owner-drawn list's parent gives the row height once (WM_MEASUREITEM)
+// and draws each row (WM_DRAWITEM).
+void MeasureListItems(HWND h, ListBoxState* s) {
+  if (s->ownerHeight > 0 || !IsOwnerDrawnList(h)) return;
+  s->ownerHeight = std::max(1, s->list.itemHeight);
+  if (HWND parent = GetParent(h)) {
+    MEASUREITEMSTRUCT m{};
+    m.CtlType = ODT_LISTBOX;
+    m.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+    m.itemHeight = static_cast<UINT>(s->ownerHeight);
+    SendMessageA(parent, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
+    if (m.itemHeight > 0) s->ownerHeight = static_cast<int>(m.itemHeight);
+  }
+  s->list.itemHeight = s->ownerHeight;
+}
+
+void DrawListItem(HWND h, const ListBoxState* s, HDC dc, const RECT& r, int index) {
+  HWND parent = GetParent(h);
+  if (!parent || !s->list.valid(index)) return;
+  const ListItem& item = s->list.items[static_cast<std::size_t>(index)];
+  const bool multi = (StyleOf(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+  DRAWITEMSTRUCT d{};
+  d.CtlType = ODT_LISTBOX;
+  d.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+  d.itemID = static_cast<UINT>(index);
+  d.itemAction = ODA_DRAWENTIRE;
+  if (item.selected || (!multi && index == s->list.cur)) d.itemState |= ODS_SELECTED;
+  if (GetFocus() == h && index == s->list.cur) d.itemState |= ODS_FOCUS;
+  if (!IsWindowEnabled(h)) d.itemState |= ODS_DISABLED;
+  d.hwndItem = h;
+  d.hDC = dc;
+  d.rcItem = r;
+  d.itemData = item.data;
+  const int saved = SaveDC(dc);
+  SendMessageA(parent, WM_DRAWITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
+  RestoreDC(dc, saved);
+}
 
 bool Multi(HWND h) { return (StyleOf(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 
@@ -173,6 +214,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case LB_RESETCONTENT:
       s->list = ListModel{};
+      if (s->ownerHeight > 0) s->list.itemHeight = s->ownerHeight;
       return 0;
     case LB_GETCOUNT:
       return s->list.count();
@@ -282,6 +324,7 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_SETITEMHEIGHT:
       if (LOWORD(lParam) == 0 || LOWORD(lParam) > 255) return LB_ERR;
       s->list.itemHeight = LOWORD(lParam);
+      if (IsOwnerDrawnList(h)) s->ownerHeight = s->list.itemHeight;
       return 0;
     case LB_GETHORIZONTALEXTENT:
       return s->list.hExtent;
@@ -376,7 +419,11 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             sizeof si,   SIF_ALL, 0, std::max(0, s->list.count() - 1), static_cast<UINT>(VisibleRows(h, s->list)),
             s->list.top, 0};
         detail::SetControlScrollState(h, SB_VERT, si);
-        PaintListBox(h, s->list, (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0);
+        const bool ownerDraw = (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+        if (ownerDraw) MeasureListItems(h, s);
+        PaintListBox(h, s->list, ownerDraw, [&](HDC dc, const RECT& row, int index) {
+          if (Get<ListBoxState>(h) == s) DrawListItem(h, s, dc, row, index);
+        });
         return 0;
       }
       break;
@@ -955,6 +1002,12 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
       if (ComboKind(h) == CBS_DROPDOWNLIST) {
         if (wParam >= 0x20) TypeInList(h, s, std::string(1, static_cast<char>(wParam)));
+        return 0;
+      }
+      if (wParam == 0x01) {  // Ctrl+A: all of the edit part's text selected
+        s->selStart = 0;
+        s->selEnd = GetWindowTextLengthA(h);
+        InvalidateRect(h, nullptr, TRUE);
         return 0;
       }
       if (wParam == '\b') {

@@ -690,15 +690,26 @@ std::string HotKeyText(WORD vk, WORD mods) {
   return t + hex;
 }
 
+// The combination as the control shows it becomes its text (which the
+// inspection reads) and is drawn again.
+void ShowHotKey(HWND h, const HotKeyState* s) {
+  SetWindowTextA(h, HotKeyText(s->vk, s->mods).c_str());
+  InvalidateRect(h, nullptr, TRUE);
+}
+
 }  // namespace
 
 LRESULT HotKeyProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   HotKeyState* s = StateFor<HotKeyState>(h, msg);
   if (!s) return DefWindowProcA(h, msg, wParam, lParam);
   switch (msg) {
+    case WM_CREATE:
+      ShowHotKey(h, s);
+      break;
     case HKM_SETHOTKEY:
       s->vk = LOBYTE(LOWORD(wParam));
       s->mods = HIBYTE(LOWORD(wParam));
+      ShowHotKey(h, s);
       return 0;
     case HKM_GETHOTKEY:
       return MAKEWORD(s->vk, s->mods);
@@ -716,8 +727,16 @@ LRESULT HotKeyProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (GetKeyState(VK_SHIFT) < 0) mods |= HOTKEYF_SHIFT;
       if (GetKeyState(VK_CONTROL) < 0) mods |= HOTKEYF_CONTROL;
       if (msg == WM_SYSKEYDOWN || GetKeyState(VK_MENU) < 0) mods |= HOTKEYF_ALT;
+      // Alt and a mnemonic of the dialog (its Assign button, say) stay the
+      // dialog's: the control does not take them as the combination.
+      if ((mods & (HOTKEYF_ALT | HOTKEYF_CONTROL)) == HOTKEYF_ALT &&
+          ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) &&
+          zui::detail::DialogHasMnemonic(h, static_cast<char>(vk)))
+        break;
       if (lParam & (1 << 24)) mods |= HOTKEYF_EXT;
-      if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) vk = 0;
+      // A modifier alone is no combination yet: the one shown stays (and the
+      // dialog's buttons keep the state it gave them).
+      if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) return 0;
       if ((vk == VK_DELETE || vk == VK_BACK) && !(mods & (HOTKEYF_SHIFT | HOTKEYF_CONTROL | HOTKEYF_ALT))) {
         vk = 0;
         mods = 0;
@@ -731,11 +750,15 @@ LRESULT HotKeyProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return DLGC_WANTCHARS | DLGC_WANTARROWS;
     case WM_LBUTTONDOWN:
       // A click gives the control the keys, for the combination to press.
-      if (IsWindowEnabled(h)) SetFocus(h);
+      if (IsWindowEnabled(h) && GetFocus() != h) SetFocus(h);
       return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(h, nullptr, TRUE);
+      break;
     case WM_PAINT:
       if (Painting()) {
-        PaintHotKey(h, HotKeyText(s->vk, s->mods));
+        PaintHotKey(h, HotKeyText(s->vk, s->mods), GetFocus() == h);
         return 0;
       }
       break;
@@ -1256,6 +1279,7 @@ void SimulateHotKey(HWND hotkey, WORD vk, WORD modifiers) {
   if (vk && (s->invalid & CombOf(mods))) mods = static_cast<WORD>(s->fallback | ext);
   s->vk = static_cast<WORD>(vk & 0xFF);
   s->mods = mods;
+  ShowHotKey(hotkey, s);
   NotifyCommand(hotkey, EN_CHANGE);
 }
 

@@ -730,11 +730,16 @@ void PaintUpDown(HWND h, bool horizontal) {
   }
 }
 
-void PaintHotKey(HWND h, const std::string& text) {
+void PaintHotKey(HWND h, const std::string& text, bool focused) {
   PaintScope p(h);
   RECT r = ControlFrame(p.dc(), h, p.client());
   FillSys(p.dc(), r, IsWindowEnabled(h) ? COLOR_WINDOW : COLOR_3DFACE);
   TextAt(p.dc(), r.left + 1, r.top + 1, text, GetSysColor(IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+  if (focused) {
+    const int x = r.left + 2 + TextWidthOf(p.dc(), text);
+    RECT caret{x, r.top + 1, x + 1, std::min<LONG>(r.bottom - 1, r.top + 1 + LineHeightOf(p.dc()))};
+    FillSys(p.dc(), caret, COLOR_WINDOWTEXT);
+  }
 }
 
 }  // namespace zui::ctl

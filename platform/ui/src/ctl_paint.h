@@ -82,7 +82,8 @@ void PaintScrollBar(HDC dc, const RECT& r, bool vertical, const detail::ScrollSt
 void ArrowButton(HDC dc, const RECT& r, int direction, bool enabled);
 // The up-down control's two arrows; the hot-key control's field and text.
 void PaintUpDown(HWND h, bool horizontal);
-void PaintHotKey(HWND h, const std::string& text);
+// The combination's text; with the focus, a caret after it.
+void PaintHotKey(HWND h, const std::string& text, bool focused);
 
 void PaintButton(HWND h, UINT kind, UINT check, bool pushed, bool focus);
 void PaintStatic(HWND h);

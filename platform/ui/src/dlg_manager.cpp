@@ -211,6 +211,31 @@ bool PressMnemonic(HWND dlg, char ch) {
 
 }  // namespace
 
+namespace zui::detail {
+
+namespace {
+
+// A shown, enabled window below parent (at any depth, a property page's
+// controls too) other than `except` whose text has the mnemonic.
+bool ShownWithMnemonic(HWND parent, HWND except, char key) {
+  for (HWND c : Children(parent)) {
+    if (!IsWindowVisible(c) || !IsWindowEnabled(c)) continue;
+    if (c != except && Mnemonic(c) == key) return true;
+    if (ShownWithMnemonic(c, except, key)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool DialogHasMnemonic(HWND window, char ch) {
+  const char key = MnemonicKey(ch);
+  HWND dialog = GetAncestor(window, GA_ROOT);
+  return dialog && key && ShownWithMnemonic(dialog, window, key);
+}
+
+}  // namespace zui::detail
+
 namespace zui {
 
 void TemplateBaseUnits(const DLGDEF& t, int* bx, int* by) {

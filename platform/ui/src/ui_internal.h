@@ -284,6 +284,9 @@ std::string Lower(const char* s);
 // 0 for none.  Typed keys match it after the same folding (MnemonicKey).
 char MnemonicOf(std::string_view text);
 char MnemonicKey(char ch);
+// Whether a usable control of the dialog that holds the window (its
+// top-level window) has the mnemonic: Alt and that key are the dialog's.
+bool DialogHasMnemonic(HWND window, char ch);
 
 // Records an InvalidateRect while the window's invalidation log is on
 // (invalidation_log.cpp).

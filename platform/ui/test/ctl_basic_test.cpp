@@ -209,6 +209,38 @@ TEST_F(CtlEdit, SelectionAndReplacement) {
   EXPECT_EQ(Text(e), "x");
 }
 
+// Ctrl+A (its character, 0x01) selects the whole text of an edit, so
+// typing then replaces it; the character itself is never typed.
+TEST_F(CtlEdit, CtrlASelectsAllOfASingleLineEditAndTypingReplacesIt) {
+  struct Case {
+    const char* what;
+    DWORD style;
+    const char* text;
+    const char* typed;
+    const char* want;
+    DWORD wantStart, wantEnd;
+  };
+  const Case cases[] = {
+      {"single line", ES_AUTOHSCROLL, "PUSHW IZ", "NOP", "NOP", 3, 3},
+      {"single line, nothing typed", ES_AUTOHSCROLL, "0x0000", "", "0x0000", 0, 6},
+      {"read-only: selected, not changed", ES_READONLY, "fixed", "x", "fixed", 0, 5},
+      {"multi-line too", ES_MULTILINE, "ab", "c", "c", 1, 1},
+  };
+  int id = 40;
+  for (const Case& c : cases) {
+    HWND e = make("Edit", c.style, ++id);
+    SetWindowTextA(e, c.text);
+    SendMessageA(e, EM_SETSEL, 1, 1);
+    SendMessageA(e, WM_CHAR, 0x01, 0);
+    for (const char* t = c.typed; *t; ++t) SendMessageA(e, WM_CHAR, static_cast<WPARAM>(*t), 0);
+    EXPECT_EQ(Text(e), c.want) << c.what;
+    DWORD s = 0, t = 0;
+    SendMessageA(e, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&t));
+    EXPECT_EQ(s, c.wantStart) << c.what;
+    EXPECT_EQ(t, c.wantEnd) << c.what;
+  }
+}
+
 TEST_F(CtlEdit, CutCopyAndPasteGoThroughTheShellsClipboard) {
   static std::string s_clip;
   s_clip = "pasted\r\nsecond line";

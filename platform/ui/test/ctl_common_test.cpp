@@ -324,6 +324,43 @@ TEST_F(CtlCommon, HotKeyRulesReplaceRefusedModifiers) {
   EXPECT_EQ(GetFocus(), hk);
 }
 
+// As a person works it: a click gives it the keys, the combination shows
+// (its text, drawn again), and Alt with a mnemonic of the dialog's own
+// controls stays the dialog's while Alt with another letter is taken.
+TEST_F(CtlCommon, HotKeyTakesTheFocusByClickShowsTheKeysAndLeavesTheDialogsMnemonics) {
+  make("Button", BS_PUSHBUTTON, 70, "&Assign");
+  make("Button", BS_PUSHBUTTON | WS_DISABLED, 71, "&Remove");
+  HWND hk = make(HOTKEY_CLASSA, 0, 72);
+  EXPECT_EQ(Text(hk), "None");
+  SendMessageA(hk, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+  EXPECT_EQ(GetFocus(), hk);
+  zui::SetKeyState(VK_CONTROL, true);
+  zui::SetKeyState(VK_SHIFT, true);
+  SendMessageA(hk, WM_KEYDOWN, 'K', 0);
+  zui::ResetKeyState();
+  EXPECT_EQ(SendMessageA(hk, HKM_GETHOTKEY, 0, 0), MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_SHIFT));
+  EXPECT_EQ(Text(hk), "Ctrl + Shift + K");
+  EXPECT_EQ(parent.codes(WM_COMMAND).size(), 1u);
+  const struct {
+    WPARAM key;
+    WORD want;
+  } cases[] = {
+      {'A', MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_SHIFT)},  // the Assign button's
+      {'R', MAKEWORD('R', HOTKEYF_ALT)},                      // a disabled button's is no mnemonic now
+      {'Q', MAKEWORD('Q', HOTKEYF_ALT)},
+  };
+  for (const auto& c : cases) {
+    const std::size_t told = parent.codes(WM_COMMAND).size();
+    SendMessageA(hk, WM_SYSKEYDOWN, VK_MENU, 1 << 29);  // Alt alone changes nothing
+    EXPECT_EQ(parent.codes(WM_COMMAND).size(), told);
+    SendMessageA(hk, WM_SYSKEYDOWN, c.key, 1 << 29);
+    EXPECT_EQ(SendMessageA(hk, HKM_GETHOTKEY, 0, 0), c.want) << static_cast<char>(c.key);
+  }
+  EXPECT_EQ(Text(hk), "Alt + Q");
+  SendMessageA(hk, HKM_SETHOTKEY, MAKEWORD(VK_F5, HOTKEYF_CONTROL), 0);
+  EXPECT_EQ(Text(hk), "Ctrl + F5");
+}
+
 TEST_F(CtlCommon, ToolTipToolsAndTexts) {
   HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP, 0, 0, 0, 0, parent.hwnd, HMENU(), HINSTANCE(), nullptr);
   HWND button = make("Button", 0, 65);

@@ -16,6 +16,7 @@ namespace {
 
 struct OwnerLog {
   int measured = 0;
+  UINT type = 0;  // the CtlType measured
   UINT height = 20;
   std::vector<DRAWITEMSTRUCT> drawn;
 };
@@ -24,7 +25,7 @@ OwnerLog* g_owner = nullptr;
 LRESULT CALLBACK OwnerProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_MEASUREITEM && g_owner) {
     auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-    EXPECT_EQ(static_cast<UINT>(ODT_LISTVIEW), m->CtlType);
+    g_owner->type = m->CtlType;
     EXPECT_EQ(77u, m->CtlID);
     ++g_owner->measured;
     m->itemHeight = g_owner->height;
@@ -86,6 +87,7 @@ class UiOwnerDraw : public zt::SandboxTest {
 TEST_F(UiOwnerDraw, TheParentMeasuresAndDrawsEachRowInSight) {
   HWND list = List(LVS_OWNERDRAWFIXED);
   EXPECT_EQ(1, log_.measured);
+  EXPECT_EQ(static_cast<UINT>(ODT_LISTVIEW), log_.type);
   RECT first{LVIR_BOUNDS, 0, 0, 0}, second{LVIR_BOUNDS, 0, 0, 0};
   SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
   SendMessageA(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
@@ -120,6 +122,39 @@ TEST_F(UiOwnerDraw, TheParentMeasuresAndDrawsEachRowInSight) {
   SendMessageA(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
   SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
   EXPECT_EQ(30, second.top - first.top);
+}
+
+// An owner-drawn list box: measured once when it is first drawn (again
+// after its rows are replaced it keeps that height), then each row in
+// sight is the parent's, with its state and data.
+TEST_F(UiOwnerDraw, AnOwnerDrawnListBoxIsMeasuredOnceAndEachRowDrawnByTheParent) {
+  HWND list = CreateWindowExA(0, "ListBox", "", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 0, 0, 200,
+                              105, host_, HMENU(77u), HINSTANCE(), nullptr);
+  for (int i = 0; i < 12; ++i) {
+    const int at = static_cast<int>(SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("row")));
+    SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), 100 + i);
+  }
+  SendMessageA(list, LB_SETCURSEL, 2, 0);
+  zgdi::Image picture;
+  ASSERT_TRUE(zui::SnapshotWindow(list, &picture));
+  EXPECT_EQ(1, log_.measured);
+  EXPECT_EQ(static_cast<UINT>(ODT_LISTBOX), log_.type);
+  EXPECT_EQ(20, SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GE(log_.drawn.size(), 4u);
+  for (std::size_t i = 0; i < log_.drawn.size(); ++i) {
+    const DRAWITEMSTRUCT& d = log_.drawn[i];
+    EXPECT_EQ(i, d.itemID);
+    EXPECT_EQ(static_cast<UINT>(ODT_LISTBOX), d.CtlType);
+    EXPECT_EQ(100 + i, d.itemData);
+    EXPECT_EQ(20, d.rcItem.bottom - d.rcItem.top);
+    EXPECT_EQ(i == 2, (d.itemState & ODS_SELECTED) != 0) << i;
+  }
+  EXPECT_EQ(RGB(255, 0, 0), picture.colorAt(20, log_.drawn[1].rcItem.top + 5));
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("again"));
+  ASSERT_TRUE(zui::SnapshotWindow(list, &picture));
+  EXPECT_EQ(1, log_.measured);
+  EXPECT_EQ(20, SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
 }
 
 TEST_F(UiOwnerDraw, AListThatDrawsItselfAsksNothing) {

@@ -100,6 +100,34 @@ TEST_F(UiPaint, ButtonsInNormalPressedAndDisabledStates) {
   EXPECT_TRUE(zt::MatchesGolden(Snap(host_), kGolden, "buttons.png"));
 }
 
+// An icon static draws its icon: a standard one as the message boxes draw
+// it (the question's blue mark on its white bubble); without an icon only
+// the dialog's face.
+TEST_F(UiPaint, AnIconStaticDrawsItsStandardIcon) {
+  Host(120, 50);
+  HWND question = Child("Static", "", SS_ICON, 4, 4, 40, 40);
+  SendMessageA(question, STM_SETICON, static_cast<WPARAM>(LoadIconA(HINSTANCE(), IDI_QUESTION).v), 0);
+  HWND none = Child("Static", "", SS_ICON, 60, 4, 40, 40);
+  const auto colours = [](const zgdi::Image& img) {
+    int white = 0, blue = 0, other = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        const COLORREF c = img.colorAt(x, y);
+        if (c == RGB(255, 255, 255))
+          ++white;
+        else if (GetBValue(c) > 150 && GetRValue(c) < 80 && GetGValue(c) < 80)
+          ++blue;
+        else if (c != GetSysColor(COLOR_3DFACE))
+          ++other;
+      }
+    return std::vector<int>{white, blue, other};
+  };
+  const std::vector<int> drawn = colours(Snap(question));
+  EXPECT_GT(drawn[0], 100) << "the bubble";
+  EXPECT_GT(drawn[1], 10) << "the question mark";
+  EXPECT_EQ(colours(Snap(none)), (std::vector<int>{0, 0, 0})) << "the face alone";
+}
+
 TEST_F(UiPaint, MultiLineEditShowsItsSelection) {
   Host(220, 90);
   HWND e = Child("Edit", "", ES_MULTILINE | ES_AUTOVSCROLL, 6, 6, 208, 78, WS_EX_CLIENTEDGE);

@@ -63,8 +63,11 @@ class ConsoleInterpreterTest : public zt::SandboxTest {
 };
 
 TEST_F(ConsoleInterpreterTest, WordsAreCaseSensitiveAndUnknownLinesAreAssignments) {
-  EXPECT_EQ(Res(13792), Run("DUMP"));
-  EXPECT_EQ(Res(13792), Run("printX 5"));
+  // A word that is no command, in a line without "=", is named as unknown.
+  EXPECT_EQ("DUMP: unknown command. help lists the commands.\n", Run("DUMP"));
+  EXPECT_EQ("printX: unknown command. help lists the commands.\n", Run("printX 5"));
+  EXPECT_EQ("bogus: unknown command. help lists the commands.\n", Run("bogus 1 2"));
+  EXPECT_TRUE(World().log.empty()) << "nothing evaluated";
   EXPECT_EQ("", Run("x = 5"));
   EXPECT_EQ(std::vector<std::string>({"SetValueText(x, 5)"}), World().log);
   EXPECT_EQ("", Run("set  y\t= 7  "));
@@ -79,7 +82,7 @@ TEST_F(ConsoleInterpreterTest, WordsAreCaseSensitiveAndUnknownLinesAreAssignment
 }
 
 TEST_F(ConsoleInterpreterTest, LimitsOfWordsArgumentsAndItems) {
-  EXPECT_EQ(Res(13792), Run(std::string(63, 'w')));
+  EXPECT_EQ(std::string(63, 'w') + ": unknown command. help lists the commands.\n", Run(std::string(63, 'w')));
   EXPECT_EQ(Res(13772), Run(std::string(64, 'w')));
   // 511 characters reach the evaluator, which refuses them by its own text.
   const std::string long511 = std::string(511, 'a');

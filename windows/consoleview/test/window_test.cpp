@@ -179,8 +179,8 @@ TEST_F(ConsoleWindowTest, ALineRunsOnTheWorkerAndItsOutputComesBeforeThePrompt) 
       "0x00000000 : 41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50 ABCDEFGHIJKLMNOP\r\n"
       "2>    reg\r\n"
       "R0:0x00\tR1:0x01\tR2:0x02\t\r\n"
-      "3> nosuch\r\n" +
-          zaddin::LoadAddinString(13792).substr(0, zaddin::LoadAddinString(13792).size() - 1) + "\r\n4> ",
+      "3> nosuch\r\n"
+      "nosuch: unknown command. help lists the commands.\r\n4> ",
       Text());
   // The history, newest first, without leading blanks.
   CComboBox* box = Bar()->InputBox();

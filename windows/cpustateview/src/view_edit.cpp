@@ -87,19 +87,32 @@ void CRegisterEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
     ShowWindow(SW_HIDE);
     return;
   }
+  // Other control characters (Ctrl+A selecting all) are the edit's own.
+  if (nChar < 0x20) {
+    CEdit::OnChar(nChar, nRepCnt, nFlags);
+    return;
+  }
   CString current;
   GetWindowText(current);
   std::string text = static_cast<LPCSTR>(current);
-  // The caret's column (where a selection ends); one at or beyond the
-  // edit's width counts as the first.
   int start = 0, end = 0;
   GetSel(start, end);
   int column = end;
-  if (column >= m_nChars) column = 0;
-  if (column < static_cast<int>(text.size()))
-    text[static_cast<std::size_t>(column)] = static_cast<char>(nChar);
-  else
-    text += static_cast<char>(nChar);
+  if (start != end) {
+    // A selection (the whole value when the edit opens) is replaced.
+    const int from = std::clamp(std::min(start, end), 0, static_cast<int>(text.size()));
+    const int to = std::clamp(std::max(start, end), 0, static_cast<int>(text.size()));
+    text.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), 1, static_cast<char>(nChar));
+    column = from;
+  } else {
+    // Overwriting from the caret's column; one at or beyond the edit's
+    // width counts as the first.
+    if (column >= m_nChars) column = 0;
+    if (column < static_cast<int>(text.size()))
+      text[static_cast<std::size_t>(column)] = static_cast<char>(nChar);
+    else
+      text += static_cast<char>(nChar);
+  }
   SetWindowText(text.c_str());
   m_bModified = TRUE;
   SetSel(column + 1, column + 1);
@@ -138,12 +151,9 @@ void CCpuStateView::OpenEdit(int x, int y) {
   m_wndEdit.m_bModified = FALSE;
   m_wndEdit.ShowWindow(SW_SHOW);
   m_wndEdit.SetFocus();
-  // The caret goes to the character the click was on, as the value is
-  // drawn (right-aligned in its cell): typing overwrites from there.
-  const int textLeft = cell.left + (regs.maxValue - static_cast<int>(value.size())) * m_nCharWidth;
-  const int column = m_nCharWidth > 0 && x >= textLeft ? (x - textLeft) / m_nCharWidth : 0;
-  const int caret = std::min(column, std::min(m_wndEdit.m_nChars, static_cast<int>(value.size())) - 1);
-  m_wndEdit.SetSel(std::max(caret, 0), std::max(caret, 0));
+  // The edit starts with the value selected: what is typed replaces it (a
+  // click in the open edit then puts the caret where typing overwrites).
+  m_wndEdit.SetSel(0, -1);
 }
 
 void CCpuStateView::CommitEdit() {

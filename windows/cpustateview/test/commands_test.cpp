@@ -112,6 +112,8 @@ TEST_F(RegisterWindowCommands, EditCommandsReachTheEditAndAltCFocusesTheBankBox)
                     MAKELPARAM(view->m_groups[0].maxName * view->m_nCharWidth + 3 * view->m_nCharWidth, 2));
   ASSERT_TRUE(view->m_wndEdit.IsWindowVisible());
   EXPECT_TRUE(enabled(57642));
+  EXPECT_TRUE(enabled(57634));  // the value selected as the edit opens
+  view->m_wndEdit.SetSel(1, 1);
   EXPECT_FALSE(enabled(57634));  // nothing selected
   view->SendMessage(WM_COMMAND, 57642, 0);
   EXPECT_TRUE(enabled(57634));

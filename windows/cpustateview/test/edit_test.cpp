@@ -74,21 +74,26 @@ TEST_F(RegisterWindowEdit, TypingOverwritesAndTheLastColumnCommits) {
   EXPECT_EQ(0x10u, Value(0));
 }
 
-// A click on a digit of XWA's value (0x00000010) puts the caret on it, also
-// when a second click lands on the open edit; the typed digits stand in
-// place of those from there on, and the edit commits at Enter or when the
-// caret reaches its width.
-TEST_F(RegisterWindowEdit, AClickPutsTheCaretOnItsDigitAndTypingOverwritesFromThere) {
+// A click on XWA's value (0x00000010) opens the edit with the value
+// selected: what is typed replaces it.  A second click on the open edit puts
+// the caret on its digit, and the typed digits stand in place of those from
+// there on; the edit commits at Enter or when the caret reaches its width.
+TEST_F(RegisterWindowEdit, AClickSelectsTheValueForTypingASecondPutsTheCaretOnItsDigit) {
   struct Case {
     int column;
     bool secondClick;
     const char* typed;
     std::uint32_t value;
   } cases[] = {
-      {2, false, "1234", 0x12340010u},  // the first digit after "0x"
-      {8, false, "ab", 0x000000ABu},    // the last two: the width commits
-      {4, true, "77", 0x00770010u},
-      {0, false, "0x5", 0x50000010u},
+      {2, false, "1234", 1234u},  // the whole value replaced, read as typed
+      {8, false, "0xab", 0xABu},
+      {4, true, "77", 0x00770010u},  // overwritten from the digit clicked
+      {8, true, "ab", 0x000000ABu},  // the last two: the width commits
+      {0, false, "0x5", 0x5u},
+      {4, true,
+       "\x01"
+       "77",
+       77u},  // Ctrl+A selects all again: replaced
   };
   for (const Case& c : cases) {
     target_->registerGroups[0][0].value = 0x10;

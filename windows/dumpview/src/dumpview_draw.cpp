@@ -143,7 +143,11 @@ void CDumpView::RecalcLayout() {
   if (!m_bFixedWidth) {
     int units = C > A ? (C - A) / G : 0;
     if (C > A && (C - A) % G == G - 1) ++units;
-    m_nUnitsPerLine = units < 1 ? 1 : units;
+    // As many as fit, in a power of two (8, 16, 32 bytes ...): each line
+    // starts at a round address, as a person reads a memory dump.
+    int round = 1;
+    while (round * 2 <= units) round *= 2;
+    m_nUnitsPerLine = round;
     m_nFixedBytesPerLine = m_nUnitBytes * m_nUnitsPerLine;
     m_nContentWidth = C < G + A ? cw * (G + A) : W;
   } else {

@@ -153,7 +153,8 @@ void CMemoryEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 }
 
 void CMemoryEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
-  if (nChar == VK_BACK) {
+  // Backspace, and Ctrl+A selecting all, are the edit's own.
+  if (nChar == VK_BACK || nChar == 0x01) {
     CEdit::OnChar(nChar, nRepCnt, nFlags);
     return;
   }

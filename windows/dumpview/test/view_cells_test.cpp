@@ -31,6 +31,8 @@ TEST(DumpViewFormat, AsciiColumnShowsPrintableBytesOnly) {
   for (int b : {0x00, 0x0A, 0x7F, 0x80, 0xC3, 0xFF}) EXPECT_EQ('.', CDumpView::AsciiOf(static_cast<BYTE>(b))) << b;
 }
 
+// A line holds as many units as fit, in a power of two: 16 bytes from 74
+// columns (the last unit needs no blank) until 32 fit at 138.
 TEST_F(ViewTest, BytesWithAsciiFitSixteenUnitsAtSeventySevenColumns) {
   target_->addressDigits = 10;
   MakeView(77, 4);
@@ -38,11 +40,13 @@ TEST_F(ViewTest, BytesWithAsciiFitSixteenUnitsAtSeventySevenColumns) {
   EXPECT_EQ(10, view_->m_nAddressChars);
   EXPECT_EQ(16, view_->m_nUnitsPerLine);
   EXPECT_EQ(16, view_->m_nFixedBytesPerLine);
-  // One more column leaves G - 1 spare: the last unit needs no blank.
-  SizeView(78, 4);
-  EXPECT_EQ(17, view_->m_nUnitsPerLine);
+  const struct { int columns, units; } widths[] = {{70, 8}, {78, 16}, {137, 16}, {138, 32}};
+  for (const auto& w : widths) {
+    SizeView(w.columns, 4);
+    EXPECT_EQ(w.units, view_->m_nUnitsPerLine) << w.columns;
+  }
   EXPECT_EQ(4, view_->m_nLinesOnScreen);
-  EXPECT_EQ(68, view_->m_nUnitsOnScreen);
+  EXPECT_EQ(128, view_->m_nUnitsOnScreen);
 }
 
 TEST_F(ViewTest, PaintShowsAddressCellsAndAscii) {

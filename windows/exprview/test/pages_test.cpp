@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "addin.h"
@@ -13,6 +15,9 @@
 #include "debuggerfakes/fakevariable.h"
 #include "model/composite.h"
 #include "model/variable.h"
+#include "testkit/ui.h"
+#include "ui/queue.h"
+#include "ui/window.h"
 #include "watch/pagemanager.h"
 #include "watch/rammonitor.h"
 #include "watch/watchmanager.h"
@@ -185,11 +190,68 @@ TEST_F(WatchPagesTest, AStopRegistersOnlyTheCurrentAndRecordingPages) {
   exprview::RefreshedPages::OnNotify(0x2020, none, none);
   EXPECT_EQ((std::vector<std::string>{"Refresh two 8", "Refresh five 8"}), Refreshes());
 
+  // A page that becomes the current one after the stop follows memory
+  // changes too, without a full refresh (its values' history stays).
+  Manager().SetCurrentList(Page(1));
+  vars_.Clear();
+  exprview::RefreshedPages::OnNotify(0x2020, none, none);
+  EXPECT_EQ((std::vector<std::string>{"Refresh two 8", "Refresh five 8", "Refresh one 8"}), Refreshes());
+
   // A load start empties the registration.
   vars_.Clear();
   exprview::RefreshedPages::OnNotify(0x2800, none, none);
   exprview::RefreshedPages::OnNotify(0x2021, none, none);
   EXPECT_TRUE(Refreshes().empty());
+}
+
+// A memory change sent from another thread (the console's worker writing a
+// variable, the symbol reader held until its notice is answered) refreshes
+// the pages once the UI thread is free again, not while the sender waits.
+TEST_F(WatchPagesTest, AChangeSentFromAnotherThreadRefreshesAfterItsAnswer) {
+  Page(2)->AddItem("two", 0, ItemPosition::Tail());
+  Manager().SetCurrentList(Page(2));
+  const VARIANT none = {};
+  exprview::RefreshedPages::OnNotify(0x2800, none, none);
+  exprview::RefreshedPages::OnNotify(0x2011, none, none);
+  vars_.Clear();
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (msg != WM_APP) return DefWindowProcA(hwnd, msg, wp, lp);
+    const VARIANT none = {};
+    exprview::RefreshedPages::OnNotify(0x2020, none, none);
+    return 0;
+  };
+  wc.lpszClassName = "WatchNoticeReceiver";
+  RegisterClassA(&wc);
+  HWND receiver = CreateWindowExA(0, "WatchNoticeReceiver", "", 0, 0, 0, 10, 10, HWND(), HMENU(), nullptr, nullptr);
+  ASSERT_TRUE(receiver);
+  std::atomic<bool> answered{false};
+  std::vector<std::string> duringTheNotice;
+  std::thread sender([&] {
+    SendMessageA(receiver, WM_APP, 0, 0);
+    answered = true;
+  });
+  while (!answered) {
+    MSG msg;
+    if (PeekMessageA(&msg, HWND(), 0, 0, PM_REMOVE | PM_QS_SENDMESSAGE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    Sleep(1);
+  }
+  sender.join();
+  duringTheNotice = Refreshes();
+  EXPECT_TRUE(duringTheNotice.empty()) << duringTheNotice.front();
+  for (int turn = 0; turn < 200 && Refreshes().empty(); ++turn) {
+    zt::PumpUntilIdle();
+    Sleep(5);
+  }
+  EXPECT_EQ((std::vector<std::string>{"Refresh two 8"}), Refreshes());
+  // A notice of the UI thread's own refreshes at once.
+  vars_.Clear();
+  exprview::RefreshedPages::OnNotify(0x2020, none, none);
+  EXPECT_EQ((std::vector<std::string>{"Refresh two 8"}), Refreshes());
+  DestroyWindow(receiver);
 }
 
 TEST_F(WatchPagesTest, TheTriggerStatusRefreshesTheTriggerItemAloneBetweenTheControlCodes) {

@@ -156,8 +156,12 @@ TEST_F(WatchWindowTest, RowsShowTheItemsTextsAndValuesAreWrittenThroughTheItem) 
   page_.suppressValues = false;
 
   vars_.Clear();
+  vars_.scripts["n"].texts = {{0, "5"}};
   page_.EditValue(row, "5");
   EXPECT_EQ(1, vars_.Count("SetValue n 5"));
+  // The row is read again: it shows what the target holds now.
+  EXPECT_EQ(1, vars_.Count("Refresh n 8")) << vars_.Count("Refresh");
+  EXPECT_EQ("5", std::string(page_.OnGetItemText(row, 1)));
   // A monitored row's value is not edited; nor while the link is down.
   ASSERT_TRUE(exprview::RamMonitor::Get().AddPeriodical(page_.DecoratorOf(row)));
   EXPECT_FALSE(page_.CanEditValue(row));

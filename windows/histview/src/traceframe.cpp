@@ -210,6 +210,15 @@ BOOL CTraceFrame::OnHelpInfo(HELPINFO*) {
   return TRUE;
 }
 
+void CTraceFrame::GetCommandString(UINT nID, CString& rText) const {
+  const std::string text = zaddin::LoadAddinString(nID);
+  if (text.empty()) {
+    SECMDIChildWnd::GetCommandString(nID, rText);
+    return;
+  }
+  rText = text.c_str();
+}
+
 LRESULT CTraceFrame::OnPaneMessage(WPARAM wParam, LPARAM lParam) {
   CWnd* pane = m_splitter.m_hWnd ? m_splitter.GetActivePane() : nullptr;
   return pane ? pane->SendMessage(kPaneMessage, wParam, lParam) : 0;

@@ -39,6 +39,9 @@ class CTraceFrame : public SECMDIChildWnd {
   CTraceSplitterWnd& Splitter() { return m_splitter; }
 
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+  // The prompts and tips of the trace window's commands are the add-in's
+  // strings.
+  void GetCommandString(UINT nID, CString& rText) const override;
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);

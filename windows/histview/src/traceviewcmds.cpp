@@ -120,7 +120,7 @@ void CTraceView::JumpToTrigger() {
 
 void CTraceView::MoveKindLine(bool forward) {
   CTraceDoc* doc = TraceDocument();
-  if (!doc || m_selLine < 0) return;
+  if (!doc || (m_selLine < 0 && !forward)) return;
   const LONG line = doc->FindSourceRow(m_selLine, forward ? TRUE : FALSE);
   if (line < 0) return;
   m_selLine = static_cast<int>(line);
@@ -331,12 +331,13 @@ BOOL CTraceView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
   CTraceDoc* doc = TraceDocument();
   const auto enabled = [&](UINT id, bool& known) -> bool {
     known = true;
-    LONG record = -1;
     switch (id) {
       case kCmdPrevKind:
       case kCmdNextKind:
-        return doc && m_selLine >= 0 && doc->GetRowInfo(m_selLine, &record) == 1 && IsUsable() &&
-               doc->FindSourceRow(m_selLine, id == kCmdNextKind ? TRUE : FALSE) >= 0;
+        // From whatever row is selected (a record, its source or its
+        // disassembly; without a selection Next from the top) to the source
+        // row before or after it.
+        return doc && IsUsable() && doc->FindSourceRow(m_selLine, id == kCmdNextKind ? TRUE : FALSE) >= 0;
       case kCmdTrigger:
         return CanJumpToTrigger();
       case kCmdNoAction:

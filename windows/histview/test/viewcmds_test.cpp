@@ -80,6 +80,29 @@ TEST_F(ViewCommandTest, FindRunsOneWayWithoutWrappingAndOnlyForItsOwnKind) {
   EXPECT_EQ(9, view_->m_selLine);
 }
 
+// With source rows shown, Previous and Next Source Line go from whatever
+// row is selected (not only a source row) to the source row before or after it;
+// without a selection Next starts at the top.
+TEST_F(ViewCommandTest, SourceLineStepsGoFromAnyRowToTheNearestSourceRow) {
+  Announce(0, 3);
+  Doc()->SetRowKinds(TRUE, FALSE, TRUE);  // source and record rows
+  const LONG source = Doc()->FindSourceRow(-1, TRUE);
+  ASSERT_GE(source, 0);
+  const LONG record = source + 1;
+  ASSERT_NE(1, Doc()->GetRowInfo(record, nullptr)) << "a row of another kind after the first source row";
+  view_->m_selLine = -1;
+  EXPECT_TRUE(Enabled(39402));
+  EXPECT_FALSE(Enabled(39401));
+  view_->OnCmdMsg(39402, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(source, view_->m_selLine);
+  view_->m_selLine = static_cast<int>(record);
+  EXPECT_TRUE(Enabled(39401));
+  view_->OnCmdMsg(39401, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(source, view_->m_selLine);
+  Doc()->SetRowKinds(FALSE, FALSE, TRUE);
+  EXPECT_FALSE(Enabled(39402)) << "no source rows shown";
+}
+
 TEST_F(ViewCommandTest, AnEnteredRecordGoesToTheEventWindowAsADebugItem) {
   dbgfake::DebugItemClass items;
   Announce(0, 3);

@@ -23,11 +23,23 @@ ON_WM_KEYDOWN()
 ON_WM_CHAR()
 ON_WM_GETDLGCODE()
 ON_WM_KILLFOCUS()
+ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 UINT CAssembleEditBox::OnGetDlgCode() { return DLGC_WANTALLKEYS; }
 
+void CAssembleEditBox::OnLButtonDown(UINT nFlags, CPoint point) {
+  if (m_bFresh || CWnd::GetFocus() != this) {
+    m_bFresh = FALSE;
+    if (CWnd::GetFocus() != this) SetFocus();
+    SetSel(0, -1);
+    return;
+  }
+  CEdit::OnLButtonDown(nFlags, point);
+}
+
 void CAssembleEditBox::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  m_bFresh = FALSE;
   if (m_pView && nChar == VK_RETURN) {
     m_pView->OnEditReturn(::GetKeyState(VK_SHIFT) < 0);
     return;
@@ -432,6 +444,7 @@ void CAssembleView::BeginEdit(int autoAppend) {
   m_edit.ShowWindow(SW_SHOW);
   m_edit.SetFocus();
   m_edit.SetSel(0, -1);
+  m_edit.m_bFresh = TRUE;
   m_edit.SetReadOnly(!ReadFromTarget());
   Invalidate();
 }

@@ -24,12 +24,18 @@ class CAssembleEditBox : public CEdit {
   CAssembleView* m_pView = nullptr;
   // Armed when editing begins; disarmed after an assembly error.
   BOOL m_bCommitOnKillFocus = FALSE;
+  // Set when editing begins with the line selected, until a key or a click.
+  BOOL m_bFresh = FALSE;
 
  protected:
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg UINT OnGetDlgCode();
   afx_msg void OnKillFocus(CWnd* pNewWnd);
+  // The first click on an editor that has just begun (or that takes the
+  // keys back) keeps its line selected: what is typed replaces it.  A
+  // click after that puts the caret.
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   DECLARE_MESSAGE_MAP()
 };
 

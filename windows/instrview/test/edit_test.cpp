@@ -44,6 +44,27 @@ TEST_F(AssembleWindowEditing, ARefusedLineIsShownAndKeptSelectedWithTheRowUnchan
   EXPECT_EQ(1, view_->m_doc.Count());
 }
 
+// The row's editor starts with its line selected: a first click on it keeps
+// the line selected (what is typed replaces it), a second puts the caret.
+TEST_F(AssembleWindowEditing, TheFirstClickOnAStartedEditorKeepsItsLineSelected) {
+  ASSERT_NE(nullptr, Open());
+  view_->StartListAt(0x1000);
+  ASSERT_TRUE(view_->Editing());
+  const int length = view_->m_edit.GetWindowTextLength();
+  ASSERT_GT(length, 2);
+  int from = -1, to = -1;
+  const auto click = [&] {
+    view_->m_edit.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    view_->m_edit.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    view_->m_edit.GetSel(from, to);
+  };
+  click();
+  EXPECT_EQ(0, from);
+  EXPECT_EQ(length, to);
+  click();
+  EXPECT_EQ(from, to) << "the second click puts the caret";
+}
+
 // Rows JP 0x12345 (4 bytes) at 0x1000 and LD XWA,5 at 0x1004, typed with
 // the option off; then the first row is edited again.
 class AssembleWindowLengths : public AssembleWindowTest {

@@ -117,8 +117,10 @@ void CNameView::LayoutPages() {
   CRect rc;
   GetClientRect(&rc);
   AdjustRect(FALSE, &rc);
+  // Drawn again at once: a floating frame resized by the person shows the
+  // list at its new size.
   for (auto& page : pages_)
-    if (page && page->m_hWnd) page->MoveWindow(&rc, FALSE);
+    if (page && page->m_hWnd) page->MoveWindow(&rc, TRUE);
 }
 
 void CNameView::OnSize(UINT nType, int cx, int cy) {

@@ -11,6 +11,7 @@
 #include "dbgwin/profile.h"
 #include "dialogs.h"
 #include "kitbag/pathutil.h"
+#include "mfc/app.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
@@ -140,6 +141,16 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       return S_OK;
     case 4103:
       if (v1.vt == VT_BSTR) {
+        // Without a connected target there is nothing to save: the person
+        // is told, and the host that nothing was saved.
+        pilothub::IManager* manager = SharedModel().Manager();
+        if (!SharedModel().Coverage() || (manager && manager->IsNotConnected() == S_FALSE)) {
+          CReachView* view = Window::View();
+          CWnd* owner = view && view->m_hWnd ? static_cast<CWnd*>(view) : AfxGetMainWnd();
+          ::MessageBoxA(owner ? owner->m_hWnd : HWND(), AddinText(kTextNoDataToSave).c_str(), AddinText(kBarId).c_str(),
+                        MB_OK | MB_ICONINFORMATION);
+          return S_FALSE;
+        }
         if (CReachView* view = Window::View())
           view->SaveCoverage(zo::AnsiFromBstr(v1.bstrVal), 0);
         else if (SharedModel().Coverage()) {

@@ -23,7 +23,7 @@ inline constexpr unsigned kTextColumnFile = 11214, kTextColumnFunction = 11215, 
                           kTextFilterEmpty = 11269, kTextItem0 = 11296, kTextColumnSource = 11351,
                           kTextWriteError = 11362, kTextNoLines = 11363, kTextKindError = 11369,
                           kTextSourceError = 11370, kTextFunctionError = 11371, kTextAddressError = 11372,
-                          kTextItem1 = 11444, kTextNotCoverageFile = 11445;
+                          kTextItem1 = 11444, kTextNotCoverageFile = 11445, kTextNoDataToSave = 11446;
 inline constexpr unsigned kTextToolTip = 17361, kTextCategory = 17364, kTextCommandCategory = 17371,
                           kTextDataNode = 17727, kTextColumnData = 17731, kTextKind4 = 17732, kTextKind5 = 17733,
                           kTextDataProgress = 17734, kTextFilterLabel = 17775;

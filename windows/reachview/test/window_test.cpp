@@ -283,6 +283,16 @@ TEST_F(ReachWindowTest, SavingAndOpeningResultFiles) {
   path.bstrVal = zo::BstrFromAnsi("C:\\work\\y.cvg");
   EXPECT_EQ(S_OK, Notify(4103, path));
   EXPECT_EQ(1, coverage_->Count("SaveCoverageData C:\\work\\y.cvg 0"));
+  // Without a connected target there is no coverage data: the person is
+  // told, the host hears that nothing was saved.
+  target_->notConnectedAnswer = S_FALSE;
+  zt::AnswerMessageBoxes({IDOK});
+  EXPECT_EQ(S_FALSE, Notify(4103, path));
+  ASSERT_EQ(1u, zui::MessageBoxLog().size());
+  EXPECT_EQ(AddinText(11446), zui::MessageBoxLog()[0].text);
+  EXPECT_EQ(1, coverage_->Count("SaveCoverageData C:\\work\\y.cvg 0"));
+  zui::ClearMessageBoxes();
+  target_->notConnectedAnswer = E_NOTIMPL;
   VariantClear(&path);
   // A data file name is set (by the save with remember 1): the open asks.
   zt::AnswerMessageBoxes({IDYES});

@@ -394,7 +394,7 @@ void CDebugView::UpdateTimerItems(HTREEITEM folder, bool valuesWanted) {
   if (partners_.GetTimerCount(0) != 0) {
     const std::string label = MainTimerLabel(partners_.String(kMainTimerCaption), laps);
     placeItem(kMainTimerItem, kMainTimerImage,
-              valuesWanted ? TimerLine(label, partners_.GetTimerValueText(0, 1)) : std::string());
+              valuesWanted ? ShownTimerLine(label, partners_.GetTimerValueText(0, 1)) : std::string());
   }
   for (int lap = 1; lap <= laps; ++lap) {
     const std::string label = LapTimerLabel(partners_.String(kLapTimerCaption), lap, laps);
@@ -412,7 +412,7 @@ void CDebugView::UpdateTimerItems(HTREEITEM folder, bool valuesWanted) {
     if (cycleOnly)
       text = label + " = ";
     else if (valuesWanted)
-      text = TimerLine(label, details ? values[1] : partners_.GetTimerValueText(1, lap));
+      text = ShownTimerLine(label, details ? values[1] : partners_.GetTimerValueText(1, lap));
     const auto [item, created] = placeItem(kMainTimerItem + static_cast<DWORD>(lap), kLapTimerImage, text);
     if (!details) continue;
     if (cycleOnly) {
@@ -422,9 +422,9 @@ void CDebugView::UpdateTimerItems(HTREEITEM folder, bool valuesWanted) {
     std::vector<HTREEITEM> lines = Children(item);
     if (lines.empty() && !created && !(cycleDisplay && partners_.GetTimerClock(1) != 0)) continue;
     for (int i = 0; i < 4; ++i) {
-      const std::string line = valuesWanted
-                                   ? TimerLine(partners_.String(kLapDetailCaptions[i]), values[kLapDetailValueIndex[i]])
-                                   : std::string();
+      const std::string line =
+          valuesWanted ? ShownTimerLine(partners_.String(kLapDetailCaptions[i]), values[kLapDetailValueIndex[i]])
+                       : std::string();
       if (i < static_cast<int>(lines.size())) {
         SetItemText(lines[i], line.c_str());
       } else {

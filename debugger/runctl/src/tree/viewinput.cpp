@@ -52,6 +52,19 @@ bool CDebugView::OnInput(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
       pressed_ = true;
       pressPoint_ = point;
       return false;
+    case WM_RBUTTONDOWN: {
+      // A right click on an item that is not selected selects it alone:
+      // the context menu is the one of the item under the pointer.
+      UINT where = 0;
+      const HTREEITEM item = HitTest(point, &where);
+      if (item && (where & TVHT_ONITEM) && !IsSelected(item)) {
+        ClearSelection();
+        SelectItem(item);
+        SetSelected(item, TRUE);
+        Invalidate();
+      }
+      return false;
+    }
     case WM_MOUSEMOVE:
       TrackDrag(point, wParam);
       return false;

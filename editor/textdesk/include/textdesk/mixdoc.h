@@ -247,7 +247,14 @@ struct UnreadableRange {
   bool pending = false;
 };
 UnreadableRange& PendingUnreadable();
+// Reports the pending range unless it lies inside one reported before with
+// the same result: scrolling over unreadable memory reports it once.
 void ReportPendingUnreadable();
 void ClearPendingUnreadable();
+// Forgets the ranges reported: after a stop, a load or a new memory map
+// memory may read otherwise.
+void ForgetReportedUnreadable();
+// The text of a line of memory that cannot be read.
+inline constexpr const char* kUnreadableText = "(cannot be read)";
 
 }  // namespace textdesk

@@ -348,6 +348,11 @@ class CToolBar : public CControlBar {
   // answer, else the top-level frame's (a bar in a child frame that keeps
   // no tips of its own shows the application's).
   LRESULT AskButtonTip(WPARAM wParam, LPARAM lParam);
+  // With CBRS_FLYBY, the prompt of the button under the pointer in the
+  // status bar (WM_SETMESSAGESTRING to the owner), and what it showed
+  // before once the pointer leaves the buttons (WM_POPMESSAGESTRING).
+  void FlyBy(UINT message, LPARAM lParam);
+  UINT m_nFlyByID = 0;                         // the button whose prompt shows
   int m_iPressed = -1;                         // the button held down by the mouse
   HWND m_hWndToolTip;                          // the tool-tip control, made for the first tip
   std::vector<std::pair<UINT, CRect>> m_tips;  // its tools: button ids and rectangles

@@ -106,6 +106,12 @@ class CFrameWnd : public CWnd {
   // item (its string's text before the first line break) and, when the
   // menu closes, what it showed before.
   afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
+  // A tool bar's button under the pointer (WM_SETMESSAGESTRING, its id or a
+  // text) shows its prompt in the same pane; WM_POPMESSAGESTRING gives the
+  // pane its text back.  A child frame's prompts go to its top-level
+  // frame's status bar, the texts still its own (GetMessageString).
+  afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPopMessageString(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
   // Shell open over DDE: a conversation on the application's atoms, its
   // execute commands run through CWinApp::OnDDECommand.
@@ -114,12 +120,23 @@ class CFrameWnd : public CWnd {
   afx_msg LRESULT OnDDETerminate(WPARAM wParam, LPARAM lParam);
   afx_msg BOOL OnBarCheck(UINT nID);
   afx_msg void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
+  // A command's whole string, "<prompt>\n<tip>" (empty when it has none).
+  virtual void GetCommandString(UINT nID, CString& rText) const;
+  // The prompt of a command: its string's text before the first line break.
+  virtual void GetMessageString(UINT nID, CString& rMessage) const;
+  // A tool bar button's tip (TTN_NEEDTEXT from the bars this frame owns):
+  // its command's string after the last line break, the whole string when
+  // it has none; no tip without a string.
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
  protected:
   CView* m_pViewActive = nullptr;
   BOOL m_bTitlePending = FALSE;
   bool m_bMenuPrompt = false;  // the message pane shows a menu item's prompt
   CString m_strBeforeMenu;     // what it showed before
+  // The message pane (of this frame's status bar, else of its top-level
+  // frame's) shows a prompt, or with `end` what it showed before the first.
+  void ShowPrompt(const CString& prompt, bool end = false);
   int OnCreateHelper(LPCREATESTRUCT lpcs, CCreateContext* pContext);
   DECLARE_MESSAGE_MAP()
   friend class CView;

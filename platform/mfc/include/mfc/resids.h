@@ -60,6 +60,7 @@
 
 // Messages of the framework itself.
 #define WM_SETMESSAGESTRING 0x0362
+#define WM_POPMESSAGESTRING 0x0375
 #define WM_IDLEUPDATECMDUI 0x0363
 #define WM_INITIALUPDATE 0x0364
 #define WM_RECALCPARENT 0x0368

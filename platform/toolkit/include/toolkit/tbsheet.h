@@ -68,9 +68,13 @@ class SECToolBarCmdPage : public CPropertyPage {
   int GetGroupCount() const { return static_cast<int>(m_groups.size()); }
 
   BOOL OnInitDialog() override;
-  // Lists the commands of the selected category (their names: the
-  // string of the id up to its first line feed, else the id).
+  // Lists the commands of the selected category by name, each with its
+  // button picture; a command without a name is left out.
   afx_msg void OnSelChange();
+  // A command's name: the short text of its string (after the last line
+  // feed, else the whole string); empty when it has none.  The owner of a
+  // command the string table does not know names it in an override.
+  virtual CString GetCommandName(UINT nID) const;
 
   struct Group {
     CString title;
@@ -79,7 +83,12 @@ class SECToolBarCmdPage : public CPropertyPage {
   std::vector<Group> m_groups;
 
  protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   SECToolBarManager* m_pManager = nullptr;
   zui::DLGDEF m_template;
   DECLARE_MESSAGE_MAP()
+
+ private:
+  // The commands list draws its rows: the picture, then the name.
+  void DrawCommand(const DRAWITEMSTRUCT& item) const;
 };

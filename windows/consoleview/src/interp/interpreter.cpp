@@ -98,6 +98,14 @@ BOOL ConsoleInterpreter::ExecuteConsoleCommand(const std::string& line) {
   const std::string args = line.substr(pos);
   for (const Row& row : kCommandTable)
     if (word == row.word) return (this->*row.handler)(word, args);
+  // A word that is no command and no assignment is named as unknown.
+  if (!word.empty() && line.find('=') == std::string::npos) {
+    std::string text = zaddin::LoadAddinString(kUnknownCommandText);
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, word);
+    SetConsoleError(18, text);
+    return FALSE;
+  }
   // Anything else is read as an assignment, from the line's first character.
   return Set(std::string(), line);
 }

@@ -147,5 +147,6 @@ inline constexpr unsigned kGenericErrorText = 13792;
 inline constexpr unsigned kInterruptedText = 13795;
 inline constexpr unsigned kScriptDepthText = 13796;
 inline constexpr unsigned kHelpText = 13797;
+inline constexpr unsigned kUnknownCommandText = 13798;
 
 }  // namespace consoleview

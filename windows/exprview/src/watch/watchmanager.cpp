@@ -1,6 +1,7 @@
 #include "watch/watchmanager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "addin.h"
 #include "addin/addin.h"
@@ -17,6 +18,15 @@ namespace {
 
 WatchManager* g_watchManager = nullptr;
 std::vector<PageManager*>* g_refreshed = nullptr;
+// The target stopped since the last load began: a page that becomes the
+// current one shows values worth following.
+bool g_stoppedSinceLoad = false;
+// The refresh of a change sent from another thread, waiting for the UI
+// thread's next turn: that thread (the console's worker writing a
+// variable) holds the symbol reader the pages' values need until its
+// notice is answered.
+LONG g_laterFlags = 0;
+UINT_PTR g_laterTimer = 0;
 
 std::vector<PageManager*>& Refreshed() {
   if (!g_refreshed) {
@@ -230,21 +240,46 @@ bool RefreshedPages::IsRegistered(const PageManager* list) {
 void RefreshedPages::Free() {
   delete g_refreshed;
   g_refreshed = nullptr;
+  g_stoppedSinceLoad = false;
+  if (g_laterTimer) ::KillTimer(HWND(), std::exchange(g_laterTimer, 0));
+  g_laterFlags = 0;
+}
+
+void RefreshedPages::RefreshAll(LONG flags) {
+  for (PageManager* list : std::vector<PageManager*>(Refreshed()))
+    if (IsRegistered(list)) list->RefreshAll(flags);
+}
+
+void RefreshedPages::RefreshLater(LONG flags) {
+  g_laterFlags |= flags;
+  if (g_laterTimer) return;
+  g_laterTimer = ::SetTimer(HWND(), 0, 0, [](HWND, UINT, UINT_PTR timer, DWORD) {
+    ::KillTimer(HWND(), timer);
+    g_laterTimer = 0;
+    const LONG flags = std::exchange(g_laterFlags, 0);
+    if (g_refreshed) RefreshAll(flags);
+  });
 }
 
 LONG RefreshedPages::OnNotify(LONG id, const VARIANT& v1, const VARIANT&) {
   auto refreshAll = [](LONG flags) {
-    for (PageManager* list : std::vector<PageManager*>(Refreshed()))
-      if (IsRegistered(list)) list->RefreshAll(flags);
+    if (::InSendMessage())
+      RefreshLater(flags);
+    else
+      RefreshAll(flags);
   };
   switch (id) {
     case 0x2800:
       Clear();
+      g_stoppedSinceLoad = false;
       break;
     case 0x2011:
     case 0x2801:
     case 0x2802: {
-      if (id == 0x2011) Clear();
+      if (id == 0x2011) {
+        Clear();
+        g_stoppedSinceLoad = true;
+      }
       WatchManager& manager = WatchManager::Get();
       for (int i = 0; i < kWatchPageCount; ++i) {
         PageManager* list = manager.GetPageList(i);
@@ -265,6 +300,11 @@ LONG RefreshedPages::OnNotify(LONG id, const VARIANT& v1, const VARIANT&) {
     case 0x2021:
     case 0x2022:
     case 0x2404:
+      // A page shown first after the stop follows the changes too (kept as
+      // it is: its values' history stays).
+      if (PageManager* current = WatchManager::Get().GetCurrentList();
+          g_stoppedSinceLoad && current && !IsRegistered(current))
+        Refreshed().push_back(current);
       refreshAll(kRefreshSample);
       break;
     case 0x2400:

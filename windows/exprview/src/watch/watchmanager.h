@@ -92,6 +92,12 @@ class RefreshedPages {
   static bool IsRegistered(const PageManager* list);
   static LONG OnNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
   static void Free();
+
+ private:
+  // Every registered list refreshed now; or at the UI thread's next turn
+  // (the flags of several changes together).
+  static void RefreshAll(LONG flags);
+  static void RefreshLater(LONG flags);
 };
 
 // While it lives and the target is stopped, a worker reports string 17694

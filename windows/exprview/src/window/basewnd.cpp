@@ -39,6 +39,7 @@ ON_NOTIFY_REFLECT(TVN_ENDLABELEDIT, OnEndLabelEdit)
 ON_NOTIFY_REFLECT(TVN_ITEMEXPANDING, OnItemExpanding)
 ON_WM_DESTROY()
 ON_WM_CONTEXTMENU()
+ON_WM_RBUTTONDOWN()
 ON_COMMAND(ID_EDIT_COPY, OnCopy)
 ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateCopy)
 ON_COMMAND(ID_EDIT_UNDO, OnUndo)
@@ -386,8 +387,12 @@ void CWatchBaseWnd::EditValue(HTREEITEM row, const std::string& text) {
   if (text.empty() || !CanEditValue(row) || Addin().linkDown) return;
   WatchErrorState& errors = WatchErrorState::Instance();
   errors.Reset();
-  DecoratorOf(row)->SetValueText(text);
-  if (FAILED(errors.Code())) ShowAccessError(errors.Code());
+  VariableDecorator* item = DecoratorOf(row);
+  item->SetValueText(text);
+  const HRESULT written = errors.Code();
+  // The row shows what the target holds now, not what it held before.
+  item->Refresh(kRefreshSample);
+  if (FAILED(written)) ShowAccessError(written);
   RedrawItems();
 }
 

@@ -185,6 +185,9 @@ class CWatchBaseWnd : public SECTreeCtrl, public PageWindow {
   afx_msg void OnUpdateEditValue(CCmdUI* ui);
   afx_msg void OnSelectAll();
   afx_msg void OnUpdateSelectAll(CCmdUI* ui);
+  // A right click on a row (in any column) that is not selected selects it
+  // alone, so the context menu acts on the row under the pointer.
+  afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnContextMenu(CWnd* wnd, CPoint point);
   void InsertBlankRow();
   afx_msg void OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult);

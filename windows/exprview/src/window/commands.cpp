@@ -296,6 +296,18 @@ UINT CWatchBaseWnd::ContextMenuId() const {
 
 void CWatchBaseWnd::AdjustContextMenu(HMENU) {}
 
+void CWatchBaseWnd::OnRButtonDown(UINT nFlags, CPoint point) {
+  UINT where = 0;
+  const HTREEITEM row = HitTest(point, &where);
+  if (row && (where & (TVHT_ONITEM | TVHT_ONITEMINDENT | TVHT_ONITEMRIGHT)) && !IsSelected(row)) {
+    ClearSelection();
+    SelectItem(row);
+    SetSelected(row, TRUE);
+    Invalidate();
+  }
+  SECTreeCtrl::OnRButtonDown(nFlags, point);
+}
+
 void CWatchBaseWnd::OnContextMenu(CWnd*, CPoint point) {
   CPoint local = point;
   ScreenToClient(&local);
