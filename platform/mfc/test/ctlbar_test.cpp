@@ -540,14 +540,14 @@ TEST_F(MfcCtlBar, ToolBarButtonsTakeTheMouse) {
   EXPECT_EQ(tipShown(), "Tip 40001");
 }
 
-// A tool bar in a child frame that keeps no tips of its own shows the tips
-// the application's frame gives.
+// A tool bar in a child frame that has no tips of its own (its commands
+// have no strings) shows the tips the application's frame gives.
 TEST_F(MfcCtlBar, AToolBarInAChildFrameShowsTheApplicationsTips) {
   auto* child = new CFrameWnd;
   ASSERT_TRUE(child->Create(nullptr, "Child", WS_CHILD | WS_VISIBLE, CRect(20, 20, 420, 320), frame));
   CToolBar tools;
   ASSERT_TRUE(tools.Create(child, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS));
-  const UINT buttons[] = {ID_CMD_HANDLED, ID_CMD_CHECKED};
+  const UINT buttons[] = {ID_CMD_NONE, ID_CMD_NONE + 6};
   tools.SetButtons(buttons, 2);
   child->RecalcLayout();
   frame->ShowWindow(SW_SHOW);

@@ -146,9 +146,8 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
         pilothub::IManager* manager = SharedModel().Manager();
         if (!SharedModel().Coverage() || (manager && manager->IsNotConnected() == S_FALSE)) {
           CReachView* view = Window::View();
-          CWnd* owner = view && view->m_hWnd ? static_cast<CWnd*>(view) : AfxGetMainWnd();
-          ::MessageBoxA(owner ? owner->m_hWnd : HWND(), AddinText(kTextNoDataToSave).c_str(), AddinText(kBarId).c_str(),
-                        MB_OK | MB_ICONINFORMATION);
+          ::MessageBoxA(view && view->m_hWnd ? view->m_hWnd : zui::QuestionOwner(),
+                        AddinText(kTextNoDataToSave).c_str(), AddinText(kBarId).c_str(), MB_OK | MB_ICONINFORMATION);
           return S_FALSE;
         }
         if (CReachView* view = Window::View())
