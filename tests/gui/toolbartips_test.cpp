@@ -80,7 +80,8 @@ TEST_F(GuiToolBarTips, TheWatchAndTraceToolBarsShowTheirTips) {
   ASSERT_TRUE(menu("View>Trace"));
   ASSERT_TRUE(waitUntil([](const Tree& t) { return gui::TraceWindow(t) != nullptr; }, "the trace window"));
   const Window trace = *gui::TraceWindow(tree());
-  EXPECT_EQ("Upload Trace", TipOf(trace, kTraceUpload));
+  // The trace window's tips are its add-in's strings.
+  EXPECT_EQ("Upload the trace", TipOf(trace, kTraceUpload));
   shot("the trace window's tip");
 }
 
