@@ -22,6 +22,7 @@
 #include "ui/msgbox.h"
 #include "watch/rammonitor.h"
 #include "watch/watchmanager.h"
+#include "win/clock.h"
 #include "win/module.h"
 #include "window/evaldlg.h"
 #include "window/page.h"
@@ -182,6 +183,54 @@ TEST_F(WatchWindowTest, LongTextsAreCutAtACharacterBoundary) {
   vars_.scripts["w"].texts = {{0, text}};
   Type(page_.BlankRow(), "w");
   EXPECT_EQ(cut, std::string(page_.OnGetItemText(Row(0), 1)));
+}
+
+// A row's tip holds its previous value, and for a monitored item the whole
+// seconds since its last change: up to now while the target runs, up to
+// the stop while it stands.  The tip control asks for the text of the row
+// the mouse rests on.
+TEST_F(WatchWindowTest, ValueTipsShowThePreviousValueAndTheAgeOfTheLastChange) {
+  zw::ManualClock clock;
+  zw::SetClock(&clock);
+  vars_.scripts["n"].texts = {{0, "5"}};
+  vars_.scripts["n"].previousTexts = {{0, "4"}};
+  auto type = dbgfake::NewType(11, "struct S");
+  type->members = {"a"};
+  vars_.scripts["s"].kind = 11;
+  vars_.scripts["s"].type = type;
+  Type(page_.BlankRow(), "n");
+  Type(page_.BlankRow(), "m");
+  Type(page_.BlankRow(), "s");
+  EXPECT_EQ("Before:4", page_.TipOf(Row(0)));
+  EXPECT_EQ("Before:--", page_.TipOf(Row(1)));
+  EXPECT_EQ("", page_.TipOf(Row(2)));  // a composite row has none
+  EXPECT_EQ("", page_.TipOf(page_.BlankRow()));
+
+  exprview::RamMonitor& monitor = exprview::RamMonitor::Get();
+  ASSERT_TRUE(monitor.AddPeriodical(page_.DecoratorOf(Row(0))));
+  monitor.Start();  // the access tick: now
+  clock.advance(2999);
+  const VARIANT none = {};
+  exprview::WatchManager::Get().Notify(0x2011, none, none);
+  clock.advance(60000);
+  EXPECT_EQ("Before:4 2s", page_.TipOf(Row(0)));
+  EXPECT_EQ("Before:--", page_.TipOf(Row(1)));  // not monitored: no age
+
+  // The mouse on a row: its tip, asked by the control.
+  CRect rect;
+  ASSERT_TRUE(page_.GetItemRect(Row(0), &rect, FALSE));
+  page_.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(rect.left + 20, rect.CenterPoint().y));
+  EXPECT_EQ(Row(0), page_.TipRow());
+  char text[80] = {};
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = page_.m_hWnd;
+  tool.uFlags = TTF_IDISHWND;
+  tool.uId = static_cast<UINT_PTR>(page_.m_hWnd.v);
+  tool.lpszText = text;
+  page_.TipControl().SendMessage(TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_STREQ("Before:4 2s", text);
+  zw::SetClock(nullptr);
 }
 
 TEST_F(WatchWindowTest, RowColoursFollowTheChangeState) {

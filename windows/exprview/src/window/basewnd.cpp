@@ -38,6 +38,7 @@ ON_WM_PAINT()
 ON_NOTIFY_REFLECT(TVN_ENDLABELEDIT, OnEndLabelEdit)
 ON_NOTIFY_REFLECT(TVN_ITEMEXPANDING, OnItemExpanding)
 ON_WM_DESTROY()
+ON_WM_MOUSEMOVE()
 ON_WM_CONTEXTMENU()
 ON_COMMAND(ID_EDIT_COPY, OnCopy)
 ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateCopy)
@@ -107,8 +108,49 @@ BOOL CWatchBaseWnd::CreateWatchWindow(CWnd* parent, const CRect& rect, UINT id) 
   SetColumnWidth(0, 200);
   InsertColumn(1, value.c_str(), LVCFMT_LEFT, 200);
   InsertColumn(2, "", LVCFMT_LEFT, 0);
+  // The value tips: one tool over the whole window, its text asked when it
+  // shows, inactive until the mouse comes to a row.
+  if (!tip_.Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX)) return FALSE;
+  TOOLINFO tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = m_hWnd;
+  tool.uId = static_cast<UINT_PTR>(m_hWnd.v);
+  tool.lpszText = LPSTR_TEXTCALLBACK;
+  if (!tip_.SendMessage(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool))) return FALSE;
+  tip_.Activate(FALSE);
+  tipRow_ = HTREEITEM();
   page_ = WatchManager::Get().CreateList(kind_, this);
   return page_ != nullptr;
+}
+
+void CWatchBaseWnd::OnMouseMove(UINT nFlags, CPoint point) {
+  UINT where = 0;
+  const HTREEITEM row = HitTest(point, &where);
+  if (tip_.m_hWnd && row != tipRow_) {
+    // Another row: the shown tip goes and the next rest asks for the new text.
+    tipRow_ = row;
+    tip_.Activate(FALSE);
+    tip_.Activate(TRUE);
+    tip_.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    MSG msg{m_hWnd, WM_MOUSEMOVE, nFlags, MAKELPARAM(point.x, point.y), 0, POINT{}};
+    ::GetCursorPos(&msg.pt);
+    tip_.RelayEvent(&msg);
+  }
+  SECTreeCtrl::OnMouseMove(nFlags, point);
+}
+
+BOOL CWatchBaseWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  auto* header = reinterpret_cast<NMHDR*>(lParam);
+  if (header && tip_.m_hWnd && header->hwndFrom == tip_.m_hWnd && header->code == static_cast<UINT>(TTN_GETDISPINFOA)) {
+    auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+    tipText_ = IsRealRow(tipRow_) ? TipOf(tipRow_) : std::string();
+    info->lpszText = const_cast<LPSTR>(tipText_.c_str());
+    info->szText[0] = '\0';
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
+  return SECTreeCtrl::OnNotify(wParam, lParam, pResult);
 }
 
 ViewSettings CWatchBaseWnd::SaveViewSettings() {
@@ -139,6 +181,8 @@ void CWatchBaseWnd::RestoreViewSettings(const ViewSettings& settings) {
 }
 
 void CWatchBaseWnd::OnDestroy() {
+  if (tip_.m_hWnd) tip_.DestroyWindow();
+  tipRow_ = HTREEITEM();
   if (page_) {
     page_ = nullptr;
     WatchManager::Get().ReleaseList(this);
