@@ -788,6 +788,28 @@ TEST_F(GuiDebugRoad, TheWatchWindowsTipShowsTheValueBeforeTheLastStop) {
   const std::string total = tipOver("total");
   EXPECT_EQ(0u, total.rfind("Before:", 0)) << total;
   shot("the tip of total");
+
+  // A double click on the divider after Name fits the column to its
+  // widest row: narrower than the 200 pixels it was made with.
+  const auto column = [&](const std::string& text) {
+    std::optional<Item> found;
+    const Tree t = tree();
+    for (const Item& i : t.items)
+      if (i.kind == "column" && i.text == text && t.isDescendant(page.hwnd, i.window)) found = i;
+    return found;
+  };
+  const std::optional<Item> name = column("Name");
+  ASSERT_TRUE(name) << tree().describe();
+  ASSERT_EQ(200, name->rect.width());
+  doubleClick(gui::Point{name->rect.right - 1, name->rect.center().y});
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree&) {
+        const std::optional<Item> now = column("Name");
+        return now && now->rect.width() < 200 && now->rect.width() > 40;
+      },
+      "the name column fitted to counter and total"))
+      << tree().describe();
+  shot("the name column fitted by a double click on its divider");
 }
 
 }  // namespace

@@ -233,6 +233,41 @@ TEST_F(WatchWindowTest, ValueTipsShowThePreviousValueAndTheAgeOfTheLastChange) {
   zw::SetClock(nullptr);
 }
 
+// A double click on the divider after the name or the value column fits
+// the column to its heading and its widest shown row, with 16 pixels of
+// room and, for names, the indentation of the row's depth plus two.
+TEST_F(WatchWindowTest, ADoubleClickOnADividerFitsTheColumnToItsRows) {
+  const std::string value(60, '7');
+  vars_.scripts["n"].texts = {{0, value}};
+  Type(page_.BlankRow(), "n");
+  CHeaderCtrl* heading = page_.GetHeadingCtrl();
+  ASSERT_NE(nullptr, heading);
+  const auto doubleClick = [&](int divider) {
+    NMHEADERA nm{};
+    nm.hdr.hwndFrom = heading->m_hWnd;
+    nm.hdr.idFrom = static_cast<UINT_PTR>(heading->GetDlgCtrlID());
+    nm.hdr.code = static_cast<UINT>(HDN_DIVIDERDBLCLICKA);
+    nm.iItem = divider;
+    page_.SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+  };
+  CClientDC dc(&page_);
+  CFont* font = page_.GetFont();
+  CFont* old = font ? dc.SelectObject(font) : nullptr;
+  const int valueWidth = static_cast<int>(dc.GetTextExtent(value.c_str(), static_cast<int>(value.size())).cx) + 16;
+  const int nameWidth =
+      std::max(static_cast<int>(dc.GetTextExtent("Name", 4).cx) + 16,
+               static_cast<int>(dc.GetTextExtent("n", 1).cx) + 16 + 2 * static_cast<int>(page_.GetIndent()));
+  if (old) dc.SelectObject(old);
+  ASSERT_GT(valueWidth, 200);
+  doubleClick(1);
+  EXPECT_EQ(valueWidth, page_.GetColumnWidth(1));
+  doubleClick(0);
+  EXPECT_EQ(nameWidth, page_.GetColumnWidth(0));
+  // The hidden third column keeps its width.
+  doubleClick(2);
+  EXPECT_EQ(0, page_.GetColumnWidth(2));
+}
+
 TEST_F(WatchWindowTest, RowColoursFollowTheChangeState) {
   struct Case {
     USHORT flags;

@@ -140,8 +140,41 @@ void CWatchBaseWnd::OnMouseMove(UINT nFlags, CPoint point) {
   SECTreeCtrl::OnMouseMove(nFlags, point);
 }
 
+int CWatchBaseWnd::FittingColumnWidth(int column) {
+  CClientDC dc(this);
+  CFont* font = GetFont();
+  CFont* old = font ? dc.SelectObject(font) : nullptr;
+  const auto width = [&dc](const CString& text) {
+    return text.IsEmpty() ? 0 : static_cast<int>(dc.GetTextExtent(text).cx);
+  };
+  int widest = width(GetColumnHeading(column)) + 16;
+  const int indent = static_cast<int>(GetIndent());
+  for (HTREEITEM row = GetRootItem(); row; row = GetNextVisibleItem(row)) {
+    int wanted = width(OnGetItemText(row, column)) + 16;
+    if (column == 0) {
+      int depth = 0;
+      for (HTREEITEM up = GetParentItem(row); up; up = GetParentItem(up)) ++depth;
+      wanted += indent * (depth + 2);
+    }
+    widest = std::max(widest, wanted);
+  }
+  if (old) dc.SelectObject(old);
+  return widest;
+}
+
 BOOL CWatchBaseWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   auto* header = reinterpret_cast<NMHDR*>(lParam);
+  CHeaderCtrl* heading = GetHeadingCtrl();
+  if (header && heading && header->hwndFrom == heading->m_hWnd &&
+      header->code == static_cast<UINT>(HDN_DIVIDERDBLCLICKA)) {
+    const int column = reinterpret_cast<NMHEADERA*>(lParam)->iItem;
+    if (column == 0 || column == 1) {
+      SetColumnWidth(column, FittingColumnWidth(column));
+      Invalidate();
+    }
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
   if (header && tip_.m_hWnd && header->hwndFrom == tip_.m_hWnd && header->code == static_cast<UINT>(TTN_GETDISPINFOA)) {
     auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
     tipText_ = IsRealRow(tipRow_) ? TipOf(tipRow_) : std::string();

@@ -83,6 +83,9 @@ class CWatchBaseWnd : public SECTreeCtrl, public PageWindow {
   // The value tip's control and the row it was last shown for.
   CToolTipCtrl& TipControl() { return tip_; }
   HTREEITEM TipRow() const { return tipRow_; }
+  // The width a double click on the divider after the column gives it:
+  // its heading's or its widest shown row's text, with room around.
+  int FittingColumnWidth(int column);
 
   HTREEITEM InsertVariable(VariableDecorator* item, HTREEITEM parent, HTREEITEM after);
   VariableDecorator* AddExpression(const std::string& text, VariableDecorator* after, SHORT radix);
