@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "addin.h"
 #include "addin/addin.h"
+#include "addin/fontcolor.h"
 #include "debuggerfakes/fakememory.h"
 #include "debuggerfakes/fakevariable.h"
 #include "mfc/frame.h"
@@ -266,6 +268,47 @@ TEST_F(WatchWindowTest, ADoubleClickOnADividerFitsTheColumnToItsRows) {
   // The hidden third column keeps its width.
   doubleClick(2);
   EXPECT_EQ(0, page_.GetColumnWidth(2));
+}
+
+// The windows share the font of the font-and-colour object; the row height
+// follows its character height; a changed font is taken again by every
+// window.
+TEST_F(WatchWindowTest, TheWindowsTakeTheSharedFontAndTheRowHeightFollowsIt) {
+  const auto charHeight = [](HGDIOBJ font) {
+    HDC screen = ::GetDC(HWND());
+    HGDIOBJ old = ::SelectObject(screen, font);
+    TEXTMETRICA tm{};
+    ::GetTextMetricsA(screen, &tm);
+    ::SelectObject(screen, old);
+    ::ReleaseDC(HWND(), screen);
+    return std::abs(static_cast<int>(tm.tmHeight));
+  };
+  const auto expectFont = [&](const char* face) {
+    CFont* font = page_.GetFont();
+    ASSERT_NE(nullptr, font);
+    LOGFONTA lf{};
+    font->GetLogFont(&lf);
+    EXPECT_STREQ(face, lf.lfFaceName);
+    EXPECT_EQ(20 + charHeight(font->GetSafeHandle()) - charHeight(::GetStockObject(DEFAULT_GUI_FONT)),
+              page_.GetItemHeight());
+  };
+  // Without a font-and-colour object: the 10-point default.
+  expectFont("Courier New");
+  const int small = page_.GetItemHeight();
+
+  zaddin::FontColorConfig config{"ExprViewFontTest", 17609, &exprview::ColorItems(), [] {}};
+  config.defaultFace = "Courier New";
+  config.defaultPoints = 24;
+  auto fontColor = zc::MakeObject<zaddin::CFontColor>(config);
+  zaddin::IFontColor* object = nullptr;
+  fontColor->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&object));
+  ASSERT_NE(nullptr, object);
+  exprview::Addin().fontColor = object;
+  exprview::WatchManager::Get().ApplyFonts();
+  expectFont("Courier New");
+  EXPECT_GT(page_.GetItemHeight(), small);
+  exprview::Addin().fontColor = nullptr;
+  object->Release();
 }
 
 TEST_F(WatchWindowTest, RowColoursFollowTheChangeState) {

@@ -213,6 +213,13 @@ void WatchManager::Redraw() {
   if (autoVar_.list) autoVar_.list->Redraw();
 }
 
+void WatchManager::ApplyFonts() {
+  for (Entry& page : pages_)
+    if (page.window) page.window->ApplyFontAndColors();
+  for (Entry* entry : {&autoVar_, &eval_})
+    if (entry->window) entry->window->ApplyFontAndColors();
+}
+
 bool WatchManager::ReleaseRamTrace(bool ask) { return ReleaseWatchRamTrace(ask); }
 
 // --- RefreshedPages ---

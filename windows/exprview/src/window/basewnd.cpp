@@ -1,11 +1,13 @@
 #include "window/basewnd.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "addin.h"
 #include "addin/addin.h"
 #include "addin/fontcolor.h"
+#include "dbgwin/fontcolor.h"
 #include "dbgwin/protecterrdlg.h"
 #include "mfc/dialog.h"
 #include "mfc/gdi.h"
@@ -96,8 +98,46 @@ CWatchBaseWnd::~CWatchBaseWnd() {
   if (page_) WatchManager::Get().ReleaseList(this);
 }
 
+namespace {
+
+// One font for every window of the add-in.
+CFont& SharedFont() {
+  static CFont font;
+  return font;
+}
+
+// The absolute character height of a font on the screen.
+int CharHeight(HGDIOBJ font) {
+  HDC screen = ::GetDC(HWND());
+  HGDIOBJ old = ::SelectObject(screen, font);
+  TEXTMETRICA tm{};
+  ::GetTextMetricsA(screen, &tm);
+  ::SelectObject(screen, old);
+  ::ReleaseDC(HWND(), screen);
+  return std::abs(static_cast<int>(tm.tmHeight));
+}
+
+}  // namespace
+
+void CWatchBaseWnd::ApplyFontAndColors() {
+  if (!m_hWnd) return;
+  CFont& font = SharedFont();
+  dbgwin::LoadWindowFont(Addin().fontColor, font);
+  if (font.GetSafeHandle()) {
+    SendMessage(WM_SETFONT, font.GetSafeHandle().v, FALSE);
+    const int height = 20 + CharHeight(font.GetSafeHandle()) - CharHeight(::GetStockObject(DEFAULT_GUI_FONT));
+    SetItemHeight(static_cast<SHORT>(std::max(1, height)));
+  }
+  COLORREF text = 0, back = 0;
+  GetItemColors(nullptr, text, back);
+  SetTextColor(text);
+  SetBkColor(back);
+  Invalidate();
+}
+
 BOOL CWatchBaseWnd::CreateWatchWindow(CWnd* parent, const CRect& rect, UINT id) {
   if (!Create(WS_CHILD | WS_VISIBLE | WS_BORDER | 0x2D, rect, parent, id)) return FALSE;
+  ApplyFontAndColors();
   SetListCtrlStyle(0x500000 | 0x2000000);
   std::string headings = headingsId_ ? zaddin::LoadAddinString(headingsId_) : std::string();
   if (headings.empty()) headings = "Name\nValue";

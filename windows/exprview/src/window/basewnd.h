@@ -109,6 +109,9 @@ class CWatchBaseWnd : public SECTreeCtrl, public PageWindow {
   bool BeginBulk(std::uint32_t count) override;
   bool StepBulk(std::uint32_t done) override;
   void EndBulk() override;
+  // The shared font from the font-and-colour object, the row height that
+  // follows it, and colour pair 0 as the control's own colours.
+  void ApplyFontAndColors() override;
 
   // SECTreeCtrl
   CString OnGetItemText(HTREEITEM hItem, int nCol) const override;
