@@ -714,6 +714,104 @@ TEST_F(GuiDebugRoad, TheWatchWindowShowsTheCounterAtEachStop) {
   shot("counter 51 after the program's increment");
 }
 
+// The pointer resting on a watch row shows the value it had before the
+// last stop in a tip; on another row the tip follows it.
+TEST_F(GuiDebugRoad, TheWatchWindowsTipShowsTheValueBeforeTheLastStop) {
+  EnterDebugMode();
+  OpenMain();
+  ClickLine(kCall);
+  key("F9");
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kCall}; },
+                "the breakpoint mark"));
+  key("F5");
+  ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  ASSERT_TRUE(menu("View>Watch"));
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return WatchPage(t) != nullptr; }, "a watch page"));
+  ASSERT_TRUE(deepenBottomBar("Watch", 60)) << "room for three rows under the heading row";
+  const Window page = *WatchPage(tree());
+  // Two expressions typed into the blank row.
+  for (const char* expression : {"counter", "total"}) {
+    const Item* blank = nullptr;
+    const Tree now = tree();
+    for (const Item* i : now.itemsOf(page.hwnd))
+      if (i->kind == "treeitem" && i->text.empty()) blank = i;
+    ASSERT_TRUE(blank) << now.describe();
+    click(*blank);
+    key("F2");
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Window& w : t.windows)
+            if (w.visible && w.cls == "Edit" && t.isDescendant(page.hwnd, w.hwnd)) return true;
+          return false;
+        },
+        "the name editor"));
+    type(expression);
+    key("Return");
+    ASSERT_TRUE(waitUntil([&](const Tree& t) { return WatchRow(t, expression).has_value(); },
+                          std::string(expression) + " in the watch window"))
+        << tree().describe();
+  }
+  // A step over counter++: counter was 0 before this stop.
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kCount)) << PcLines();
+  key("F10");
+  ASSERT_TRUE(StoppedOn(kLoopHead)) << PcLines();
+  std::optional<Item> row;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        row = WatchRow(t, "counter");
+        return row && row->accel.rfind("1", 0) == 0;
+      },
+      "counter 1 in the watch window"))
+      << tree().describe();
+  const auto tipOver = [&](const std::string& expression) {
+    const std::optional<Item> at = WatchRow(tree(), expression);
+    if (!at) return std::string();
+    // Off the rows first, then resting on the row's value.
+    move(gui::Point{page.rect.right - 8, page.rect.bottom - 8});
+    move(gui::Point{at->rect.left + 240, at->rect.center().y});
+    move(gui::Point{at->rect.left + 241, at->rect.center().y});
+    std::string tip;
+    waitUntil(
+        [&](const Tree& t) {
+          for (const Item& i : t.items)
+            if (i.kind == "tip" && i.id == static_cast<long long>(page.hwnd)) tip = i.text;
+          return !tip.empty();
+        },
+        "the tip of " + expression);
+    return tip;
+  };
+  EXPECT_EQ("Before:0", tipOver("counter"));
+  shot("the tip of counter: its value before the stop");
+  // total changed at the call before the breakpoint's stop, not since.
+  const std::string total = tipOver("total");
+  EXPECT_EQ(0u, total.rfind("Before:", 0)) << total;
+  shot("the tip of total");
+
+  // A double click on the divider after Name fits the column to its
+  // widest row: narrower than the 200 pixels it was made with.
+  const auto column = [&](const std::string& text) {
+    std::optional<Item> found;
+    const Tree t = tree();
+    for (const Item& i : t.items)
+      if (i.kind == "column" && i.text == text && t.isDescendant(page.hwnd, i.window)) found = i;
+    return found;
+  };
+  const std::optional<Item> name = column("Name");
+  ASSERT_TRUE(name) << tree().describe();
+  ASSERT_EQ(200, name->rect.width());
+  doubleClick(gui::Point{name->rect.right - 1, name->rect.center().y});
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree&) {
+        const std::optional<Item> now = column("Name");
+        return now && now->rect.width() < 200 && now->rect.width() > 40;
+      },
+      "the name column fitted to counter and total"))
+      << tree().describe();
+  shot("the name column fitted by a double click on its divider");
+}
+
 }  // namespace
 
 namespace {

@@ -162,6 +162,8 @@ TEST_F(GuiExprViewRoad, TheAutoVariableWindowListsTheParametersOfTheStoppedFunct
   StopInAdd();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(menu("View>Auto Variable"));
+  // Rows of the window's 14-point font: room for the parameters and pt.
+  ASSERT_TRUE(deepenBottomBar("Auto Variable", 120));
   std::vector<std::pair<std::string, std::string>> rows;
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
@@ -319,6 +321,8 @@ TEST_F(GuiExprViewBitFieldRoad, TheMembersOfABitFieldStructureShowTheirValues) {
   StopAt(kEvBitAddBody);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(menu("View>Auto Variable"));
+  // Rows of the window's 14-point font: room for bits and its members.
+  ASSERT_TRUE(deepenBottomBar("Auto Variable", 200));
   std::vector<std::pair<std::string, std::string>> rows;
   std::optional<Item> button;
   ASSERT_TRUE(waitUntil(

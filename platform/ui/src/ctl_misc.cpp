@@ -1083,6 +1083,7 @@ LRESULT ToolTipProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case TTM_ACTIVATE:
       s->active = wParam != 0;
+      if (!s->active) HideTip(h, s);
       return 0;
     case TTM_SETDELAYTIME: {
       int t = static_cast<short>(LOWORD(lParam));

@@ -1357,6 +1357,17 @@ TEST_F(UiPaint, ToolTipsShowOverTheirToolsAndDrawTheirText) {
   EXPECT_TRUE(IsWindowVisible(tip));
   relay(WM_LBUTTONDOWN, 20, 20);
   EXPECT_FALSE(IsWindowVisible(tip));
+  // Deactivating hides a shown tip; once active again the next rest shows it.
+  relay(WM_MOUSEMOVE, 22, 20);
+  SendMessageA(tip, WM_TIMER, 1, 0);
+  ASSERT_TRUE(IsWindowVisible(tip));
+  SendMessageA(tip, TTM_ACTIVATE, FALSE, 0);
+  EXPECT_FALSE(IsWindowVisible(tip));
+  SendMessageA(tip, TTM_ACTIVATE, TRUE, 0);
+  relay(WM_MOUSEMOVE, 24, 20);
+  SendMessageA(tip, WM_TIMER, 1, 0);
+  EXPECT_TRUE(IsWindowVisible(tip));
+  relay(WM_LBUTTONDOWN, 24, 20);
   // A tracking tool.
   tool.uId = 8;
   tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;

@@ -69,6 +69,12 @@ void Redraw() {
   if (Addin().watches) Addin().watches->Redraw();
 }
 
+// The font-and-colour object changed: every window takes its font again.
+void ApplyFontsAndRedraw() {
+  if (Addin().watches) Addin().watches->ApplyFonts();
+  Redraw();
+}
+
 }  // namespace
 
 AddinState& Addin() {
@@ -131,7 +137,7 @@ std::vector<zaddin::ColorItem>& ColorItems() {
 }
 
 zaddin::FontColorConfig FontColorSettings() {
-  zaddin::FontColorConfig config{"ExprView", 17609, &ColorItems(), [] { Redraw(); }};
+  zaddin::FontColorConfig config{"ExprView", 17609, &ColorItems(), [] { ApplyFontsAndRedraw(); }};
   // The read-access colours exist only where the RAM monitor reports reads.
   config.itemCount = []() -> LONG {
     pilothub::IManager* manager = Addin().manager;

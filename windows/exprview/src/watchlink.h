@@ -20,6 +20,9 @@ class WatchManagerLink {
   virtual void Notify(LONG id, const VARIANT& v1, const VARIANT& v2) = 0;
   // The current watch page and the auto-variable window drawn again.
   virtual void Redraw() = 0;
+  // The font and colours of the font-and-colour object applied to every
+  // window again (after they were changed).
+  virtual void ApplyFonts() = 0;
   // The watch window's RAM-trace items released (asking the user when
   // ask); false when the user refused.
   virtual bool ReleaseRamTrace(bool ask) = 0;

@@ -18,6 +18,7 @@
 #include "testkit/ui.h"
 #include "ui/queue.h"
 #include "ui/window.h"
+#include "ui/msgbox.h"
 #include "watch/pagemanager.h"
 #include "watch/rammonitor.h"
 #include "watch/watchmanager.h"
@@ -252,6 +253,32 @@ TEST_F(WatchPagesTest, AChangeSentFromAnotherThreadRefreshesAfterItsAnswer) {
   exprview::RefreshedPages::OnNotify(0x2020, none, none);
   EXPECT_EQ((std::vector<std::string>{"Refresh two 8"}), Refreshes());
   DestroyWindow(receiver);
+}
+
+TEST_F(WatchPagesTest, LoadsAndStopsSampleRecordingPagesAndTheSampleLimitEndsTheRecording) {
+  Page(5)->AddItem("five", 0, ItemPosition::Tail());
+  Page(5)->SetRecording(true);
+  Manager().SetCurrentList(Page(2));
+  const exprview::ValueRecorder& recorder = Page(5)->Recorder();
+  const VARIANT none = {};
+  // A load that ends or fails samples the recording page as a stop does.
+  exprview::RefreshedPages::OnNotify(0x2801, none, none);
+  exprview::RefreshedPages::OnNotify(0x2802, none, none);
+  exprview::RefreshedPages::OnNotify(0x2011, none, none);
+  EXPECT_EQ(3, recorder.Numbered().samples);
+  // The 255th sample stops the recording with a stop box.
+  while (recorder.Numbered().samples < 254) exprview::RefreshedPages::OnNotify(0x2011, none, none);
+  zui::ClearMessageBoxes();
+  zui::QueueMessageBoxAnswer(IDOK);
+  exprview::RefreshedPages::OnNotify(0x2011, none, none);
+  EXPECT_FALSE(Page(5)->IsRecording());
+  EXPECT_EQ(255, recorder.Numbered().samples);
+  const std::vector<zui::MessageBoxRecord> boxes = zui::MessageBoxLog();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ(static_cast<UINT>(MB_ICONSTOP), boxes[0].type & MB_ICONMASK);
+  // Further stops take no sample.
+  exprview::RefreshedPages::OnNotify(0x2011, none, none);
+  EXPECT_EQ(255, recorder.Numbered().samples);
 }
 
 TEST_F(WatchPagesTest, TheTriggerStatusRefreshesTheTriggerItemAloneBetweenTheControlCodes) {

@@ -63,6 +63,7 @@ class RecordingLink : public exprview::WatchManagerLink {
   }
   void Notify(LONG id, const VARIANT&, const VARIANT&) override { notified.push_back(id); }
   void Redraw() override { ++redraws; }
+  void ApplyFonts() override {}
   bool ReleaseRamTrace(bool ask) override {
     releases.push_back(ask);
     return releaseAnswer;
@@ -767,7 +768,8 @@ TEST_F(WatchBarPicture, AnExpandedStructureAChangedValueAndAMonitoredItem) {
   ASSERT_TRUE(exprview::RamMonitor::Get().AddPeriodical(counter));
 
   // Tall enough for every row.
-  bar->SetWindowPos(nullptr, 0, 0, 480, 220, SWP_NOMOVE | SWP_NOZORDER);
+  bar->SetWindowPos(nullptr, 0, 0, 480, 300, SWP_NOMOVE | SWP_NOZORDER);
+  page->SelectSetFirstVisible(page->GetRootItem());
   bar->Invalidate(TRUE);
   page->Invalidate(TRUE);
   bar->UpdateWindow();

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "addin.h"
 #include "addin/addin.h"
+#include "addin/fontcolor.h"
 #include "debuggerfakes/fakememory.h"
 #include "debuggerfakes/fakevariable.h"
 #include "mfc/frame.h"
@@ -22,6 +24,7 @@
 #include "ui/msgbox.h"
 #include "watch/rammonitor.h"
 #include "watch/watchmanager.h"
+#include "win/clock.h"
 #include "win/module.h"
 #include "window/evaldlg.h"
 #include "window/page.h"
@@ -186,6 +189,130 @@ TEST_F(WatchWindowTest, LongTextsAreCutAtACharacterBoundary) {
   vars_.scripts["w"].texts = {{0, text}};
   Type(page_.BlankRow(), "w");
   EXPECT_EQ(cut, std::string(page_.OnGetItemText(Row(0), 1)));
+}
+
+// A row's tip holds its previous value, and for a monitored item the whole
+// seconds since its last change: up to now while the target runs, up to
+// the stop while it stands.  The tip control asks for the text of the row
+// the mouse rests on.
+TEST_F(WatchWindowTest, ValueTipsShowThePreviousValueAndTheAgeOfTheLastChange) {
+  zw::ManualClock clock;
+  zw::SetClock(&clock);
+  vars_.scripts["n"].texts = {{0, "5"}};
+  vars_.scripts["n"].previousTexts = {{0, "4"}};
+  auto type = dbgfake::NewType(11, "struct S");
+  type->members = {"a"};
+  vars_.scripts["s"].kind = 11;
+  vars_.scripts["s"].type = type;
+  Type(page_.BlankRow(), "n");
+  Type(page_.BlankRow(), "m");
+  Type(page_.BlankRow(), "s");
+  EXPECT_EQ("Before:4", page_.TipOf(Row(0)));
+  EXPECT_EQ("Before:--", page_.TipOf(Row(1)));
+  EXPECT_EQ("", page_.TipOf(Row(2)));  // a composite row has none
+  EXPECT_EQ("", page_.TipOf(page_.BlankRow()));
+
+  exprview::RamMonitor& monitor = exprview::RamMonitor::Get();
+  ASSERT_TRUE(monitor.AddPeriodical(page_.DecoratorOf(Row(0))));
+  monitor.Start();  // the access tick: now
+  clock.advance(2999);
+  const VARIANT none = {};
+  exprview::WatchManager::Get().Notify(0x2011, none, none);
+  clock.advance(60000);
+  EXPECT_EQ("Before:4 2s", page_.TipOf(Row(0)));
+  EXPECT_EQ("Before:--", page_.TipOf(Row(1)));  // not monitored: no age
+
+  // The mouse on a row: its tip, asked by the control.
+  CRect rect;
+  ASSERT_TRUE(page_.GetItemRect(Row(0), &rect, FALSE));
+  page_.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(rect.left + 20, rect.CenterPoint().y));
+  EXPECT_EQ(Row(0), page_.TipRow());
+  char text[80] = {};
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = page_.m_hWnd;
+  tool.uFlags = TTF_IDISHWND;
+  tool.uId = static_cast<UINT_PTR>(page_.m_hWnd.v);
+  tool.lpszText = text;
+  page_.TipControl().SendMessage(TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_STREQ("Before:4 2s", text);
+  zw::SetClock(nullptr);
+}
+
+// A double click on the divider after the name or the value column fits
+// the column to its heading and its widest shown row, with 16 pixels of
+// room and, for names, the indentation of the row's depth plus two.
+TEST_F(WatchWindowTest, ADoubleClickOnADividerFitsTheColumnToItsRows) {
+  const std::string value(60, '7');
+  vars_.scripts["n"].texts = {{0, value}};
+  Type(page_.BlankRow(), "n");
+  CHeaderCtrl* heading = page_.GetHeadingCtrl();
+  ASSERT_NE(nullptr, heading);
+  const auto doubleClick = [&](int divider) {
+    NMHEADERA nm{};
+    nm.hdr.hwndFrom = heading->m_hWnd;
+    nm.hdr.idFrom = static_cast<UINT_PTR>(heading->GetDlgCtrlID());
+    nm.hdr.code = static_cast<UINT>(HDN_DIVIDERDBLCLICKA);
+    nm.iItem = divider;
+    page_.SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+  };
+  CClientDC dc(&page_);
+  CFont* font = page_.GetFont();
+  CFont* old = font ? dc.SelectObject(font) : nullptr;
+  const int valueWidth = static_cast<int>(dc.GetTextExtent(value.c_str(), static_cast<int>(value.size())).cx) + 16;
+  const int nameWidth =
+      std::max(static_cast<int>(dc.GetTextExtent("Name", 4).cx) + 16,
+               static_cast<int>(dc.GetTextExtent("n", 1).cx) + 16 + 2 * static_cast<int>(page_.GetIndent()));
+  if (old) dc.SelectObject(old);
+  ASSERT_GT(valueWidth, 200);
+  doubleClick(1);
+  EXPECT_EQ(valueWidth, page_.GetColumnWidth(1));
+  doubleClick(0);
+  EXPECT_EQ(nameWidth, page_.GetColumnWidth(0));
+  // The hidden third column keeps its width.
+  doubleClick(2);
+  EXPECT_EQ(0, page_.GetColumnWidth(2));
+}
+
+// The windows share the font of the font-and-colour object; the row height
+// follows its character height; a changed font is taken again by every
+// window.
+TEST_F(WatchWindowTest, TheWindowsTakeTheSharedFontAndTheRowHeightFollowsIt) {
+  const auto charHeight = [](HGDIOBJ font) {
+    HDC screen = ::GetDC(HWND());
+    HGDIOBJ old = ::SelectObject(screen, font);
+    TEXTMETRICA tm{};
+    ::GetTextMetricsA(screen, &tm);
+    ::SelectObject(screen, old);
+    ::ReleaseDC(HWND(), screen);
+    return std::abs(static_cast<int>(tm.tmHeight));
+  };
+  const auto expectFont = [&](const char* face) {
+    CFont* font = page_.GetFont();
+    ASSERT_NE(nullptr, font);
+    LOGFONTA lf{};
+    font->GetLogFont(&lf);
+    EXPECT_STREQ(face, lf.lfFaceName);
+    EXPECT_EQ(20 + charHeight(font->GetSafeHandle()) - charHeight(::GetStockObject(DEFAULT_GUI_FONT)),
+              page_.GetItemHeight());
+  };
+  // Without a font-and-colour object: the 10-point default.
+  expectFont("Courier New");
+  const int small = page_.GetItemHeight();
+
+  zaddin::FontColorConfig config{"ExprViewFontTest", 17609, &exprview::ColorItems(), [] {}};
+  config.defaultFace = "Courier New";
+  config.defaultPoints = 24;
+  auto fontColor = zc::MakeObject<zaddin::CFontColor>(config);
+  zaddin::IFontColor* object = nullptr;
+  fontColor->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&object));
+  ASSERT_NE(nullptr, object);
+  exprview::Addin().fontColor = object;
+  exprview::WatchManager::Get().ApplyFonts();
+  expectFont("Courier New");
+  EXPECT_GT(page_.GetItemHeight(), small);
+  exprview::Addin().fontColor = nullptr;
+  object->Release();
 }
 
 TEST_F(WatchWindowTest, RowColoursFollowTheChangeState) {

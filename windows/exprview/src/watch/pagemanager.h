@@ -40,6 +40,8 @@ class PageWindow {
   virtual bool BeginBulk(std::uint32_t count) = 0;
   virtual bool StepBulk(std::uint32_t done) = 0;
   virtual void EndBulk() = 0;
+  // The window takes the add-in's font and colours again.
+  virtual void ApplyFontAndColors() {}
 };
 
 // Where InsertItem places an item.

@@ -6,11 +6,14 @@
 #include "addin.h"
 #include "addin/addin.h"
 #include "dbglock/debuggerlock.h"
+#include "mfc/dialog.h"
 #include "model/variable.h"
 #include "oleaut/bstr.h"
 #include "ui/queue.h"
 #include "watch/rammonitor.h"
 #include "window/notation.h"
+#include "window/page.h"
+#include "win/clock.h"
 #include "win/kernel.h"
 
 namespace exprview {
@@ -206,6 +209,8 @@ void WatchManager::AddItems(int page, const std::vector<std::string>& expression
 }
 
 void WatchManager::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
+  // The ages of the value tips count to the stop while the target stands.
+  if (id == 0x2011) lastStopTick_ = GetTickCount();
   if (CWatchBar* bar = Addin().watchBar) {
     if (id == 0x2010) bar->StartPeriodicTimer();
     if (id == 0x2011) bar->StopPeriodicTimer();
@@ -216,6 +221,13 @@ void WatchManager::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
 void WatchManager::Redraw() {
   if (current_) current_->Redraw();
   if (autoVar_.list) autoVar_.list->Redraw();
+}
+
+void WatchManager::ApplyFonts() {
+  for (Entry& page : pages_)
+    if (page.window) page.window->ApplyFontAndColors();
+  for (Entry* entry : {&autoVar_, &eval_})
+    if (entry->window) entry->window->ApplyFontAndColors();
 }
 
 bool WatchManager::ReleaseRamTrace(bool ask) { return ReleaseWatchRamTrace(ask); }
@@ -286,8 +298,16 @@ LONG RefreshedPages::OnNotify(LONG id, const VARIANT& v1, const VARIANT&) {
         if (!list || (list != manager.GetCurrentList() && !list->IsRecording())) continue;
         Register(list);
         if (list->IsRecording()) {
-          WatchErrorState::Instance().Reset();
-          if (id == 0x2011 && !list->Recorder().SampleNumbered()) {
+          WatchErrorState& errors = WatchErrorState::Instance();
+          errors.Reset();
+          if (!list->Recorder().SampleNumbered()) {
+            // The sample limit ends the recording; a running script gets
+            // the text as a debugger message instead of a box.
+            errors.SetMessage(zaddin::LoadAddinString(11038));
+            if (WatchScriptRuns())
+              errors.Report(errors.Message());
+            else
+              AfxMessageBox(errors.Message().c_str(), MB_OK | MB_ICONSTOP);
             list->SetRecording(false);
             list->Recorder().Export();
           }

@@ -61,6 +61,7 @@ class WatchManager : public WatchManagerLink {
   void AddItems(int page, const std::vector<std::string>& expressions) override;
   void Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
   void Redraw() override;
+  void ApplyFonts() override;
   bool ReleaseRamTrace(bool ask) override;
 
  private:

@@ -1,11 +1,13 @@
 #include "window/basewnd.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "addin.h"
 #include "addin/addin.h"
 #include "addin/fontcolor.h"
+#include "dbgwin/fontcolor.h"
 #include "dbgwin/protecterrdlg.h"
 #include "mfc/dialog.h"
 #include "mfc/gdi.h"
@@ -38,6 +40,7 @@ ON_WM_PAINT()
 ON_NOTIFY_REFLECT(TVN_ENDLABELEDIT, OnEndLabelEdit)
 ON_NOTIFY_REFLECT(TVN_ITEMEXPANDING, OnItemExpanding)
 ON_WM_DESTROY()
+ON_WM_MOUSEMOVE()
 ON_WM_CONTEXTMENU()
 ON_WM_RBUTTONDOWN()
 ON_COMMAND(ID_EDIT_COPY, OnCopy)
@@ -96,8 +99,46 @@ CWatchBaseWnd::~CWatchBaseWnd() {
   if (page_) WatchManager::Get().ReleaseList(this);
 }
 
+namespace {
+
+// One font for every window of the add-in.
+CFont& SharedFont() {
+  static CFont font;
+  return font;
+}
+
+// The absolute character height of a font on the screen.
+int CharHeight(HGDIOBJ font) {
+  HDC screen = ::GetDC(HWND());
+  HGDIOBJ old = ::SelectObject(screen, font);
+  TEXTMETRICA tm{};
+  ::GetTextMetricsA(screen, &tm);
+  ::SelectObject(screen, old);
+  ::ReleaseDC(HWND(), screen);
+  return std::abs(static_cast<int>(tm.tmHeight));
+}
+
+}  // namespace
+
+void CWatchBaseWnd::ApplyFontAndColors() {
+  if (!m_hWnd) return;
+  CFont& font = SharedFont();
+  dbgwin::LoadWindowFont(Addin().fontColor, font);
+  if (font.GetSafeHandle()) {
+    SendMessage(WM_SETFONT, font.GetSafeHandle().v, FALSE);
+    const int height = 20 + CharHeight(font.GetSafeHandle()) - CharHeight(::GetStockObject(DEFAULT_GUI_FONT));
+    SetItemHeight(static_cast<SHORT>(std::max(1, height)));
+  }
+  COLORREF text = 0, back = 0;
+  GetItemColors(nullptr, text, back);
+  SetTextColor(text);
+  SetBkColor(back);
+  Invalidate();
+}
+
 BOOL CWatchBaseWnd::CreateWatchWindow(CWnd* parent, const CRect& rect, UINT id) {
   if (!Create(WS_CHILD | WS_VISIBLE | WS_BORDER | 0x2D, rect, parent, id)) return FALSE;
+  ApplyFontAndColors();
   SetListCtrlStyle(0x500000 | 0x2000000);
   std::string headings = headingsId_ ? zaddin::LoadAddinString(headingsId_) : std::string();
   if (headings.empty()) headings = "Name\nValue";
@@ -108,8 +149,82 @@ BOOL CWatchBaseWnd::CreateWatchWindow(CWnd* parent, const CRect& rect, UINT id) 
   SetColumnWidth(0, 200);
   InsertColumn(1, value.c_str(), LVCFMT_LEFT, 200);
   InsertColumn(2, "", LVCFMT_LEFT, 0);
+  // The value tips: one tool over the whole window, its text asked when it
+  // shows, inactive until the mouse comes to a row.
+  if (!tip_.Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX)) return FALSE;
+  TOOLINFO tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = m_hWnd;
+  tool.uId = static_cast<UINT_PTR>(m_hWnd.v);
+  tool.lpszText = LPSTR_TEXTCALLBACK;
+  if (!tip_.SendMessage(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool))) return FALSE;
+  tip_.Activate(FALSE);
+  tipRow_ = HTREEITEM();
   page_ = WatchManager::Get().CreateList(kind_, this);
   return page_ != nullptr;
+}
+
+void CWatchBaseWnd::OnMouseMove(UINT nFlags, CPoint point) {
+  UINT where = 0;
+  const HTREEITEM row = HitTest(point, &where);
+  if (tip_.m_hWnd && row != tipRow_) {
+    // Another row: the shown tip goes and the next rest asks for the new text.
+    tipRow_ = row;
+    tip_.Activate(FALSE);
+    tip_.Activate(TRUE);
+    tip_.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    MSG msg{m_hWnd, WM_MOUSEMOVE, nFlags, MAKELPARAM(point.x, point.y), 0, POINT{}};
+    ::GetCursorPos(&msg.pt);
+    tip_.RelayEvent(&msg);
+  }
+  SECTreeCtrl::OnMouseMove(nFlags, point);
+}
+
+int CWatchBaseWnd::FittingColumnWidth(int column) {
+  CClientDC dc(this);
+  CFont* font = GetFont();
+  CFont* old = font ? dc.SelectObject(font) : nullptr;
+  const auto width = [&dc](const CString& text) {
+    return text.IsEmpty() ? 0 : static_cast<int>(dc.GetTextExtent(text).cx);
+  };
+  int widest = width(GetColumnHeading(column)) + 16;
+  const int indent = static_cast<int>(GetIndent());
+  for (HTREEITEM row = GetRootItem(); row; row = GetNextVisibleItem(row)) {
+    int wanted = width(OnGetItemText(row, column)) + 16;
+    if (column == 0) {
+      int depth = 0;
+      for (HTREEITEM up = GetParentItem(row); up; up = GetParentItem(up)) ++depth;
+      wanted += indent * (depth + 2);
+    }
+    widest = std::max(widest, wanted);
+  }
+  if (old) dc.SelectObject(old);
+  return widest;
+}
+
+BOOL CWatchBaseWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  auto* header = reinterpret_cast<NMHDR*>(lParam);
+  CHeaderCtrl* heading = GetHeadingCtrl();
+  if (header && heading && header->hwndFrom == heading->m_hWnd &&
+      header->code == static_cast<UINT>(HDN_DIVIDERDBLCLICKA)) {
+    const int column = reinterpret_cast<NMHEADERA*>(lParam)->iItem;
+    if (column == 0 || column == 1) {
+      SetColumnWidth(column, FittingColumnWidth(column));
+      Invalidate();
+    }
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
+  if (header && tip_.m_hWnd && header->hwndFrom == tip_.m_hWnd && header->code == static_cast<UINT>(TTN_GETDISPINFOA)) {
+    auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+    tipText_ = IsRealRow(tipRow_) ? TipOf(tipRow_) : std::string();
+    info->lpszText = const_cast<LPSTR>(tipText_.c_str());
+    info->szText[0] = '\0';
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
+  return SECTreeCtrl::OnNotify(wParam, lParam, pResult);
 }
 
 ViewSettings CWatchBaseWnd::SaveViewSettings() {
@@ -140,6 +255,8 @@ void CWatchBaseWnd::RestoreViewSettings(const ViewSettings& settings) {
 }
 
 void CWatchBaseWnd::OnDestroy() {
+  if (tip_.m_hWnd) tip_.DestroyWindow();
+  tipRow_ = HTREEITEM();
   if (page_) {
     page_ = nullptr;
     WatchManager::Get().ReleaseList(this);

@@ -12,6 +12,7 @@
 #include "addin/dbgdialogs.h"
 #include "com/comptr.h"
 #include "mfc/ole.h"
+#include "mfc/ctrl.h"
 #include "toolkit/treectrl.h"
 #include "watch/pagemanager.h"
 #include "watch/persistence.h"
@@ -79,6 +80,12 @@ class CWatchBaseWnd : public SECTreeCtrl, public PageWindow {
   virtual std::string GetTipText(HTREEITEM row);
   // The tip of the row, cut at 79 bytes (none for the blank row).
   std::string TipOf(HTREEITEM row);
+  // The value tip's control and the row it was last shown for.
+  CToolTipCtrl& TipControl() { return tip_; }
+  HTREEITEM TipRow() const { return tipRow_; }
+  // The width a double click on the divider after the column gives it:
+  // its heading's or its widest shown row's text, with room around.
+  int FittingColumnWidth(int column);
 
   HTREEITEM InsertVariable(VariableDecorator* item, HTREEITEM parent, HTREEITEM after);
   VariableDecorator* AddExpression(const std::string& text, VariableDecorator* after, SHORT radix);
@@ -102,6 +109,9 @@ class CWatchBaseWnd : public SECTreeCtrl, public PageWindow {
   bool BeginBulk(std::uint32_t count) override;
   bool StepBulk(std::uint32_t done) override;
   void EndBulk() override;
+  // The shared font from the font-and-colour object, the row height that
+  // follows it, and colour pair 0 as the control's own colours.
+  void ApplyFontAndColors() override;
 
   // SECTreeCtrl
   CString OnGetItemText(HTREEITEM hItem, int nCol) const override;
@@ -196,6 +206,8 @@ class CWatchBaseWnd : public SECTreeCtrl, public PageWindow {
   afx_msg void OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnItemExpanding(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnDestroy();
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
   int kind_;
   UINT headingsId_;
@@ -203,6 +215,9 @@ class CWatchBaseWnd : public SECTreeCtrl, public PageWindow {
   bool hasBlankRow_ = false;
   PageManager* page_ = nullptr;
   std::unique_ptr<CProgressDialog> progress_;
+  CToolTipCtrl tip_;
+  HTREEITEM tipRow_ = HTREEITEM();
+  std::string tipText_;
   DECLARE_MESSAGE_MAP()
 };
 

@@ -1,10 +1,14 @@
 #include "window/page.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "addin.h"
 #include "addin/addin.h"
 #include "cuehost/service.h"
 #include "mfc/commdlg.h"
 #include "mfc/dialog.h"
+#include "win/clock.h"
 #include "win/file.h"
 #include "window/propsheet.h"
 #include "mfc/resscope.h"
@@ -114,7 +118,25 @@ bool CWatchPage::CanEditValue(HTREEITEM row) {
 
 bool CWatchPage::IsRamTraced(HTREEITEM row) {
   VariableDecorator* item = IsRealRow(row) ? DecoratorOf(row) : nullptr;
-  return item && RamMonitor::Get().IsPeriodical(item);
+  return item && RamMonitor::Get().IsPeriodical(item->Top());
+}
+
+std::string CWatchPage::GetTipText(HTREEITEM row) {
+  VariableDecorator* item = IsRealRow(row) ? DecoratorOf(row) : nullptr;
+  if (!item || (item->AsComposite() && !item->IsPointer())) return {};
+  std::string previous;
+  item->GetPreviousValueText(previous);
+  std::string tip = "Before:" + (previous.empty() ? std::string("--") : previous);
+  DWORD changed = 0;
+  if (IsRamTraced(row) && RamMonitor::Get().GetLastAccessTick(item, changed)) {
+    // The age runs on while the target runs and stands still at its stop.
+    const DWORD now = IsTargetRunning() ? GetTickCount() : WatchManager::Get().GetLastStopTick();
+    const LONG seconds = std::max<LONG>(0, static_cast<LONG>(now - changed)) / 1000;
+    char age[24];
+    std::snprintf(age, sizeof age, " %lds", static_cast<long>(seconds));
+    tip += age;
+  }
+  return tip;
 }
 
 bool CWatchPage::CanRamTrace(HTREEITEM row) {

@@ -19,6 +19,7 @@ class CWatchPage : public CWatchBaseWnd {
 
   bool CanEditValue(HTREEITEM row) override;
   void GetItemImages(HTREEITEM row, int& image, int& selectedImage) override;
+  std::string GetTipText(HTREEITEM row) override;
   void ChangeExpression(HTREEITEM row, const std::string& text) override;
   UINT BulkQuestionId() const override { return 11046; }
   UINT BulkCancelQuestionId() const override { return 11047; }

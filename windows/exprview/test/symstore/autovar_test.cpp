@@ -264,7 +264,9 @@ TEST_F(AutoVarWindowPicture, TheFrameComboAndAnExpandedStructure) {
   ASSERT_TRUE(page->ExpandMembers(p));
   page->SetExpandState(1, p);
 
-  bar->SetWindowPos(nullptr, 0, 0, 360, 150, SWP_NOMOVE | SWP_NOZORDER);
+  // Tall enough for the rows in the window's 14-point font.
+  bar->SetWindowPos(nullptr, 0, 0, 360, 200, SWP_NOMOVE | SWP_NOZORDER);
+  bar->Window()->SelectSetFirstVisible(bar->Window()->GetRootItem());
   bar->Invalidate(TRUE);
   bar->Window()->Invalidate(TRUE);
   bar->UpdateWindow();
