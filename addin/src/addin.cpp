@@ -247,23 +247,33 @@ std::string GetCpuHelpPath(IDispatch* application, std::string_view topic) {
   IDispatch* svc = service.pdispVal;
   std::string result;
   DISPID cpuId = DISPID_UNKNOWN;
-  if (SUCCEEDED(zo::GetDispId(svc, "GetCPUName", &cpuId)))
-    result = std::string(CpuHelpPrefix(CallTextMember(svc, "GetCPUName"))) + std::string(topic);
+  bool answered = false;
+  // An automation error while asking for the family gives no topic; an unknown family the topic alone.
+  if (SUCCEEDED(zo::GetDispId(svc, "GetCPUName", &cpuId))) {
+    const std::string family = CallTextMember(svc, "GetCPUName", &answered);
+    if (answered) result = std::string(CpuHelpPrefix(family)) + std::string(topic);
+  }
   VariantClear(&service);
   return result;
 }
 
-std::string CallTextMember(IDispatch* service, const char* member) {
+std::string CallTextMember(IDispatch* service, const char* member, bool* answered) {
+  if (answered) *answered = false;
   if (!service) return {};
   VARIANT answer;
   VariantInit(&answer);
   std::string text;
   const HRESULT hr = zo::Invoke(service, member, DISPATCH_METHOD, {}, &answer);
-  if (SUCCEEDED(hr) && answer.vt == VT_BSTR) {
-    text = zo::AnsiFromBstr(answer.bstrVal);
+  if (SUCCEEDED(hr)) {
+    if (answer.vt == VT_BSTR) text = zo::AnsiFromBstr(answer.bstrVal);
+    if (answered) *answered = true;
   } else if (hr == DISP_E_BADPARAMCOUNT) {
     BSTR out = nullptr;
-    if (SUCCEEDED(zo::Invoke(service, member, DISPATCH_METHOD, {zo::ByRef(&out)}))) text = zo::AnsiFromBstr(out);
+    const HRESULT outHr = zo::Invoke(service, member, DISPATCH_METHOD, {zo::ByRef(&out)});
+    if (SUCCEEDED(outHr)) {
+      text = zo::AnsiFromBstr(out);
+      if (answered) *answered = true;
+    }
     SysFreeString(out);
   }
   VariantClear(&answer);

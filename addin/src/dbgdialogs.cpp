@@ -1,7 +1,6 @@
 #include "addin/dbgdialogs.h"
 
 #include <algorithm>
-#include <limits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -161,6 +160,8 @@ constexpr UINT kSecondCheck = 10165;
 constexpr UINT kSecondFrom = 10166;
 constexpr UINT kSecondTo = 10168;
 constexpr UINT kRangeButton = 10170;
+constexpr long kCountMax = 0x7FFFFFFF;
+constexpr long kCountMin = -kCountMax - 1;
 
 }  // namespace
 
@@ -169,7 +170,10 @@ bool ReadCoverageField(const char* text, long& value) {
   const char* p = text;
   while (*p == ' ' || *p == '\t') ++p;
   if (!*p) return false;
-  value = std::strtol(p, nullptr, 0);
+  // The counts are 32-bit: an overflowing number stops at the end of that range, as the run time's
+  // conversion of a 32-bit long does.
+  const long long read = std::strtoll(p, nullptr, 0);
+  value = static_cast<long>(std::clamp<long long>(read, kCountMin, kCountMax));
   return true;
 }
 
@@ -192,7 +196,7 @@ void CorrectTo(CoverageRange& r, long highest) {
 }  // namespace
 
 void CorrectFirstFrom(CoverageRange& r) { CorrectFrom(r, 1, 0x7FFFFFFE); }
-void CorrectFirstTo(CoverageRange& r) { CorrectTo(r, std::numeric_limits<long>::max()); }
+void CorrectFirstTo(CoverageRange& r) { CorrectTo(r, kCountMax); }
 void CorrectSecondFrom(CoverageRange& r) { CorrectFrom(r, 0, 99); }
 void CorrectSecondTo(CoverageRange& r) { CorrectTo(r, 100); }
 

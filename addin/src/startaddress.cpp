@@ -30,14 +30,20 @@ BOOL ReadAddressNumber(const CString& text, DWORD& value) {
   return TRUE;
 }
 
-BOOL EvaluateStartAddress(IDispatch* evaluator, const CString& text, DWORD& address, const char* member) {
+BOOL EvaluateStartAddress(IDispatch* evaluator, const CString& text, DWORD& address, const char* member,
+                          CString* kept) {
   if (!evaluator) return FALSE;
   IDispatch* result = nullptr;
   CComVariant expression(static_cast<LPCSTR>(text));
   const HRESULT hr = zo::Invoke(evaluator, member, DISPATCH_METHOD, {expression, zo::ByRef(&result)});
   if (hr != S_OK || !result) {
     if (result) result->Release();
-    return ReadAddressNumber(text, address);
+    if (!ReadAddressNumber(text, address)) return FALSE;
+    if (kept) {
+      *kept = text;
+      kept->Trim();
+    }
+    return TRUE;
   }
   LONG kind = 0, value = 0;
   HRESULT got = zo::Invoke(result, "GetKind", DISPATCH_METHOD, {zo::ByRef(&kind)});
@@ -71,10 +77,10 @@ ON_BN_CLICKED(9, OnHelp)
 END_MESSAGE_MAP()
 
 CStartAddress::CStartAddress(const CStringArray& history, CWnd* pParent)
-    : CStartAddress(history, pParent, [](const CString& text, DWORD& address) {
+    : CStartAddress(history, pParent, [](CString& text, DWORD& address) {
         IDispatch* evaluator = zaddin::FetchEvaluator();
         if (!evaluator) return FALSE;
-        const BOOL ok = zaddin::EvaluateStartAddress(evaluator, text, address);
+        const BOOL ok = zaddin::EvaluateStartAddress(evaluator, text, address, "EvaluateValue", &text);
         evaluator->Release();
         return ok;
       }) {}

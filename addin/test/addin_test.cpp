@@ -140,10 +140,12 @@ namespace {
 
 std::string g_family;
 std::string g_asked;
+HRESULT g_familyError = S_OK;  // what asking for the family fails with (S_OK: it does not)
 
 class FakeService : public zc::ComClass<FakeService, zo::DispatchImpl<IFakeService>> {
  public:
   HRESULT GetCPUName(BSTR* name) override {
+    if (FAILED(g_familyError)) return g_familyError;
     *name = g_family.empty() ? nullptr : zo::BstrFromAnsi(g_family);
     return g_family.empty() ? S_FALSE : S_OK;
   }
@@ -152,6 +154,7 @@ class FakeService : public zc::ComClass<FakeService, zo::DispatchImpl<IFakeServi
 class FakeOutService : public zc::ComClass<FakeOutService, zo::DispatchImpl<IFakeOutService>> {
  public:
   HRESULT GetCPUName(BSTR* name) override {
+    if (FAILED(g_familyError)) return g_familyError;
     *name = g_family.empty() ? nullptr : zo::BstrFromAnsi(g_family);
     return g_family.empty() ? S_FALSE : S_OK;
   }
@@ -193,9 +196,16 @@ TEST_F(AddinFramework, HelpChooserPrefixesTheTopicWithTheFamilysHelpFile) {
       EXPECT_EQ("TreeDesk.Service", g_asked);
     }
   }
+  // An automation error while asking for the family gives no topic at all.
+  g_family = "Vorn";
+  g_familyError = E_FAIL;
+  for (bool outForm : {false, true}) {
+    app->outForm = outForm;
+    EXPECT_EQ("", zaddin::GetCpuHelpPath(app.Get(), topic)) << (outForm ? "out" : "value");
+  }
+  g_familyError = S_OK;
   app->outForm = false;
   app->hasService = false;
-  g_family = "Vorn";
   EXPECT_EQ("", zaddin::GetCpuHelpPath(app.Get(), topic));
   EXPECT_EQ("", zaddin::GetCpuHelpPath(nullptr, topic));
 }

@@ -256,6 +256,28 @@ TEST(CoverageRanges, CorrectionsKeepEachRangeConsistent) {
   EXPECT_FALSE(zaddin::ReadCoverageField("", value));
 }
 
+// The fields hold 32-bit counts: a longer number stops at the largest (as the C run time reads an
+// overflowing number) and is shown as it is kept, not cut to its low bits.
+TEST(CoverageRanges, NumbersBeyondThirtyTwoBitsStopAtTheLargest) {
+  struct Case {
+    const char* text;
+    long value;
+  } cases[] = {
+      {"5000000000", 0x7FFFFFFF},
+      {"0xFFFFFFFF", 0x7FFFFFFF},
+      {"-5000000000", -0x7FFFFFFF - 1},
+      {"2147483647", 0x7FFFFFFF},
+  };
+  for (const Case& c : cases) {
+    long value = 0;
+    EXPECT_TRUE(zaddin::ReadCoverageField(c.text, value)) << c.text;
+    EXPECT_EQ(c.value, value) << c.text;
+  }
+  zaddin::CoverageRange r{true, 5, true, 0x7FFFFFFFL + 10};
+  zaddin::CorrectFirstTo(r);
+  EXPECT_EQ(0x7FFFFFFF, r.to);
+}
+
 class CoverageFieldsTest : public zt::SandboxTest {
  protected:
   void SetUp() override {
@@ -305,6 +327,15 @@ TEST_F(CoverageFieldsTest, SpinsAndLeavingAFieldCorrectIt) {
   Set(10168, "");
   fields.Spin(10168, -1);  // an empty field spins from 0
   EXPECT_EQ("100", Field(10168));
+
+  // The first range's end at its largest neither wraps when spun up nor when typed beyond it.
+  Set(10161, "1");
+  Set(10163, "2147483647");
+  fields.Spin(10163, -1);
+  EXPECT_EQ("2147483647", Field(10163));
+  Set(10163, "5000000000");
+  fields.KillFocus(10163);
+  EXPECT_EQ("2147483647", Field(10163));
 }
 
 TEST_F(CoverageFieldsTest, CheckBoxesEnableTheirRange) {

@@ -213,6 +213,26 @@ TEST_F(StartAddressDialogTest, RejectedAndBlankTextsKeepItOpenAndTheAcceptedText
   EXPECT_STREQ("0x20", again.m_aHistory[1]);
 }
 
+// A number the evaluator rejects is kept as it was read, without the blanks around it; an
+// expression the evaluator takes is kept as typed.
+TEST_F(StartAddressDialogTest, ANumberReadAfterTheEvaluatorIsKeptTrimmed) {
+  host_->SetObject("SymStore.Evaluate", static_cast<IDispatch*>(evaluator_.Get()));
+  CStringArray history;
+  history.Add("0x1000");
+  CStartAddress dialog(history, nullptr);
+  EXPECT_EQ(IDOK, Run(dialog, {"  0x1000 "}));
+  EXPECT_EQ(0x1000u, dialog.m_nAddress);
+  // The selected entry it equals once trimmed moves to the front, not a second copy.
+  ASSERT_EQ(1, dialog.m_aHistory.GetSize());
+  EXPECT_STREQ("0x1000", dialog.m_aHistory[0]);
+
+  evaluator_->known = {{" main", {7, 0x400}}};
+  CStartAddress named(history, nullptr);
+  EXPECT_EQ(IDOK, Run(named, {" main"}));
+  ASSERT_EQ(2, named.m_aHistory.GetSize());
+  EXPECT_STREQ(" main", named.m_aHistory[0]);
+}
+
 TEST_F(StartAddressDialogTest, WithoutTheEvaluatorNothingIsAccepted) {
   CStringArray history;
   CStartAddress dialog(history, nullptr);

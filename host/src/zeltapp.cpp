@@ -211,6 +211,21 @@ bool DisplayWanted(BOOL allowed, BOOL exitAfterStart) { return allowed && zui::D
 
 }  // namespace
 
+// The framework's document manager hands the DDE open command to OpenDocumentFile; the host's
+// templates carry the file types the shell registration writes.  They come before the add-ins
+// connect, so that templates an add-in adds while it connects follow them.
+void CZeltApp::CreateDocumentTemplates() {
+  if (m_pDocManager) return;
+  auto* docManager = new CLazyDocManager;
+  docManager->m_bOpen = TRUE;
+  docManager->m_bDefaultIcon = TRUE;
+  docManager->m_strProgram = ProgramFile();
+  m_pDocManager = docManager;
+  for (UINT id : {13101u, 13102u, 13103u})
+    AddDocTemplate(
+        new CZeltBaseDocTemplate(id, RUNTIME_CLASS(CDocument), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CView)));
+}
+
 BOOL CZeltApp::InitInstance() {
   // A snapshot is taken with the real fonts' metrics from the start; windows
   // shown on a display get their frames from the start.
@@ -241,6 +256,7 @@ BOOL CZeltApp::InitInstance() {
     m_pRecentFileList->ReadList();
   }
   m_nNumPreviewPages = GetProfileInt("Settings", "PreviewPages", 0);
+  CreateDocumentTemplates();
 
   application_ = zc::MakeObject<CApplication>(static_cast<HostServices&>(*this));
   if (!application_) return FALSE;
@@ -277,20 +293,8 @@ BOOL CZeltApp::InitInstance() {
 
   frame->DragAcceptFiles();
   EnableShellOpen();
-  // The framework's document manager hands the DDE open command to
-  // OpenDocumentFile; its templates carry the file types the shell
-  // registration writes.
-  if (!m_pDocManager) {
-    auto* docManager = new CLazyDocManager;
-    docManager->m_bOpen = TRUE;
-    docManager->m_bDefaultIcon = TRUE;
-    docManager->m_strProgram = ProgramFile();
-    m_pDocManager = docManager;
-    for (UINT id : {13101u, 13102u, 13103u})
-      AddDocTemplate(
-          new CZeltBaseDocTemplate(id, RUNTIME_CLASS(CDocument), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CView)));
-    m_pDocManager->RegisterShellFileTypes(TRUE);
-  }
+  // Every template's file types, the host's first and then those the add-ins added.
+  if (m_pDocManager) m_pDocManager->RegisterShellFileTypes(TRUE);
   doc_ = std::make_unique<CZeltDoc>();
   RegisterZeltAuto(ProgramFile());
   zeltAuto_ = zc::MakeObject<CZeltAuto>();

@@ -1,5 +1,6 @@
 // The host automation object, the host document's workspace routing and
 // its file dialogs, and reopening the last workspace at start.
+#include "addin/doctemplate.h"
 #include "hostframe.h"
 #include "oleaut/ccomvariant.h"
 #include "shell/commdlg.h"
@@ -309,6 +310,24 @@ TEST_F(HostAuto, TheHostsFileTypesAreRegisteredForTheShellAtStart) {
   manager.RegisterShellFileTypes(FALSE);
   EXPECT_EQ("Other.Type", ClassRoot(".c"));
   EXPECT_EQ("\"C:\\Program Files\\z.exe\" \"%1\"", ClassRoot("Zelt.Source\\shell\\open\\command"));
+}
+
+// An add-in that adds a document template of its own while it connects (as the source editor
+// does) still finds the host's templates before its own, and the shell registration covers both.
+class HostAddinTemplate : public hosttest::HostFrame {
+ protected:
+  void BeforeStart() override { probe::SetAnswer("Lib.AddDocTemplate", 13102); }
+};
+
+TEST_F(HostAddinTemplate, TheHostsFileTypesAreRegisteredAlsoWhenAnAddinAddsATemplate) {
+  using zeltauto_test::ClassRoot;
+  EXPECT_EQ("Zelt Workspace", ClassRoot("Zelt.Workspace"));
+  EXPECT_EQ("Zelt.Workspace", ClassRoot(".zws"));
+  EXPECT_EQ("Zelt.Text", ClassRoot(".txt"));
+  std::vector<UINT> ids;
+  for (POSITION pos = app->GetFirstDocTemplatePosition(); pos;)
+    if (auto* t = dynamic_cast<CZeltBaseDocTemplate*>(app->GetNextDocTemplate(pos))) ids.push_back(t->m_nIDResource);
+  EXPECT_EQ((std::vector<UINT>{13101, 13102, 13103, 13102}), ids);
 }
 
 // The last workspace opens at start when the setting says so.

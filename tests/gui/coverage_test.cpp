@@ -63,17 +63,22 @@ class GuiCoverage : public gui::NewProjectDebugTest {
     const std::vector<std::string> lines = Lines(t);
     return lines.size() == 1 && lines[0].find("The target does not support it.") != std::string::npos;
   }
+  // The new project built and loaded into the simulator in debug mode, stopped.
+  void StopOnTheSimulator() {
+    NewProject();
+    if (HasFatalFailure()) return;
+    std::string last;
+    ASSERT_TRUE(build("Debug", &last)) << last;
+    ASSERT_TRUE(menu("Debug>Debug Mode"));
+    WalkTheSettingsWizardOnTheSimulator();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitAnsweringTheBuilder(Pane("STOP"), "the program loaded and stopped")) << output();
+  }
 };
 
 TEST_F(GuiCoverage, TheCoverageWindowShowsTheProgramItsFunctionsAndListings) {
-  NewProject();
+  StopOnTheSimulator();
   if (HasFatalFailure()) return;
-  std::string last;
-  ASSERT_TRUE(build("Debug", &last)) << last;
-  ASSERT_TRUE(menu("Debug>Debug Mode"));
-  WalkTheSettingsWizardOnTheSimulator();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(waitAnsweringTheBuilder(Pane("STOP"), "the program loaded and stopped")) << output();
 
   // A new profile names no coverage window, and the simulator measures no
   // coverage: the first debug mode opens none.
@@ -127,6 +132,60 @@ TEST_F(GuiCoverage, TheCoverageWindowShowsTheProgramItsFunctionsAndListings) {
       "the function node's word"))
       << tree().describe();
   shot("listing");
+}
+
+// The filter editor's line counts are typed by a person: a count beyond the largest one stops at
+// it, and the filter added lists that count, not a number made of its low bits.
+TEST_F(GuiCoverage, ALineCountBeyondTheLargestStopsAtIt) {
+  StopOnTheSimulator();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(menu("View>Coverage")) << output();
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return TreeItem(t, "main.c") != nullptr; }, "the program's source"))
+      << tree().describe();
+  rightClick(TreeItem(tree(), "main.c")->rect.center());
+  const auto edit = waitItem("menu", "Edit Filters...");
+  ASSERT_TRUE(edit) << tree().describe();
+  click(*edit);
+  const auto dialog = waitWindow(Match().withText("Coverage Filters").topLevel());
+  ASSERT_TRUE(dialog) << tree().describe();
+  const auto lines = waitWindow(Match().withId(10160).inside(*dialog));
+  ASSERT_TRUE(lines);
+  click(*lines);
+  const auto to = waitWindow(Match().withId(10163).inside(*dialog));
+  ASSERT_TRUE(to);
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* w = t.find(Match().withId(10163).inside(*dialog));
+        return w && w->enabled;
+      },
+      "the line range switched on"));
+  ASSERT_TRUE(clickToFocus(*to, "the highest line count"));
+  type("5000000000");
+  key("Tab");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* w = t.find(Match().withId(10163).inside(*dialog));
+        return w && w->text == "2147483647";
+      },
+      "the count held at the largest"))
+      << tree().describe();
+  shot("count held at the largest");
+  const auto add = waitWindow(Match().withId(10170).inside(*dialog));
+  ASSERT_TRUE(add);
+  click(*add);
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* list = t.find(Match().withId(10158).inside(*dialog));
+        if (!list) return false;
+        for (const Item* i : t.itemsOf(list->hwnd))
+          if (i->text.find("2147483647") != std::string::npos) return true;
+        return false;
+      },
+      "the filter listed with that count"))
+      << tree().describe();
+  shot("filter added");
+  key("Escape");
+  ASSERT_TRUE(waitGone(Match().withText("Coverage Filters").topLevel())) << tree().describe();
 }
 
 }  // namespace

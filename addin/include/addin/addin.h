@@ -180,8 +180,8 @@ class CVersion : public zc::ComClass<CVersion, zo::DispatchImpl<IVersion>> {
 // A text member of a service called by name without arguments: the text
 // it answers as its value, or, where the service declares the text as an
 // out argument (the file view's GetCPU and GetCPUName), through that.
-// "" when the call fails.
-std::string CallTextMember(IDispatch* service, const char* member);
+// "" when the call fails (and *answered, when given, false).
+std::string CallTextMember(IDispatch* service, const char* member, bool* answered = nullptr);
 
 // The help topic text for the active project's CPU family:
 // "<family help file>::\" + topic, the topic alone for an unknown family,

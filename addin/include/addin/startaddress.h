@@ -24,9 +24,11 @@ BOOL ReadAddressNumber(const CString& text, DWORD& value);
 // by name: the member, EvaluateValue unless told, then the result's GetKind
 // and its integer, address or symbol address).  A text the evaluator
 // rejects is read as a C number (ReadAddressNumber); a result of another
-// kind gives no address.  FALSE without an evaluator.
+// kind gives no address.  FALSE without an evaluator.  When the text was
+// read as a number, *kept (when given) becomes the text as read: without the
+// blanks at its ends.
 BOOL EvaluateStartAddress(IDispatch* evaluator, const CString& text, DWORD& address,
-                          const char* member = "EvaluateValue");
+                          const char* member = "EvaluateValue", CString* kept = nullptr);
 
 // The object-file manager's evaluator "SymStore.Evaluate" through the
 // connected application (counted; null when it cannot be had).
@@ -39,8 +41,9 @@ class CStartAddress : public CDialog {
   enum { IDD = 9102 };
   enum : UINT { kAddressBoxId = 10001 };
   // How the window evaluates a text: TRUE with the address, FALSE when the
-  // text gives none.
-  using Evaluator = std::function<BOOL(const CString& text, DWORD& address)>;
+  // text gives none.  The evaluator may set the text to the form the history
+  // keeps (a number read without its blanks).
+  using Evaluator = std::function<BOOL(CString& text, DWORD& address)>;
 
   // Evaluates through "SymStore.Evaluate" of the connected application.
   CStartAddress(const CStringArray& history, CWnd* pParent);

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "addin/addin.h"
+#include "addin/doctemplate.h"
+#include "mfc/app.h"
 #include "oleaut/bstr.h"
 #include "probe.h"
 #include "win/kernel.h"
@@ -152,6 +154,11 @@ class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
       CRecFontColor::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&fontColor));
       zaddin::OfferObject("FontColor", fontColor.Get());
     }
+    // A document template of the add-in's own, as an editor add-in adds while it connects.
+    if (long id = probe::Answer(Key("AddDocTemplate"), 0))
+      if (CWinApp* winApp = AfxGetApp())
+        winApp->AddDocTemplate(new CZeltBaseDocTemplate(static_cast<UINT>(id), RUNTIME_CLASS(CDocument),
+                                                        RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CView)));
     if (long id = probe::Answer(Key("RegisterCommand"), 0)) {
       LONG ok = 0;
       CComBSTR name(probe::Text(Key("CommandName"), "Run"));

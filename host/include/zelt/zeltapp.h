@@ -72,6 +72,7 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   // "<installation>\SYSTEM\LIB;<old PATH>", with its line on stdout.
   static void ExtendPath(const std::string& programFile);
   void ResolveFolders();
+  void CreateDocumentTemplates();
   // The program's full file name (Windows form).
   virtual std::string ProgramFile() const;
   BOOL ConnectAddins();
