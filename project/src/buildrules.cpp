@@ -113,6 +113,13 @@ BOOL CheckOutputCollisions(COneProjectData& project, const char* configuration, 
   project.GetCompileOption(configuration, options);
   project.GetTargetPath(configuration, targetPath, 1);
   linkOutput = targetPath.empty() ? std::string() : FullOutputPath(project, targetPath);
+  // The configuration's macros, then the project-wide custom-build ones
+  // (made afresh, with every source's build-step macros).
+  StringArray names, values;
+  project.GetBuildMacroValues(configuration, names, values);
+  project.PrepareCustomBuildMacros(configuration, mode);
+  names.insert(names.end(), project.m_macroNames.begin(), project.m_macroNames.end());
+  values.insert(values.end(), project.m_macroValues.begin(), project.m_macroValues.end());
   struct Made {
     COneSourceFile* source;
     StringArray outputs;
@@ -124,8 +131,10 @@ BOOL CheckOutputCollisions(COneProjectData& project, const char* configuration, 
     StringArray outputs;
     source->GetOutputFiles(configuration, outputs, options.c_str(), mode);
     Made entry{source.get(), {}};
-    for (const std::string& output : outputs)
+    for (std::string output : outputs) {
+      ExpandMacros(output, names, values);
       if (!output.empty()) entry.outputs.push_back(FullOutputPath(project, output));
+    }
     made.push_back(std::move(entry));
   }
   for (std::size_t i = 0; i < made.size(); ++i)
@@ -136,16 +145,20 @@ BOOL CheckOutputCollisions(COneProjectData& project, const char* configuration, 
   for (const Made& m : made)
     if (!linkOutput.empty() && ContainsNoCase(m.outputs, linkOutput))
       return Collision(targetPath, m.source->GetFullPath(), linkOutput);
+  // The custom-build outputs and the makefile's own targets, first against
+  // the link output, then against every source's outputs.
   StringArray targets;
   project.GetCBuildOutputs(configuration, targets);
+  for (std::string& target : targets) ExpandMacros(target, names, values);
   targets.push_back("all");
   targets.push_back("Clean");
-  for (const std::string& target : targets) {
-    if (!linkOutput.empty() && SameNoCase(target, linkOutput)) return Collision(targetPath, target, linkOutput);
-    const std::string full = FullOutputPath(project, target);
+  StringArray full;
+  for (const std::string& target : targets) full.push_back(FullOutputPath(project, target));
+  for (std::size_t i = 0; i < targets.size(); ++i)
+    if (!linkOutput.empty() && SameNoCase(full[i], linkOutput)) return Collision(targetPath, targets[i], linkOutput);
+  for (const std::string& path : full)
     for (const Made& m : made)
-      if (ContainsNoCase(m.outputs, full)) return Collision(targetPath, m.source->GetFullPath(), full);
-  }
+      if (ContainsNoCase(m.outputs, path)) return Collision(targetPath, m.source->GetFullPath(), path);
   return TRUE;
 }
 

@@ -48,4 +48,27 @@ TEST_F(ProjBuildRules, TwoFilesMakingOneOutputCollide) {
   EXPECT_TRUE(CheckOutputCollisions(*q, "Debug", 0));
 }
 
+// The project's custom-build outputs are compared with their macros
+// expanded: one naming the link target through $(OUTPUT) is that target.
+TEST_F(ProjBuildRules, CustomBuildOutputsCollideWithTheirMacrosExpanded) {
+  const std::string profile =
+      "\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;\r\n"
+      "[PROJECT!MACRO!Debug]\r\nProjectCompile=-g\r\nOUTPUT=out\r\nProjectCBuildOutputCount=1\r\n"
+      "ProjectCBuildOutput-0=";
+  struct Case {
+    const char* output;
+    BOOL clean;
+  } cases[] = {{"$(OUTPUT)\\p0.abs", FALSE}, {"$(OUTPUT)\\p1.mot", TRUE}, {"out\\p2.abs", FALSE}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "p" + std::to_string(n++);
+    COneProjectData* p =
+        Add("ws/" + name + "/" + name + ".zbp", "[PROJECT]\r\nOutput=" + name + ".abs" + profile + c.output + "\r\n");
+    ASSERT_NE(p, nullptr) << c.output;
+    model().ClearLastError();
+    EXPECT_EQ(CheckOutputCollisions(*p, "Debug", 0), c.clean) << c.output;
+    EXPECT_EQ(model().m_lastErrorCode, c.clean ? 0u : kErrorOutputCollision) << c.output;
+  }
+}
+
 }  // namespace
