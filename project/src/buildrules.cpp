@@ -103,6 +103,12 @@ BOOL SetProjectCPU(COneProjectData& project, const char* cpu, int* problem) {
       GetTemplateDefaultConvert(library, name.c_str(), configuration.c_str(), convert);
       project.SetDefaultConvert(configuration.c_str(), convert.c_str());
     }
+    // The files' marks of own options follow the new defaults, and the
+    // configuration is made ready again.
+    std::string effective;
+    project.GetCompileOption(configuration.c_str(), effective);
+    for (const auto& source : project.m_sources) source->UpdateOwnOptionFlag(configuration.c_str(), effective.c_str());
+    project.PrepareConfiguration(configuration.c_str());
   }
   FlushProfile(file);
   return TRUE;

@@ -71,4 +71,23 @@ TEST_F(ProjBuildRules, CustomBuildOutputsCollideWithTheirMacrosExpanded) {
   }
 }
 
+// A configuration whose settings are held in memory answers the new
+// family's default compile option once the CPU changed.
+TEST_F(ProjBuildRules, SetCpuRefreshesTheHeldSettingsOfEachConfiguration) {
+  COneProjectData* p = Add("ws/cpu/cpu.zbp",
+                           "[PROJECT]\r\nOutput=cpu.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;\r\n"
+                           "[PROJECT!MACRO!Debug]\r\nDefaultCompile=-stale\r\n");
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(p->PrepareConfiguration("Debug"));
+  std::string before;
+  ASSERT_TRUE(p->GetCompileOption("Debug", before));
+  ASSERT_EQ(before, "-stale");
+  EXPECT_TRUE(SetProjectCPU(*p, "Kavel", nullptr));
+  const std::string written = Value(*p, "PROJECT!MACRO!Debug", "DefaultCompile");
+  ASSERT_NE(written, "-stale");
+  std::string after;
+  ASSERT_TRUE(p->GetCompileOption("Debug", after));
+  EXPECT_EQ(after, written);
+}
+
 }  // namespace
