@@ -60,6 +60,20 @@ TEST_F(ProjScc, BindingsAndTheListQuery) {
   EXPECT_FALSE(RunSccAction(nullptr, SccAction::kAdd, {"app"}, {"a.c"}));
 }
 
+// A project added to the workspace shows the provider's statuses at once.
+TEST_F(ProjScc, AddingAProjectAsksTheProviderForEveryStatus) {
+  FakeProvider provider;
+  provider.words = {0x1000, 0x1};
+  model().m_pSccProvider = &provider;
+  sandbox().writeFile("ws/app/app.zcc", "[app.zbp]\r\nSCC_Project_Name=a\r\n[a.c]\r\nSCC_Project_Name=a\r\n");
+  COneProjectData* p = Add("ws/app/app.zbp", projtest::BuildProfile("app", "Vorn", "SOURCE0=a.c\r\nSOURCECOUNT=1\r\n"));
+  model().m_pSccProvider = nullptr;
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(provider.calls, 1);
+  EXPECT_EQ(p->m_vcState, 2);
+  EXPECT_EQ(p->m_sources[0]->m_archiveStatus, 1u);
+}
+
 }  // namespace
 
 namespace {
