@@ -7,6 +7,7 @@
 #include "projhub/pathhelpers.h"
 #include "projhub/prjsvcprofile.h"
 #include "projhub/projectdata.h"
+#include "projhub/sccstatus.h"
 #include "projhub/projutil.h"
 #include "projhub/sourcefile.h"
 #include "projinternal.h"
@@ -309,6 +310,7 @@ int CProjectData::RedrawTree() {
 }
 
 int CProjectData::RefreshFileView() {
+  UpdateAllSccStatus(m_pSccProvider);
   RefreshFileImages(m_activeConfiguration.c_str());
   return 1;
 }

@@ -60,7 +60,8 @@ TEST_F(ProjScc, BindingsAndTheListQuery) {
   EXPECT_FALSE(RunSccAction(nullptr, SccAction::kAdd, {"app"}, {"a.c"}));
 }
 
-// A project added to the workspace shows the provider's statuses at once.
+// A project added to the workspace shows the provider's statuses at once,
+// and the file view's refresh asks for them again.
 TEST_F(ProjScc, AddingAProjectAsksTheProviderForEveryStatus) {
   FakeProvider provider;
   provider.words = {0x1000, 0x1};
@@ -72,6 +73,15 @@ TEST_F(ProjScc, AddingAProjectAsksTheProviderForEveryStatus) {
   EXPECT_EQ(provider.calls, 1);
   EXPECT_EQ(p->m_vcState, 2);
   EXPECT_EQ(p->m_sources[0]->m_archiveStatus, 1u);
+
+  // The file view's refresh asks again.
+  provider.words = {0x1, 0x1000};
+  model().m_pSccProvider = &provider;
+  model().RefreshFileView();
+  model().m_pSccProvider = nullptr;
+  EXPECT_EQ(provider.calls, 2);
+  EXPECT_EQ(p->m_vcState, 1);
+  EXPECT_EQ(p->m_sources[0]->m_archiveStatus, 2u);
 }
 
 }  // namespace
