@@ -64,8 +64,8 @@ BOOL CProjectData::WriteProjectSetting(COneProjectData& p, const std::string& se
     WriteChangeValue(section, "UPDATE", "1", file);
   if (KeyIs(key, {"ProjectConvert"})) WriteChangeValue(section, "UPDATECONVERT", "1", file);
   // The numbered keys of these lists count too, in any letter case.
-  if (KeyStartsWith(
-          key, {"ProjectCBuildOutput", "ProjectBeforeLinkCommand", "ProjectAfterBuildCommand", "ProjectCBuildCommand"}))
+  if (KeyStartsWith(key, {"ProjectCBuildOutput", "ProjectBeforeLinkCommand", "ProjectBeforeBuildCommand",
+                          "ProjectAfterBuildCommand", "ProjectCBuildCommand"}))
     WriteChangeValue(section, "UPDATE", "1", file);
   if (KeyIs(key, {"COMPILE", "CBuildComment", "CBuildCommand", "CBuildOutput", "CBuildDependency"}))
     WriteChangeValue(section, "UPDATE", "1", file);
