@@ -123,6 +123,18 @@ BOOL CheckOutputCollisions(COneProjectData& project, const char* configuration, 
   // (made afresh, with every source's build-step macros).
   StringArray names, values;
   project.GetBuildMacroValues(configuration, names, values);
+  // The folders as the makefile defines them: without their own value the
+  // defaults stand, and the fixed-address listing run builds in _FALTMP_.
+  for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) {
+    std::string folder;
+    if (names[i] == "OUTPUT") {
+      project.GetOutputFolder(configuration, folder);
+      values[i] = mode == MakeFal ? std::string("_FALTMP_") : DropBackslash(folder);
+    } else if (names[i] == "TEMP") {
+      project.GetTempDir(configuration, folder);
+      values[i] = DropBackslash(folder);
+    }
+  }
   project.PrepareCustomBuildMacros(configuration, mode);
   names.insert(names.end(), project.m_macroNames.begin(), project.m_macroNames.end());
   values.insert(values.end(), project.m_macroValues.begin(), project.m_macroValues.end());

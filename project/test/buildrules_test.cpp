@@ -53,17 +53,22 @@ TEST_F(ProjBuildRules, TwoFilesMakingOneOutputCollide) {
 TEST_F(ProjBuildRules, CustomBuildOutputsCollideWithTheirMacrosExpanded) {
   const std::string profile =
       "\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;\r\n"
-      "[PROJECT!MACRO!Debug]\r\nProjectCompile=-g\r\nOUTPUT=out\r\nProjectCBuildOutputCount=1\r\n"
+      "[PROJECT!MACRO!Debug]\r\nProjectCompile=-g\r\nProjectCBuildOutputCount=1\r\n"
       "ProjectCBuildOutput-0=";
   struct Case {
     const char* output;
     BOOL clean;
-  } cases[] = {{"$(OUTPUT)\\p0.abs", FALSE}, {"$(OUTPUT)\\p1.mot", TRUE}, {"out\\p2.abs", FALSE}};
+    const char* folder;
+  } cases[] = {{"$(OUTPUT)\\p0.abs", FALSE, "OUTPUT=out"},
+               {"$(OUTPUT)\\p1.mot", TRUE, "OUTPUT=out"},
+               {"out\\p2.abs", FALSE, "OUTPUT=out"},
+               // Without its own output folder the default stands.
+               {"$(OUTPUT)\\p3.abs", FALSE, "DefaultOUTPUT=.\\out\r\nDefaultLink=-o.\\out\\p3.abs"}};
   int n = 0;
   for (const Case& c : cases) {
     const std::string name = "p" + std::to_string(n++);
-    COneProjectData* p =
-        Add("ws/" + name + "/" + name + ".zbp", "[PROJECT]\r\nOutput=" + name + ".abs" + profile + c.output + "\r\n");
+    COneProjectData* p = Add("ws/" + name + "/" + name + ".zbp",
+                             "[PROJECT]\r\nOutput=" + name + ".abs" + profile + c.output + "\r\n" + c.folder + "\r\n");
     ASSERT_NE(p, nullptr) << c.output;
     model().ClearLastError();
     EXPECT_EQ(CheckOutputCollisions(*p, "Debug", 0), c.clean) << c.output;
