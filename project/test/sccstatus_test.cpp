@@ -8,6 +8,7 @@
 #include "modelfixture.h"
 #include "oleaut/safearray.h"
 #include "providerfake.h"
+#include "projhub/modelentries.h"
 #include "projhub/sourcefile.h"
 #include "versionvault/provider.h"
 
@@ -82,6 +83,15 @@ TEST_F(ProjScc, AddingAProjectAsksTheProviderForEveryStatus) {
   EXPECT_EQ(provider.calls, 2);
   EXPECT_EQ(p->m_vcState, 1);
   EXPECT_EQ(p->m_sources[0]->m_archiveStatus, 2u);
+
+  // So does a change of the project's data.
+  VARIANT none;
+  VariantInit(&none);
+  model().m_pSccProvider = &provider;
+  const BOOL changed = ModelPutProjectData(1, "", none, "Release");
+  model().m_pSccProvider = nullptr;
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(provider.calls, 3);
 }
 
 }  // namespace
