@@ -62,7 +62,7 @@ TEST_F(ProjScc, BindingsAndTheListQuery) {
 }
 
 // A project added to the workspace shows the provider's statuses at once,
-// and the file view's refresh asks for them again.
+// and the file view's refresh and a change of project data ask again.
 TEST_F(ProjScc, AddingAProjectAsksTheProviderForEveryStatus) {
   FakeProvider provider;
   provider.words = {0x1000, 0x1};
