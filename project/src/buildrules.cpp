@@ -103,6 +103,12 @@ BOOL SetProjectCPU(COneProjectData& project, const char* cpu, int* problem) {
       GetTemplateDefaultConvert(library, name.c_str(), configuration.c_str(), convert);
       project.SetDefaultConvert(configuration.c_str(), convert.c_str());
     }
+    // The files' marks of own options follow the new defaults, and the
+    // configuration is made ready again.
+    std::string effective;
+    project.GetCompileOption(configuration.c_str(), effective);
+    for (const auto& source : project.m_sources) source->UpdateOwnOptionFlag(configuration.c_str(), effective.c_str());
+    project.PrepareConfiguration(configuration.c_str());
   }
   FlushProfile(file);
   return TRUE;
@@ -113,6 +119,25 @@ BOOL CheckOutputCollisions(COneProjectData& project, const char* configuration, 
   project.GetCompileOption(configuration, options);
   project.GetTargetPath(configuration, targetPath, 1);
   linkOutput = targetPath.empty() ? std::string() : FullOutputPath(project, targetPath);
+  // The configuration's macros, then the project-wide custom-build ones
+  // (made afresh, with every source's build-step macros).
+  StringArray names, values;
+  project.GetBuildMacroValues(configuration, names, values);
+  // The folders as the makefile defines them: without their own value the
+  // defaults stand, and the fixed-address listing run builds in _FALTMP_.
+  for (std::size_t i = 0; i < names.size() && i < values.size(); ++i) {
+    std::string folder;
+    if (names[i] == "OUTPUT") {
+      project.GetOutputFolder(configuration, folder);
+      values[i] = mode == MakeFal ? std::string("_FALTMP_") : DropBackslash(folder);
+    } else if (names[i] == "TEMP") {
+      project.GetTempDir(configuration, folder);
+      values[i] = DropBackslash(folder);
+    }
+  }
+  project.PrepareCustomBuildMacros(configuration, mode);
+  names.insert(names.end(), project.m_macroNames.begin(), project.m_macroNames.end());
+  values.insert(values.end(), project.m_macroValues.begin(), project.m_macroValues.end());
   struct Made {
     COneSourceFile* source;
     StringArray outputs;
@@ -124,8 +149,10 @@ BOOL CheckOutputCollisions(COneProjectData& project, const char* configuration, 
     StringArray outputs;
     source->GetOutputFiles(configuration, outputs, options.c_str(), mode);
     Made entry{source.get(), {}};
-    for (const std::string& output : outputs)
+    for (std::string output : outputs) {
+      ExpandMacros(output, names, values);
       if (!output.empty()) entry.outputs.push_back(FullOutputPath(project, output));
+    }
     made.push_back(std::move(entry));
   }
   for (std::size_t i = 0; i < made.size(); ++i)
@@ -136,16 +163,20 @@ BOOL CheckOutputCollisions(COneProjectData& project, const char* configuration, 
   for (const Made& m : made)
     if (!linkOutput.empty() && ContainsNoCase(m.outputs, linkOutput))
       return Collision(targetPath, m.source->GetFullPath(), linkOutput);
+  // The custom-build outputs and the makefile's own targets, first against
+  // the link output, then against every source's outputs.
   StringArray targets;
   project.GetCBuildOutputs(configuration, targets);
+  for (std::string& target : targets) ExpandMacros(target, names, values);
   targets.push_back("all");
   targets.push_back("Clean");
-  for (const std::string& target : targets) {
-    if (!linkOutput.empty() && SameNoCase(target, linkOutput)) return Collision(targetPath, target, linkOutput);
-    const std::string full = FullOutputPath(project, target);
+  StringArray full;
+  for (const std::string& target : targets) full.push_back(FullOutputPath(project, target));
+  for (std::size_t i = 0; i < targets.size(); ++i)
+    if (!linkOutput.empty() && SameNoCase(full[i], linkOutput)) return Collision(targetPath, targets[i], linkOutput);
+  for (const std::string& path : full)
     for (const Made& m : made)
-      if (ContainsNoCase(m.outputs, full)) return Collision(targetPath, m.source->GetFullPath(), full);
-  }
+      if (ContainsNoCase(m.outputs, path)) return Collision(targetPath, m.source->GetFullPath(), path);
   return TRUE;
 }
 

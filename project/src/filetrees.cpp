@@ -7,6 +7,7 @@
 #include "projhub/pathhelpers.h"
 #include "projhub/prjsvcprofile.h"
 #include "projhub/projectdata.h"
+#include "projhub/sccstatus.h"
 #include "projhub/projutil.h"
 #include "projhub/sourcefile.h"
 #include "projinternal.h"
@@ -308,7 +309,44 @@ int CProjectData::RedrawTree() {
   return 1;
 }
 
+namespace {
+
+// The dependency items below `item` (through folders and dependency
+// groups) mark again whether their file exists.
+void RefreshDependencyItems(CTreeCtrl& tree, const CTreeNodeTable& table, const COneProjectData& project,
+                            HTREEITEM item) {
+  for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child)) {
+    const int image = ItemImage(tree, child);
+    if (image == kItemDependencyGroup || image == kItemFolder) {
+      RefreshDependencyItems(tree, table, project, child);
+      continue;
+    }
+    if (image != kItemDependency) continue;
+    auto* info = reinterpret_cast<CBuilderFileInfo*>(tree.GetItemData(child));
+    std::string path, full;
+    if (!info || !table.Lookup(child, path)) continue;
+    MakeAbsolutePath(project.m_projectFile.c_str(), path.c_str(), full);
+    if (GetFileAttributesA(full.c_str()) != INVALID_FILE_ATTRIBUTES)
+      info->m_flags |= kFileInfoExists;
+    else
+      info->m_flags &= ~kFileInfoExists;
+  }
+}
+
+}  // namespace
+
 int CProjectData::RefreshFileView() {
+  if (CTreeCtrl* tree = CurrentTree().Tree()) {
+    HTREEITEM root = tree->GetRootItem();
+    // The project tree has the workspace root above its projects.
+    HTREEITEM first = root && ItemImage(*tree, root) == kItemRoot ? tree->GetChildItem(root) : root;
+    for (HTREEITEM item = first; item; item = tree->GetNextSiblingItem(item)) {
+      if (ItemImage(*tree, item) != kItemProject) continue;
+      if (COneProjectData* project = FindProject(ProjectNameOfLabel(ItemText(*tree, item)).c_str()))
+        RefreshDependencyItems(*tree, CurrentTree(), *project, item);
+    }
+  }
+  UpdateAllSccStatus(m_pSccProvider);
   RefreshFileImages(m_activeConfiguration.c_str());
   return 1;
 }

@@ -327,6 +327,8 @@ void WriteMacro(const std::string& file, const char* configuration, const char* 
 BOOL COneProjectData::SetDefaultCompile(const char* configuration, const char* options) {
   WriteMacro(m_workingCopy, configuration, "DefaultCompile", options ? options : "");
   FlushProfile(m_workingCopy);
+  if (m_settingsCache.HasGroup(configuration))
+    m_settingsCache.SetValue(configuration, "DefaultCompile", options ? options : "");
   return TRUE;
 }
 

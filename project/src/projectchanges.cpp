@@ -22,6 +22,7 @@
 #include "win/pathmap.h"
 #include "treehelpers.h"
 #include "projhub/buildrules.h"
+#include "projhub/sccstatus.h"
 #include "projhub/treenodetable.h"
 #include "win/text.h"
 
@@ -64,8 +65,8 @@ BOOL CProjectData::WriteProjectSetting(COneProjectData& p, const std::string& se
     WriteChangeValue(section, "UPDATE", "1", file);
   if (KeyIs(key, {"ProjectConvert"})) WriteChangeValue(section, "UPDATECONVERT", "1", file);
   // The numbered keys of these lists count too, in any letter case.
-  if (KeyStartsWith(
-          key, {"ProjectCBuildOutput", "ProjectBeforeLinkCommand", "ProjectAfterBuildCommand", "ProjectCBuildCommand"}))
+  if (KeyStartsWith(key, {"ProjectCBuildOutput", "ProjectBeforeLinkCommand", "ProjectBeforeBuildCommand",
+                          "ProjectAfterBuildCommand", "ProjectCBuildCommand"}))
     WriteChangeValue(section, "UPDATE", "1", file);
   if (KeyIs(key, {"COMPILE", "CBuildComment", "CBuildCommand", "CBuildOutput", "CBuildDependency"}))
     WriteChangeValue(section, "UPDATE", "1", file);
@@ -159,7 +160,9 @@ BOOL ModelSetProjectKey(const std::string& project, const std::string& section, 
   return data.WriteProjectSetting(*p, section, key, value);
 }
 
-BOOL ModelPutProjectData(int code, const std::string& project, const tagVARIANT& argument, const std::string& value) {
+namespace {
+
+BOOL PutProjectDataCode(int code, const std::string& project, const tagVARIANT& argument, const std::string& value) {
   CProjectData& data = GetProjectData();
   data.ClearLastError();
   if (!data.IsWorkspaceOpen()) {
@@ -296,6 +299,15 @@ BOOL ModelPutProjectData(int code, const std::string& project, const tagVARIANT&
       data.SetLastError(kErrorBadArgument, 5050);
       return FALSE;
   }
+}
+
+}  // namespace
+
+BOOL ModelPutProjectData(int code, const std::string& project, const tagVARIANT& argument, const std::string& value) {
+  const BOOL changed = PutProjectDataCode(code, project, argument, value);
+  // Changed project data: the source-control statuses are asked again.
+  if (changed) UpdateAllSccStatus(GetProjectData().m_pSccProvider);
+  return changed;
 }
 
 }  // namespace projhub

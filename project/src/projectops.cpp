@@ -9,6 +9,7 @@
 #include "oleaut/variant.h"
 #include "projhub/pathhelpers.h"
 #include "projhub/projectdata.h"
+#include "projhub/sccstatus.h"
 #include "projhub/projutil.h"
 #include "projinternal.h"
 #include "win/file.h"
@@ -118,6 +119,7 @@ BOOL CProjectData::AddProject(const tagVARIANT& path) {
   COneProjectData* added = AddProject(std::move(project));
   m_arrProjectKeys.push_back(profile);
   m_arrProjectRelPaths.push_back(relative);
+  UpdateAllSccStatus(m_pSccProvider);
   HostOpenProject(m_pWorkspace, zpr);
   HostAddProfile(m_pWorkspace, zpr, profile);
   if (m_activeProjectKey.empty()) {

@@ -10,6 +10,7 @@
 #include "projhub/oneproject.h"
 #include "projhub/pathhelpers.h"
 #include "projhub/projectdata.h"
+#include "projhub/sccstatus.h"
 #include "projhub/projutil.h"
 #include "projhub/textutils.h"
 #include "win/atomicfile.h"
@@ -213,6 +214,7 @@ BOOL CProjectData::OpenWorkspace(const std::string& path) {
     named->PrepareConfiguration(m_activeConfiguration.c_str());
   }
   RefreshWorkspaceArchiveStatus();
+  UpdateAllSccStatus(m_pSccProvider);
   return TRUE;
 }
 

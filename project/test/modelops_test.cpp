@@ -583,6 +583,27 @@ TEST_F(OpsTest, DependencyGroupsAreDrawnAgain) {
   EXPECT_EQ(model().ProjectTree().FindItem("inc\\io.h"), Tree().GetChildItem(Child(app, group)));
 }
 
+// The file view's refresh marks again which dependencies exist.
+TEST_F(OpsTest, RefreshMarksTheDependenciesThatExistNow) {
+  sandbox().writeFile("ws/app/app.zde", "[b.asm]\r\nDebug=1\r\nDebug0=1|inc\\io.h\r\nDebugstamp=1\r\n");
+  App();
+  HTREEITEM group = Child(ProjectItem("app.abs"), LoadResourceText(5009));
+  ASSERT_TRUE(group);
+  HTREEITEM item = Tree().GetChildItem(group);
+  ASSERT_TRUE(item);
+  auto exists = [&] {
+    auto* info = reinterpret_cast<CBuilderFileInfo*>(Tree().GetItemData(item));
+    return info && (info->m_flags & kFileInfoExists) != 0;
+  };
+  EXPECT_FALSE(exists());
+  sandbox().writeFile("ws/app/inc/io.h", "#define IO 1\n");
+  model().RefreshFileView();
+  EXPECT_TRUE(exists());
+  DeleteFileA("C:\\ws\\app\\inc\\io.h");
+  model().RefreshFileView();
+  EXPECT_FALSE(exists());
+}
+
 }  // namespace
 
 namespace {

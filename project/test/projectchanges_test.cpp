@@ -50,6 +50,8 @@ TEST_F(ProjChanges, KeysMarkTheirSectionForUpdate) {
       {"ProjectCBuildCommand-3", "UPDATE"},
       {"projectcbuildcommand-4", "UPDATE"},
       {"ProjectAfterBuildCommand-0", "UPDATE"},
+      {"ProjectBeforeBuildCommand-1", "UPDATE"},
+      {"ProjectBeforeBuildCommandCount", "UPDATE"},
       {"Description", nullptr},
   };
   COneProjectData* p = MakeApp();

@@ -8,6 +8,7 @@
 #include "modelfixture.h"
 #include "oleaut/safearray.h"
 #include "providerfake.h"
+#include "projhub/modelentries.h"
 #include "projhub/sourcefile.h"
 #include "versionvault/provider.h"
 
@@ -58,6 +59,39 @@ TEST_F(ProjScc, BindingsAndTheListQuery) {
   EXPECT_TRUE(RunSccAction(&provider, SccAction::kCheckOut, {"app"}, {"a.c"}));
   EXPECT_EQ(provider.calls, 3);
   EXPECT_FALSE(RunSccAction(nullptr, SccAction::kAdd, {"app"}, {"a.c"}));
+}
+
+// A project added to the workspace shows the provider's statuses at once,
+// and the file view's refresh and a change of project data ask again.
+TEST_F(ProjScc, AddingAProjectAsksTheProviderForEveryStatus) {
+  FakeProvider provider;
+  provider.words = {0x1000, 0x1};
+  model().m_pSccProvider = &provider;
+  sandbox().writeFile("ws/app/app.zcc", "[app.zbp]\r\nSCC_Project_Name=a\r\n[a.c]\r\nSCC_Project_Name=a\r\n");
+  COneProjectData* p = Add("ws/app/app.zbp", projtest::BuildProfile("app", "Vorn", "SOURCE0=a.c\r\nSOURCECOUNT=1\r\n"));
+  model().m_pSccProvider = nullptr;
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(provider.calls, 1);
+  EXPECT_EQ(p->m_vcState, 2);
+  EXPECT_EQ(p->m_sources[0]->m_archiveStatus, 1u);
+
+  // The file view's refresh asks again.
+  provider.words = {0x1, 0x1000};
+  model().m_pSccProvider = &provider;
+  model().RefreshFileView();
+  model().m_pSccProvider = nullptr;
+  EXPECT_EQ(provider.calls, 2);
+  EXPECT_EQ(p->m_vcState, 1);
+  EXPECT_EQ(p->m_sources[0]->m_archiveStatus, 2u);
+
+  // So does a change of the project's data.
+  VARIANT none;
+  VariantInit(&none);
+  model().m_pSccProvider = &provider;
+  const BOOL changed = ModelPutProjectData(1, "", none, "Release");
+  model().m_pSccProvider = nullptr;
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(provider.calls, 3);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "modelfixture.h"
+#include "providerfake.h"
 #include "oleaut/safearray.h"
 #include "projhub/modelentries.h"
 #include "projhub/oneproject.h"
@@ -270,6 +271,22 @@ TEST_F(ProjWorkspaceIo, SaveWritesEveryMakefileWhenTheBuilderAsks) {
   const std::string makefile = sandbox().readFile("ws/a/A.mak");
   EXPECT_NE(makefile.find("Clean"), std::string::npos);
   RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\Builder");
+}
+
+// The provider's statuses are asked once the workspace's projects are in.
+TEST_F(ProjWorkspaceIo, OpeningAsksTheProviderForTheStatuses) {
+  WriteProject("ws/a/A.zbp", "a.abs");
+  sandbox().writeFile("ws/a/A.zcc", "[A.zbp]\r\nSCC_Project_Name=a\r\n");
+  listing.projects = {"C:\\ws\\a\\A.zpr"};
+  projhubtest::FakeProvider provider;
+  provider.words = {0x1000};
+  model().m_pSccProvider = &provider;
+  const BOOL opened = model().OpenWorkspace("C:\\ws\\demo.zws");
+  model().m_pSccProvider = nullptr;
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(provider.calls, 1);
+  ASSERT_EQ(model().m_projects.size(), 1u);
+  EXPECT_EQ(model().m_projects[0]->m_vcState, 2);
 }
 
 }  // namespace

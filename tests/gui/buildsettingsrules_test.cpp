@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 #include "newproject.h"
@@ -269,6 +270,55 @@ TEST_F(GuiBuildSettingsRules, ANativeAbsoluteOutputFileIsTheDebuggersFileAsTyped
   settle();
   shot("path-page");
   EXPECT_TRUE(closeWith(*dialog, "Cancel"));
+}
+
+// A custom-build output that names the link target through $(OUTPUT) is
+// that target: the build refuses with the message that says who makes it,
+// instead of writing a makefile where two rules make one file.
+TEST_F(GuiBuildSettingsRules, ACustomBuildOutputNamingTheTargetStopsTheBuildWithItsMessage) {
+  ASSERT_NO_FATAL_FAILURE(NewProject());
+  const auto dialog = page("Custom Build");
+  ASSERT_TRUE(dialog) << tree().describe();
+  // The page's edit boxes in their order: description, commands, outputs.
+  std::vector<Window> edits;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        edits.clear();
+        for (const Window* w : t.findAll(Match().ofClass("Edit").inside(*dialog))) edits.push_back(*w);
+        return edits.size() >= 3;
+      },
+      "the custom-build page's edit boxes"))
+      << tree().describe();
+  const std::optional<Window> commands = edits[1], outputs = edits[2];
+  ASSERT_TRUE(replaceText(*commands, "echo made")) << tree().describe();
+  ASSERT_TRUE(replaceText(*outputs, "$(OUTPUT)\\Hello.abs")) << tree().describe();
+  settle();
+  shot("custom-build-typed");
+  ASSERT_TRUE(closeWith(*dialog, "OK")) << tree().describe();
+  key("F7");
+  const auto told = [](const Tree& t) {
+    for (const Window& w : t.windows)
+      if (w.text.find("both make") != std::string::npos && w.text.find("Hello.abs") != std::string::npos) return true;
+    return false;
+  };
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        if (told(t)) return true;
+        // The changed project: build although its dependencies are not updated.
+        for (const Window* box : t.findAll(Match().ofClass("#32770").topLevel()))
+          if (const Window* yes = t.find(Match().withText("Yes").ofClass("Button").inside(*box))) {
+            shot("build-anyway");
+            click(*yes);
+            return false;
+          }
+        return false;
+      },
+      "the message that two make the target"))
+      << tree().describe();
+  settle();
+  shot("collision-message");
+  key("Return");
+  EXPECT_TRUE(waitUntil([&](const Tree& t) { return !told(t); }, "the message closed")) << tree().describe();
 }
 
 // A workspace with one QuorA project: the shipped installation makes no
