@@ -49,6 +49,22 @@ TEST_F(GuiDebuggerWindows, TheMixedWindowShowsTheCodeWhereTheProgramStoppedAndMa
       },
       "the code from the typed PC address, marked"))
       << tree().describe();
+  // At the program counter the label line carries the selected frame's
+  // image and the instruction below it the plain one.
+  std::vector<std::string> marks;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const std::vector<const Item*> shown = Lines(t, Mixed(t));
+        marks.clear();
+        for (std::size_t i = 0; i < shown.size() && i < 2; ++i) marks.push_back(shown[i]->accel);
+        return shown.size() > 1 && !shown[0]->text.empty() && shown[0]->text.back() == ':';
+      },
+      "the label line at the PC on top"))
+      << tree().describe();
+  EXPECT_NE(marks[0].find("1/0"), std::string::npos) << marks[0];
+  EXPECT_EQ(marks[0].find("0/0"), std::string::npos) << marks[0];
+  EXPECT_NE(marks[1].find("0/0"), std::string::npos) << marks[1];
+  shot("label line at the PC marked as the selected frame");
   const std::vector<std::string> before = pc;
   key("F10");
   ASSERT_TRUE(waitUntil(

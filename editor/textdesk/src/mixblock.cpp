@@ -18,6 +18,7 @@
 #include "textdesk/mixdoc.h"
 #include "textdesk/mixframe.h"
 #include "textdesk/sourcepath.h"
+#include "textdesk/streamview.h"
 
 namespace call = textdesk::dbgcall;
 
@@ -106,6 +107,7 @@ BOOL CMixDocument::OpenMixed(const CString& path, LONG line, BOOL mixed) {
   m_index.Reset(GetLineCount());
   ResyncViewLines();
   ApplyProfileFont();
+  ApplyLineNumbers();
   for (SECEditView* view : textdesk::EditViewsOf(*this)) view->GoToLine(1, 0, FALSE);
   GoToLineInView(line, 1);
   RefreshExpandedViews();
@@ -113,6 +115,12 @@ BOOL CMixDocument::OpenMixed(const CString& path, LONG line, BOOL mixed) {
   RefreshAllTags();
   UpdateFrameToolBars();
   return TRUE;
+}
+
+// The views' line numbers follow the mode: none for an address block.
+void CMixDocument::ApplyLineNumbers() {
+  for (SECEditView* view : textdesk::EditViewsOf(*this))
+    if (auto* stream = dynamic_cast<SECStreamView*>(view)) stream->SetLineNoDisplay(0);
 }
 
 void CMixDocument::ClearDocument() {
@@ -263,6 +271,7 @@ BOOL CMixDocument::DisassembleFrom(DWORD address) {
   m_items.SetWindow(address, end);
   FillDisplayFromWindow(end);
   m_nStartAddress = static_cast<LONG>(address);
+  ApplyLineNumbers();
   // The views' line records first: the buffer's lines were replaced.
   ResyncViewLines();
   for (SECEditView* view : textdesk::EditViewsOf(*this)) view->GoToLine(1, 0, FALSE);

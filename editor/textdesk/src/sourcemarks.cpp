@@ -113,6 +113,8 @@ void CSourceDocument::RefreshFrameTags() {
   if (!e) return;
   CComVariant frames;
   if (FAILED(Call(e, "GetCallStackInfoArray", {Ref(static_cast<VARIANT*>(&frames))})) || frames.vt == VT_EMPTY) return;
+  LONG pc = -1;
+  if (FAILED(Call(e, "GetCurrentAddress", {Ref(&pc)}))) pc = -1;
   for (DWORD frame : NumbersOf(frames)) {
     LONG address = -1;
     if (FAILED(Call(e, "GetCallStackInfoAddress", {Handle(frame), Ref(&address)}))) address = -1;
@@ -143,7 +145,7 @@ void CSourceDocument::RefreshFrameTags() {
       if (instruction && labelLine(l)) continue;
       LONG editorLine = 0;
       MapToEditorLine(l, editorLine);
-      if (editorLine > 0) m_tags.Add(editorLine, kTagFrame, frame, 0);
+      if (editorLine > 0) m_tags.Add(editorLine, kTagFrame, frame, GetFrameTagStyle(editorLine, address, pc));
     }
   }
 }

@@ -237,6 +237,39 @@ TEST_F(MixDocTest, LookUpsOfAddressesInABlock) {
   EXPECT_EQ(doc->SourceLineOfViewLine(1), 0);
 }
 
+// The frame at the program counter is styled by the document: its label
+// line carries the selected-frame mark, its instruction line the plain one.
+TEST_F(MixDocTest, FrameTagsTakeTheDocumentsStyleForTheProgramCounter) {
+  target.Fill(0x1000, {0x12, 0x34, 0x12, 0x34});
+  target.names[0x1002].push_back("loop");
+  CMixDocument* doc = NewMix();
+  doc->m_nBlockSize = 4;
+  ASSERT_TRUE(doc->DisassembleFrom(0x1000));
+  Obj execution = NewScripted();
+  execution->members["GetCallStackInfoArray"] = [](ScriptArgs& a) {
+    VariantClear(a[0]->pvarVal);
+    textdesk::DWordArrayToVariant({1}, *a[0]->pvarVal);
+    return S_OK;
+  };
+  execution->AnswerLong("GetCallStackInfoAddress", 0x1002);
+  execution->Answer("GetCallStackInfoSourceFile", E_FAIL);
+  execution->AnswerLong("GetCurrentAddress", 0x1002);
+  Partners().executionCommand = execution.Get();
+  doc->RefreshFrameTags();
+  std::map<LONG, LONG> stateAt;
+  for (std::size_t i = 0; i < doc->m_tags.GetCount(); ++i)
+    if (doc->m_tags.At(i)->kind == kTagFrame) stateAt[doc->m_tags.At(i)->line] = doc->m_tags.At(i)->state;
+  const LONG label = doc->ViewLineOfAddress(0x1002);
+  ASSERT_EQ(stateAt.size(), 2u);
+  EXPECT_EQ(stateAt[label], 1);
+  EXPECT_EQ(stateAt[label + 1], 0);
+  // Elsewhere than the program counter every line of the frame is plain.
+  execution->AnswerLong("GetCurrentAddress", 0x1000);
+  doc->RefreshFrameTags();
+  for (std::size_t i = 0; i < doc->m_tags.GetCount(); ++i) EXPECT_EQ(doc->m_tags.At(i)->state, 0);
+  Partners().executionCommand = nullptr;
+}
+
 TEST_F(MixDocTest, IsaModeCyclesThroughThreeValues) {
   CMixDocument* doc = NewMix();
   EXPECT_EQ(doc->GetIsaMode(), 2);

@@ -175,6 +175,25 @@ TEST_F(MixViewTest, MixedModeLinesToggleAndDebugItems) {
   EXPECT_TRUE(frame->GetToolBar()->GetAddressBox()->IsWindowEnabled());
 }
 
+// Line numbers follow the option for a source and stay off for an address
+// block, whichever the window showed before.
+TEST_F(MixViewTest, LineNumbersFollowWhatTheWindowShows) {
+  const DWORD was = ReadEditorOption(EDOPT_LINE_NUMBER_DISPLAY);
+  WriteEditorOption(EDOPT_LINE_NUMBER_DISPLAY, 1);
+  ReloadEditorProfile();
+  CMixDocument* doc = OpenWindow();
+  CMixView* view = MixViewOf(doc);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(doc->DisassembleFrom(0x10));
+  EXPECT_FALSE(view->IsShowLineNumbers());
+  ASSERT_TRUE(doc->OpenMixed(CString("C:\\Work\\m.c"), 1, TRUE));
+  EXPECT_TRUE(view->IsShowLineNumbers());
+  ASSERT_TRUE(doc->DisassembleFrom(0x10));
+  EXPECT_FALSE(view->IsShowLineNumbers());
+  WriteEditorOption(EDOPT_LINE_NUMBER_DISPLAY, was);
+  ReloadEditorProfile();
+}
+
 TEST_F(MixViewTest, DropsOpenInAMixedWindowAndNeverInTheCurrentPcWindow) {
   Obj agent = NewScripted();
   agent->identities = {textdesk::IID_ISourceService};

@@ -225,6 +225,7 @@ class CMixDocument : public CSourceDocument {
 
  private:
   void FillDisplayFromWindow(DWORD end);
+  void ApplyLineNumbers();
 };
 
 // The mixed windows' template: numbers its documents from 0 in the order
