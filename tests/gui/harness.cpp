@@ -1131,6 +1131,18 @@ void GuiTest::beforeKeys(const std::string& what) {
   impl_->log(what);
 }
 
+bool GuiTest::onScreen(const Tree& t, std::uint32_t hwnd) {
+  if (!impl_->x || impl_->manager <= 0) return true;
+  const Window* w = t.byHandle(hwnd);
+  while (w && w->parent && t.byHandle(w->parent)) w = t.byHandle(w->parent);
+  if (!w) return true;
+  zt::IgnoredXErrors quiet(impl_->x);
+  const ::Window xwin = XWindowOfHandle(impl_->x, impl_->hwndAtom, DefaultRootWindow(impl_->x), w->hwnd);
+  XWindowAttributes a{};
+  if (!xwin || !XGetWindowAttributes(impl_->x, xwin, &a)) return true;
+  return a.map_state == IsViewable;
+}
+
 void GuiTest::click(const Window& w) {
   std::ostringstream what;
   what << "the window 0x" << std::hex << w.hwnd << std::dec << " \"" << w.cls << "\" \"" << w.text
@@ -1143,7 +1155,7 @@ void GuiTest::click(const Window& w) {
         // click) takes no click: one where it was would reach another.
         gone = t.byHandle(w.hwnd) == nullptr;
         if (gone) return true;
-        if (!TakesPointer(t, w.hwnd)) return false;
+        if (!TakesPointer(t, w.hwnd) || !onScreen(t, w.hwnd)) return false;
         now = t.byHandle(w.hwnd)->rect;
         return true;
       },
@@ -1168,7 +1180,7 @@ void GuiTest::click(const Item& i) {
       [&](const Tree& t) {
         const Item* n = same(t);
         if (!n) return true;  // gone: the click goes where it was
-        if (ItemGreyed(*n) || !TakesPointer(t, n->window)) return false;
+        if (ItemGreyed(*n) || !TakesPointer(t, n->window) || !onScreen(t, n->window)) return false;
         now = n->rect;
         return true;
       },
