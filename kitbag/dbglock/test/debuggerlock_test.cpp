@@ -32,26 +32,72 @@ TEST(DebuggerLock, RecursiveAndReleasedAroundAWait) {
   EXPECT_EQ(zdbg::DebuggerLockLevels(), 1);
 }
 
+std::atomic<bool> g_answered{false};
+
 TEST(DebuggerLock, WaiterHandlesMessagesSentToIt) {
-  // A thread holding the lock sends to this thread's window and then lets
-  // go; this thread, waiting for the lock, answers the message meanwhile.
-  std::atomic<bool> handled{false};
-  std::atomic<bool> holding{false};
-  HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  // A thread holding the lock sends to this thread's window; this thread,
+  // waiting for the lock, answers the message meanwhile (or takes the lock
+  // the send let go, and answers while it holds it).
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = [](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (msg == WM_APP) g_answered = true;
+    return DefWindowProcA(h, msg, wp, lp);
+  };
+  wc.lpszClassName = "DebuggerLockWaiterTarget";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, "DebuggerLockWaiterTarget", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
+  std::atomic<bool> holding{false};
   auto sender = std::async(std::launch::async, [&] {
     zdbg::DebuggerLockHeld held;
     holding = true;
-    SendMessageA(window, WM_NULL, 0, 0);
-    handled = true;
+    SendMessageA(window, WM_APP, 0, 0);
+    return zdbg::DebuggerLockLevels();
   });
   while (!holding) {
   }
   {
     zdbg::DebuggerLockHeld held;
-    EXPECT_TRUE(handled.load());
+    while (!g_answered) {
+      MSG m;
+      PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
+      Sleep(1);
+    }
   }
-  sender.get();
+  EXPECT_EQ(sender.get(), 1);
+  DestroyWindow(window);
+}
+
+// A thread holding the lock sends to this thread's window, whose handler
+// takes the lock: the send waits without the lock, so the handler runs and
+// answers (a script setting an event whose notice reaches the windows while
+// they refresh from the debugger).
+TEST(DebuggerLock, ASendToAnotherThreadWaitsWithoutTheLock) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = [](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (msg != WM_APP) return DefWindowProcA(h, msg, wp, lp);
+    zdbg::DebuggerLockHeld held;
+    return 7;
+  };
+  wc.lpszClassName = "DebuggerLockSendTarget";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, "DebuggerLockSendTarget", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  std::atomic<bool> done{false};
+  auto sender = std::async(std::launch::async, [&] {
+    zdbg::DebuggerLockHeld held;
+    DWORD_PTR answer = 0;
+    // The bound is a safety net for the failure only.
+    const LRESULT sent = SendMessageTimeoutA(window, WM_APP, 0, 0, SMTO_NORMAL, 60000, &answer);
+    done = true;
+    return sent && answer == 7 && zdbg::DebuggerLockLevels() == 1;
+  });
+  while (!done) {
+    MSG m;
+    if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    Sleep(1);
+  }
+  EXPECT_TRUE(sender.get());
   DestroyWindow(window);
 }
 

@@ -13,6 +13,7 @@
 #include "caret.h"
 #include "mouse_route.h"
 #include "ui/display.h"
+#include "ui/modal.h"
 #include "ui_internal.h"
 #include "win/clock.h"
 
@@ -265,6 +266,10 @@ bool SendCross(HWND hwnd, DWORD thread, UINT msg, WPARAM wParam, LPARAM lParam, 
   }
   auto item = EnqueueSent(target, hwnd, msg, wParam, lParam, false);
   if (!item) return false;
+  // The sender waits for the other thread as a question waits for the
+  // person: without a lock the receiver may need to answer (the hook lets
+  // the debugger lock go for the wait).
+  const QuestionWaitScope withoutLocks;
   return Answered(WaitReply(item, target, (flags & SMTO_BLOCK) != 0, timeout, false), *item, result,
                   ERROR_INVALID_WINDOW_HANDLE);
 }
