@@ -46,6 +46,16 @@ std::string TextOf(F get) {
 // A mask text read as a number in C notation.
 bool NonZeroNumber(const std::string& text) { return std::strtoul(text.c_str(), nullptr, 0) != 0; }
 
+// The events using resources of the kinds -1, 0, 1 and 2 together.
+int CountUsedEvents(pilothub::IEventCommand* events) {
+  int count = 0;
+  for (LONG kind : {-1, 0, 1, 2}) {
+    SHORT used = 0;
+    if (SUCCEEDED(events->GetEventSubKindMax(kind, &used))) count += used;
+  }
+  return count;
+}
+
 class Writer {
  public:
   Writer(const ScriptContext& context, bool filter) : c_(context), filter_(filter) {}
@@ -53,11 +63,23 @@ class Writer {
   std::string Script() {
     text_ = "Events.DeleteAll\n";
     if (!c_.events) return text_;
-    // One event counter and one list counter over both passes, so that no
-    // two variables of the script share a name.
-    Pass(0);
-    Pass(1);
-    return text_;
+    // Enabled objects are numbered from 0, disabled ones from the count of
+    // used events; should the enabled pass reach past that start, the
+    // disabled pass starts after it, so that no two variables share a name.
+    int eventBase = CountUsedEvents(c_.events), listBase = eventBase;
+    for (;;) {
+      text_ = "Events.DeleteAll\n";
+      written_.clear();
+      event_ = eventBase;
+      list_ = listBase;
+      Pass(0);
+      event_ = 0;
+      list_ = 0;
+      Pass(1);
+      if (event_ <= eventBase && list_ <= listBase) return text_;
+      eventBase = std::max(eventBase, event_);
+      listBase = std::max(listBase, list_);
+    }
   }
 
  private:

@@ -63,13 +63,51 @@ TEST_F(ScriptTest, AnEmptyTableGivesOnlyTheDeleteAllLine) { EXPECT_EQ("Events.De
 TEST_F(ScriptTest, OneEventWritesItsBlockAndDisabledObjectsComeFirstUnderDistinctNumbers) {
   Address(1, "main");
   Address(2, "sub", false);
+  // No used events: the disabled pass starts after the enabled one's numbers.
   EXPECT_EQ(
       "Events.DeleteAll\n"
-      "Dim Event0\nSet Event0 = Events.Add\nWith Event0\n.AddressS = \"sub\"\n.AddressCondition = \"S==A\"\n"
+      "Dim Event1\nSet Event1 = Events.Add\nWith Event1\n.AddressS = \"sub\"\n.AddressCondition = \"S==A\"\n"
       ".Status = \"Fetch\"\n.Trigger = \"Break\"\n.PassCount = 0\n.TargetSet\n.Enable = FALSE\nEnd With\n\n"
-      "Dim Event1\nSet Event1 = Events.Add\nWith Event1\n.AddressS = \"main\"\n.AddressCondition = \"S==A\"\n"
+      "Dim Event0\nSet Event0 = Events.Add\nWith Event0\n.AddressS = \"main\"\n.AddressCondition = \"S==A\"\n"
       ".Status = \"Fetch\"\n.Trigger = \"Break\"\n.PassCount = 0\n.TargetSet\nEnd With\n\n",
       Script());
+}
+
+// Enabled objects are numbered from 0 and disabled ones from the used
+// events of the resource kinds -1, 0, 1 and 2 together, events and lists
+// alike; an enabled pass reaching past that start moves the disabled one on.
+TEST_F(ScriptTest, DisabledObjectsAreNumberedFromTheCountOfUsedEvents) {
+  struct Case {
+    std::map<LONG, SHORT> used;
+    int enabled;  // enabled top-level events besides one enabled AND connection of two
+    const char* disabledEvent;
+    const char* disabledList;
+  };
+  const Case cases[] = {
+      {{{-1, 4}, {0, 1}, {1, 1}, {2, 1}, {3, 9}}, 1, "Dim Event7\n", "Dim EventList7(1)\n"},
+      {{{-1, 8}}, 0, "Dim Event8\n", "Dim EventList8(1)\n"},
+      {{{-1, 2}}, 2, "Dim Event4\n", "Dim EventList2(1)\n"},
+  };
+  for (const Case& c : cases) {
+    events_->events.clear();
+    events_->order.clear();
+    events_->resourceCounts = c.used;
+    for (int i = 0; i < c.enabled; ++i) Address(static_cast<DWORD>(1 + i), "e" + std::to_string(i));
+    for (DWORD h : {11, 12}) Address(h, "m" + std::to_string(h), true, false);
+    Group(10, 4, {11, 12});
+    for (DWORD h : {21, 22}) Address(h, "d" + std::to_string(h), false, false);
+    Group(20, 5, {21, 22});
+    events_->events[20].enabled = false;
+    const std::string script = Script();
+    SCOPED_TRACE(script);
+    // The enabled connection's members are Event0 and Event1 in its list 0.
+    EXPECT_NE(std::string::npos, script.find("Dim EventList0(1)\nSet EventList0(0) = Event0\n"));
+    // The disabled connection's first member and its list.
+    const std::size_t first = script.find("Dim Event");
+    EXPECT_EQ(first, script.find(c.disabledEvent));
+    EXPECT_NE(std::string::npos, script.find(c.disabledList));
+    EXPECT_LT(script.find(c.disabledList), script.find("Dim EventList0("));
+  }
 }
 
 TEST_F(ScriptTest, SourcePositionsMasksAndQuotesAreWrittenAsLiterals) {
