@@ -25,7 +25,10 @@ constexpr const char* kMaskNames[CDumpOmf::kMasks] = {
     "OITypn",     "OITypj", "OITypi", "CSymStorePage", "CSymStoreArea", "OIDed",    "OITypx",
 };
 
-const char* Quoted(const char* text) { return text ? text : "(NULL)"; }
+// A name in double quotes; a missing one as (NULL).
+std::string Quoted(const char* text) { return text ? "\"" + std::string(text) + "\"" : std::string("(NULL)"); }
+
+const char* Plain(const char* text) { return text ? text : "(NULL)"; }
 
 const char* SectionKindText(int kind) {
   switch (kind) {
@@ -167,7 +170,7 @@ void CDumpOmf::WalkTables() {
     Print(0, 0x4000, "<<OVERLOADED FUNCTION:%d>>\n", r.overloads->GetCount());
     for (std::int32_t i = 0; i < r.overloads->GetCount(); ++i) {
       COverloadFunctionManager* e = r.overloads->GetAt(i);
-      Print(0, 0x4000, "name: %s, num = %d, entry-address = 0x%08lx\n", Quoted(e->Name()), e->GetCount(),
+      Print(0, 0x4000, "name: %s, num = %d, entry-address = 0x%08lx\n", Quoted(e->Name()).c_str(), e->GetCount(),
             static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(e) & 0xFFFFFFFFu));
       for (std::int32_t k = 0; k < e->GetCount(); ++k) {
         CString signature;
@@ -190,9 +193,9 @@ void CDumpOmf::DumpHeader(const OIHed& h) {
   const std::string start =
       h.startAddress == -1 ? std::string("<none>") : zw::Format("%08lX", static_cast<unsigned long>(h.startAddress));
   Print(2, 0x1, "<<Header:>>\n");
-  Print(2, 0x1, "processor nam: %s.\n", Quoted(h.processor.Get()));
-  Print(2, 0x2, "module nam:    %s.\n", Quoted(h.moduleName.Get()));
-  Print(2, 0x4, "command nam:    %s.\n", Quoted(h.command.Get()));
+  Print(2, 0x1, "processor nam: %s.\n", Quoted(h.processor.Get()).c_str());
+  Print(2, 0x2, "module nam:    %s.\n", Quoted(h.moduleName.Get()).c_str());
+  Print(2, 0x4, "command nam:    %s.\n", Quoted(h.command.Get()).c_str());
   Print(2, 0x8, "start address: %s.\n", start.c_str());
   Print(2, 0x10, "bits/bytes:    %d.\n", h.bitsPerUnit);
   Print(2, 0x20, "bytes/pointer: %d.\n", h.unitsPerAddress);
@@ -217,7 +220,7 @@ void CDumpOmf::DumpHeader(const OIHed& h) {
 void CDumpOmf::DumpModule(OIMod& m) {
   Count("OIMod", sizeof(OIMod));
   Name(m.Name());
-  Print(1, 1, "[nam: %s, tool version: %d, tool code: %d]\n", Quoted(m.Name()), m.m_toolVersion, m.m_toolCode);
+  Print(1, 1, "[nam: %s, tool version: %d, tool code: %d]\n", Quoted(m.Name()).c_str(), m.m_toolVersion, m.m_toolCode);
   ++m_depth;
   DumpSections(m.m_sections);
   DumpTypes(m.m_types);
@@ -227,8 +230,8 @@ void CDumpOmf::DumpModule(OIMod& m) {
   DumpSymbols(m.m_constants);
   Print(1, 1, "<<Link Source>>\n");
   if (m.m_mainSource) {
-    Print(1, 1, "nam(path):%s\n", Quoted(m.m_mainSource->m_path.Get()));
-    Print(1, 1, "nam(tail):%s\n", Quoted(m.m_mainSource->m_fileName.Get()));
+    Print(1, 1, "nam(path):%s\n", Quoted(m.m_mainSource->m_path.Get()).c_str());
+    Print(1, 1, "nam(tail):%s\n", Quoted(m.m_mainSource->m_fileName.Get()).c_str());
   }
   --m_depth;
 }
@@ -241,7 +244,7 @@ void CDumpOmf::DumpSections(OIMSec* table) {
     OISec* s = table->GetAt(i);
     Count("OISec", sizeof(OISec));
     Name(s->Name());
-    Print(9, 1, "L%03d, nam:%s, adr:%08lX, siz:%lx, (%s).\n", s->m_index, Quoted(s->Name()),
+    Print(9, 1, "L%03d, nam:%s, adr:%08lX, siz:%lx, (%s).\n", s->m_index, Quoted(s->Name()).c_str(),
           static_cast<unsigned long>(s->m_start), static_cast<unsigned long>(s->m_size), SectionKindText(s->m_kind));
     const INT_PTR areas = s->m_areas ? s->m_areas->GetSize() : 0;
     Print(25, 1, "<<Total area number of section: %d>>\n", static_cast<int>(areas));
@@ -250,8 +253,8 @@ void CDumpOmf::DumpSections(OIMSec* table) {
       if (!area) continue;
       Count("CSymStoreArea", sizeof(CSymStoreArea));
       Print(25, 1, "\t<<Area>> adr: %08lX, siz:%lx, (%s).\n", static_cast<unsigned long>(area->m_start),
-            static_cast<unsigned long>(area->m_total), Quoted(s->Name()));
-      m_areaLines += zw::Format("Section Name: %s Size: %d\n", Quoted(s->Name()), area->m_total);
+            static_cast<unsigned long>(area->m_total), Quoted(s->Name()).c_str());
+      m_areaLines += zw::Format("Section Name: %s Size: %d\n", Quoted(s->Name()).c_str(), area->m_total);
       m_objectSize += area->m_total;
       for (INT_PTR p = 0; p < area->m_pages.GetSize(); ++p) {
         CSymStorePage* page = area->m_pages.GetAt(p);
@@ -291,7 +294,7 @@ void CDumpOmf::DumpSymbols(OIMSym* table) {
         location = zw::Format("ofs: %X", s->m_location);
         break;
       case 16:
-        location = zw::Format("str: %s", Quoted(s->ValueText()));
+        location = zw::Format("str: %s", Plain(s->ValueText()));
         break;
       case 17:
         location = zw::Format("str: %08lX", static_cast<unsigned long>(s->m_location));
@@ -299,8 +302,8 @@ void CDumpOmf::DumpSymbols(OIMSym* table) {
       default:
         location = zw::Format("ofs: %u", static_cast<unsigned>(s->m_location));
     }
-    Print(6, 1, "%s%s, tix: 0x%x, %s, Encode-Name: %s\n", tag, Quoted(s->Name()), s->m_typeIndex, location.c_str(),
-          Quoted(s->SecondName()));
+    Print(6, 1, "%s%s, tix: 0x%x, %s, Encode-Name: %s\n", tag, Quoted(s->Name()).c_str(), s->m_typeIndex,
+          location.c_str(), Quoted(s->SecondName()).c_str());
     if (s->IsRegisterKind() && s->m_registers) {
       ++m_depth;
       Print(5, 1, "<<REG INFO:%d>>\n", s->m_registers->GetCount());
@@ -333,14 +336,14 @@ void CDumpOmf::DumpFunctions(OIMFun* table) {
     Count("OIFun", sizeof(OIFun));
     Name(f->Name());
     Print(8, 1, "nam: %s, adr: %08lX, attribute: %s, size: %X, tix: T%X, dltloc: %ld, dltpsh: %ld, SP/FP: %s, ",
-          Quoted(f->Name()), static_cast<unsigned long>(f->m_start), FunctionAttributeText(f->m_attribute), f->m_size,
-          f->m_typeIndex, static_cast<long>(f->m_frameSize), static_cast<long>(f->m_pushedBytes),
+          Quoted(f->Name()).c_str(), static_cast<unsigned long>(f->m_start), FunctionAttributeText(f->m_attribute),
+          f->m_size, f->m_typeIndex, static_cast<long>(f->m_frameSize), static_cast<long>(f->m_pushedBytes),
           f->m_spFrame ? "SP" : "FP");
     Print(8, 1, "Return tix: T%X, push mask: 0x%08lx\n", f->m_returnTypeIndex,
           static_cast<unsigned long>(f->m_pushMask));
-    Print(8, 1, "Encode-name: %s\n", Quoted(f->m_linkName.Get()));
-    Print(8, 1, "Internal-name: %s\n", Quoted(f->m_typingName.Get()));
-    Print(8, 1, "Prototype-name: %s", Quoted(f->m_decodedName.Get()));
+    Print(8, 1, "Encode-name: %s\n", Quoted(f->m_linkName.Get()).c_str());
+    Print(8, 1, "Internal-name: %s\n", Quoted(f->m_typingName.Get()).c_str());
+    Print(8, 1, "Prototype-name: %s", Quoted(f->m_decodedName.Get()).c_str());
     const int kind = f->m_memberKind >= 16 && f->m_memberKind <= 20 ? f->m_memberKind - 16 : 0;
     const int access = f->m_access == 256 ? 1 : f->m_access == 512 ? 2 : 0;
     Print(8, 1, " kind: %s, access: %s, static: %s", kKinds[kind], kAccess[access], f->m_static ? "YES" : "NO");
@@ -381,8 +384,8 @@ void CDumpOmf::DumpSources(OIMSrc* table) {
     OISrc* s = table->GetAt(i);
     Count("OISrc", sizeof(OISrc));
     Name(s->Name());
-    Print(10, 1, "nam(path):%s\n", Quoted(s->m_path.Get()));
-    Print(10, 1, "nam(tail):%s\n", Quoted(s->m_fileName.Get()));
+    Print(10, 1, "nam(path):%s\n", Quoted(s->m_path.Get()).c_str());
+    Print(10, 1, "nam(tail):%s\n", Quoted(s->m_fileName.Get()).c_str());
     Print(10, 1, "attribute source:%s\n",
           s->m_kind == 1   ? "main"
           : s->m_kind == 2 ? "include(no instruction)"
@@ -390,7 +393,7 @@ void CDumpOmf::DumpSources(OIMSrc* table) {
                            : "unknown");
     Print(10, 1, "attribute source type:%s\n",
           s->m_language >= 1 && s->m_language <= 7 ? kTypes[s->m_language - 1] : "unknown");
-    Print(10, 1, "parent module name:%s\n", Quoted(s->m_module ? s->m_module->Name() : nullptr));
+    Print(10, 1, "parent module name:%s\n", Quoted(s->m_module ? s->m_module->Name() : nullptr).c_str());
     const std::int32_t n = s->m_statements ? s->m_statements->GetCount() : 0;
     Print(11, 1, "<<STATEMENT:%ld>>\n", static_cast<long>(n));
     for (std::int32_t k = 0; k < n; ++k) {
@@ -425,7 +428,7 @@ void CDumpOmf::DumpTypes(OIMTyp* table) {
     OITyp* t = table->GetAt(i);
     Count("OITyp", sizeof(OITyp));
     Name(t->Name());
-    Print(3, 1, "T%X, type:%x, nam:%s, ", t->m_index, t->m_kind, Quoted(t->Name()));
+    Print(3, 1, "T%X, type:%x, nam:%s, ", t->m_index, t->m_kind, Quoted(t->Name()).c_str());
     switch (t->m_kind) {
       case 'N':
         if (auto* n = dynamic_cast<OITypN*>(t->m_record)) {
@@ -434,7 +437,7 @@ void CDumpOmf::DumpTypes(OIMTyp* table) {
           Print(12, 1, "<<ENUM MEMBER: %d>>\n", members);
           for (std::int32_t k = 0; k < members; ++k) {
             Count("OIEnmMmb", sizeof(OIEnmMmb));
-            Print(12, 1, "nam : %s = val : %ld\n", Quoted(n->m_members->GetAt(k)->m_name.Get()),
+            Print(12, 1, "nam : %s = val : %ld\n", Quoted(n->m_members->GetAt(k)->m_name.Get()).c_str(),
                   static_cast<long>(n->m_members->GetAt(k)->m_value));
           }
         } else {
@@ -468,7 +471,7 @@ void CDumpOmf::DumpTypes(OIMTyp* table) {
           for (std::int32_t k = 0; k < members; ++k) {
             OIRecMmb* m = h->m_members->GetAt(k);
             Count("OIRecMmb", sizeof(OIRecMmb));
-            Print(13, 1, "nam : %s, tix: T%X, ofs: %d\n", Quoted(m->m_name.Get()), m->m_typeIndex, m->m_offset);
+            Print(13, 1, "nam : %s, tix: T%X, ofs: %d\n", Quoted(m->m_name.Get()).c_str(), m->m_typeIndex, m->m_offset);
           }
         }
         break;

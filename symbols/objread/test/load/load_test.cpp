@@ -757,9 +757,12 @@ TEST_F(ReaderLoad, TheDumpFollowsTheLevelAndTheMode) {
   ASSERT_EQ(1, load(2, 3));
   ASSERT_TRUE(sandbox().exists("min.dmp"));
   std::string dump = sandbox().readFile("min.dmp");
-  EXPECT_EQ(0u, dump.find("<<Header:>>\nprocessor nam: DVorn.\n")) << dump.substr(0, 200);
-  EXPECT_NE(std::string::npos, dump.find("nam: _main, adr: 00001000, attribute: global, size: 10"));
+  EXPECT_EQ(0u, dump.find("<<Header:>>\nprocessor nam: \"DVorn\".\n")) << dump.substr(0, 200);
+  EXPECT_NE(std::string::npos, dump.find("module nam:    \"test\".\ncommand nam:    \"qrbind -ga\".\n"));
+  EXPECT_NE(std::string::npos, dump.find("nam: \"_main\", adr: 00001000, attribute: global, size: 10"));
   EXPECT_NE(std::string::npos, dump.find("lno:   3, adr:00001008, size:171"));
+  EXPECT_NE(std::string::npos, dump.find("<auto>\t\"i\", tix: 0x0, ofs: 2, Encode-Name: (NULL)\n"))
+      << "a missing name is (NULL), without quotes";
   EXPECT_NE(std::string::npos, dump.find("[Used Class Size]"));
   EXPECT_NE(std::string::npos, dump.find("*** TOTAL OBJECT SIZE: 179"));
 
@@ -781,7 +784,7 @@ TEST_F(ReaderLoad, TheDumpFollowsTheLevelAndTheMode) {
   RegSetValueExA(key, "SymStoreDebugMmbOutputOIHed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&firstLine), 4);
   RegCloseKey(key);
   ASSERT_EQ(1, load(3, 3));
-  EXPECT_EQ("<<Header:>>\nprocessor nam: DVorn.\n", sandbox().readFile("min.dmp"));
+  EXPECT_EQ("<<Header:>>\nprocessor nam: \"DVorn\".\n", sandbox().readFile("min.dmp"));
 
   ASSERT_EQ(1, load(2, 2));
   EXPECT_FALSE(sandbox().exists("min.dmp")) << "mode bit 0 clear: no dump";

@@ -361,10 +361,10 @@ TEST(RecordRuns, TheQuirksModuleHoldsLocalsStatementsAndReports) {
   const Reading c = Read(sandbox, CompiledRecords(4, 90, true), true);
   ASSERT_EQ(1, c.result) << c.reports;
   EXPECT_NE(std::string::npos, c.reports.find("8192/45 '_c0_6()'")) << c.reports;
-  for (const char* text : {"<<REG INFO:2>>", "<register>\ti, tix: 0x10, ofs: 0", "life:1010-103A",
+  for (const char* text : {"<<REG INFO:2>>", "<register>\t\"i\", tix: 0x10, ofs: 0", "life:1010-103A",
                            "<<STACK DELTA:6>>\n        ofs:0,\tdlt:2\n        ofs:8,\tdlt:6\n        ofs:8,\tdlt:8\n",
-                           "rno:0, end:00001045", "<private>\tL1, tix: 0x0, adr: 00001002, Encode-Name: L1",
-                           "Encode-Name: _g_alt", "<register>\tlonger_name_9", "nam: blk"})
+                           "rno:0, end:00001045", "<private>\t\"L1\", tix: 0x0, adr: 00001002, Encode-Name: \"L1\"",
+                           "Encode-Name: \"_g_alt\"", "<register>\t\"longer_name_9", "nam: \"blk\""})
     EXPECT_NE(std::string::npos, c.dump.find(text)) << text;
   EXPECT_NE(1, Read(sandbox, CompiledRecords(2, 12, true).substr(0, 3000), true).result);
 }
