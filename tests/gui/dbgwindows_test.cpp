@@ -49,8 +49,8 @@ TEST_F(GuiDebuggerWindows, TheMixedWindowShowsTheCodeWhereTheProgramStoppedAndMa
       },
       "the code from the typed PC address, marked"))
       << tree().describe();
-  // At the program counter the label line carries the selected frame's
-  // image and the instruction below it the plain one.
+  // At the program counter one mark, on the instruction below the label
+  // line, in the plain image.
   std::vector<std::string> marks;
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
@@ -61,10 +61,10 @@ TEST_F(GuiDebuggerWindows, TheMixedWindowShowsTheCodeWhereTheProgramStoppedAndMa
       },
       "the label line at the PC on top"))
       << tree().describe();
-  EXPECT_NE(marks[0].find("1/0"), std::string::npos) << marks[0];
+  EXPECT_EQ(marks[0].find("1/0"), std::string::npos) << marks[0];
   EXPECT_EQ(marks[0].find("0/0"), std::string::npos) << marks[0];
   EXPECT_NE(marks[1].find("0/0"), std::string::npos) << marks[1];
-  shot("label line at the PC marked as the selected frame");
+  shot("the instruction at the PC marked");
   const std::vector<std::string> before = pc;
   key("F10");
   ASSERT_TRUE(waitUntil(

@@ -259,9 +259,11 @@ TEST_F(MixDocTest, FrameTagsTakeTheDocumentsStyleForTheProgramCounter) {
   std::map<LONG, LONG> stateAt;
   for (std::size_t i = 0; i < doc->m_tags.GetCount(); ++i)
     if (doc->m_tags.At(i)->kind == kTagFrame) stateAt[doc->m_tags.At(i)->line] = doc->m_tags.At(i)->state;
+  // At a labelled address the mark stands on the instruction alone, in the
+  // style the document gives its line.
   const LONG label = doc->ViewLineOfAddress(0x1002);
-  ASSERT_EQ(stateAt.size(), 2u);
-  EXPECT_EQ(stateAt[label], 1);
+  ASSERT_EQ(stateAt.size(), 1u);
+  EXPECT_EQ(stateAt.count(label), 0u);
   EXPECT_EQ(stateAt[label + 1], 0);
   // Elsewhere than the program counter every line of the frame is plain.
   execution->AnswerLong("GetCurrentAddress", 0x1000);
