@@ -653,12 +653,18 @@ class SideWindowsTest : public SimulatorSessionTest {
       return std::nullopt;
     };
     ASSERT_TRUE(waitUntil([&](const Tree&) { return button(39393).has_value(); }, "the Upload button"));
-    const auto upload = button(39393);
+    auto upload = button(39393);
     move(upload->rect.center());
     EXPECT_TRUE(waitUntil(
-        [](const Tree& t) {
-          for (const Item& i : t.items)
-            if (i.kind == "statuspane" && i.index == 0) return i.text == "Upload the trace";
+        [&](const Tree& t) {
+          for (const Item& i : t.items) {
+            if (i.kind == "statuspane" && i.index == 0 && i.text == "Upload the trace") return true;
+            // A window still being laid out moves its button: the pointer follows.
+            if (i.kind == "toolbutton" && i.id == 39393 && !i.rect.contains(upload->rect.center())) {
+              upload = i;
+              move(i.rect.center());
+            }
+          }
           return false;
         },
         "the Upload button's prompt in the status bar"))
