@@ -316,8 +316,10 @@ TEST_F(Interrupted, TemporariesAreTheOwnersAloneAndOutputsAreNot) {
   std::size_t seen = 0;
   for (const auto& e : fs::directory_iterator(tmp_)) {
     ++seen;
-    struct stat st {};
-    if (::stat(e.path().c_str(), &st) == 0 && (st.st_mode & 077) != 0) shared.push_back(e.path().filename().string());
+    std::error_code ec;
+    const fs::perms bits = fs::status(e.path(), ec).permissions();
+    if (!ec && (bits & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none)
+      shared.push_back(e.path().filename().string());
   }
   EXPECT_GT(seen, 0u);
   EXPECT_EQ(shared, std::vector<std::string>{});
@@ -331,9 +333,10 @@ TEST_F(Interrupted, TemporariesAreTheOwnersAloneAndOutputsAreNot) {
       e2e::RunProgram(program("qrdrive"), {"qrdrive", "-la", "ok.c", "-o", "ok.abs"}, env, work_, root_ / "ok.txt");
   EXPECT_EQ(o.status, 0) << o.text;
   for (const char* made : {"ok.rel", "ok.abs"}) {
-    struct stat st {};
-    ASSERT_EQ(::stat((work_ / made).c_str(), &st), 0) << made;
-    EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask) << made;
+    std::error_code ec;
+    const fs::perms bits = fs::status(work_ / made, ec).permissions();
+    ASSERT_FALSE(ec) << made;
+    EXPECT_EQ(static_cast<unsigned>(bits & fs::perms::mask), 0666u & ~static_cast<unsigned>(mask)) << made;
   }
 }
 

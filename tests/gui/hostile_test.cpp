@@ -444,13 +444,14 @@ class GuiBadFileOfTheWorkspace : public GuiHostileBase,
   }
   // Whether the file is still what Make made of it.
   static bool StillThere(const std::string& kind, const fs::path& file, const std::string& made) {
-    struct stat st {};
-    const bool named = ::lstat(file.c_str(), &st) == 0;
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(file, ec);
+    const bool named = !ec && fs::exists(st);
     if (kind == "missing") return !named;
-    if (kind == "fifo") return named && S_ISFIFO(st.st_mode);
-    if (kind == "zero") return named && S_ISLNK(st.st_mode);
-    if (kind == "folder") return named && S_ISDIR(st.st_mode) && fs::is_empty(file);
-    return named && S_ISREG(st.st_mode) && ReadBytes(file) == made;
+    if (kind == "fifo") return named && fs::is_fifo(st);
+    if (kind == "zero") return named && fs::is_symlink(st);
+    if (kind == "folder") return named && fs::is_directory(st) && fs::is_empty(file);
+    return named && fs::is_regular_file(st) && ReadBytes(file) == made;
   }
 };
 

@@ -173,9 +173,7 @@ TEST_P(GuiTimelineBrowseBadDataFile, EachIsToldAndItsFolderShown) {
     ASSERT_TRUE(menu("File>Exit"));
     EXPECT_EQ(0, waitExit()) << output();
   }
-  struct stat st {};
-  ASSERT_EQ(::stat((fs::path(root()) / "track/fifo.zxk").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(fs::is_fifo(fs::path(root()) / "track/fifo.zxk"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, GuiTimelineBrowseBadDataFile, ::testing::Bool(), gui::DesktopName);

@@ -1,12 +1,12 @@
 #include "zelthost/filecheck.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
+#include <filesystem>
 #include <string_view>
 
 #include "win/atomicfile.h"
 #include "win/pathmap.h"
+#include "win/text.h"
 
 namespace zhost {
 
@@ -20,22 +20,16 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-FileProblem StatProblem(const std::string& native, struct stat& st) {
-  if (native.empty() || ::stat(native.c_str(), &st) != 0) return FileProblem::Missing;
-  if (S_ISDIR(st.st_mode)) return FileProblem::Folder;
-  if (!S_ISREG(st.st_mode)) return FileProblem::Special;
-  if (static_cast<unsigned long long>(st.st_size) > kSettingsFileLimit) return FileProblem::TooLarge;
+FileProblem StatProblem(const std::string& native) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status st = native.empty() ? fs::file_status() : fs::status(native, ec);
+  if (ec || !fs::exists(st)) return FileProblem::Missing;
+  if (fs::is_directory(st)) return FileProblem::Folder;
+  if (!fs::is_regular_file(st)) return FileProblem::Special;
+  const std::uintmax_t size = fs::file_size(native, ec);
+  if (ec) return FileProblem::Missing;
+  if (size > kSettingsFileLimit) return FileProblem::TooLarge;
   return FileProblem::None;
 }
 
@@ -57,32 +51,28 @@ FileProblem TextProblem(std::string_view text, const char* type) {
     if (line[0] == '[') {
       anySection = true;
       const std::size_t close = line.find(']');
-      inSignature =
-          EqualNoCase(Trimmed(line.substr(1, close == std::string_view::npos ? line.npos : close - 1)), "SIGNATURE");
+      inSignature = zw::EqualNoCase(Trimmed(line.substr(1, close == std::string_view::npos ? line.npos : close - 1)),
+                                    "SIGNATURE");
       continue;
     }
     const std::size_t eq = line.find('=');
-    if (inSignature && !typed && eq != std::string_view::npos && EqualNoCase(Trimmed(line.substr(0, eq)), "TYPE")) {
+    if (inSignature && !typed && eq != std::string_view::npos && zw::EqualNoCase(Trimmed(line.substr(0, eq)), "TYPE")) {
       signatureType = Trimmed(line.substr(eq + 1));
       typed = true;
     }
   }
   if (!anySection) return FileProblem::NoSettings;
-  if (type && typed && !EqualNoCase(signatureType, type)) return FileProblem::OtherKind;
+  if (type && typed && !zw::EqualNoCase(signatureType, type)) return FileProblem::OtherKind;
   return FileProblem::None;
 }
 
 }  // namespace
 
-FileProblem CheckReadableFile(const std::string& path) {
-  struct stat st {};
-  return StatProblem(zw::ToNative(path), st);
-}
+FileProblem CheckReadableFile(const std::string& path) { return StatProblem(zw::ToNative(path)); }
 
 FileProblem CheckSettingsFile(const std::string& path, const char* type) {
   const std::string native = zw::ToNative(path);
-  struct stat st {};
-  if (const FileProblem p = StatProblem(native, st); p != FileProblem::None) return p;
+  if (const FileProblem p = StatProblem(native); p != FileProblem::None) return p;
   std::string bytes;
   if (!zw::ReadRegularFile(native, bytes, kSettingsFileLimit)) {
     if (errno == ENOENT) return FileProblem::Missing;

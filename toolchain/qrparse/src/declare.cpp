@@ -371,7 +371,7 @@ void Declarations::outSymDef(Symbol* s) {
     }
     case kClassStatic:
       // In a body being recorded the static is one object of every
-      // expansion: a file-local global "..S%u" (Part 12.122).
+      // expansion: a file-local global "..S%u".
       f_.ir.writeRecord(f_.ir.collectingInline ? "\t@..S%u,\"%.*s\",%u,5,%u,%d,%d\n" : "\tS%u,\"%.*s\",%u,3,%u,%d,%d\n",
                         unsigned{s->number}, 1023, name, unsigned{t->index}, unsigned{blockNumber()},
                         static_cast<int>(size), static_cast<int>(section));

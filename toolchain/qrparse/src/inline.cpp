@@ -666,7 +666,7 @@ void InlineLibrary::expand(const Symbol* fn, const std::vector<std::string>& arg
     f_.ir.writeRecord("=,%s,T%u,%s\n", r.c_str(), unsigned{resultTemp}, r.c_str());
   }
   if ((f_.settings.debugBits & kDebugLines) || builtinLibraryMode()) {
-    // The column too when the line has characters counted (Part 12.102).
+    // The column too when the line has characters counted.
     if (f_.source.charCount() == 0)
       f_.ir.writeRecord("FILE,%s\nLINE,%u\n", f_.source.currentName().c_str(), unsigned{f_.source.logicalLine()});
     else
