@@ -1140,7 +1140,13 @@ bool GuiTest::onScreen(const Tree& t, std::uint32_t hwnd) {
   const ::Window xwin = XWindowOfHandle(impl_->x, impl_->hwndAtom, DefaultRootWindow(impl_->x), w->hwnd);
   XWindowAttributes a{};
   if (!xwin || !XGetWindowAttributes(impl_->x, xwin, &a)) return true;
-  return a.map_state == IsViewable;
+  if (a.map_state != IsViewable) return false;
+  // Where the manager put it is where the program has it: a window it
+  // moved takes clicks at its new place only once the program knows it.
+  int rx = 0, ry = 0;
+  ::Window child = 0;
+  if (!XTranslateCoordinates(impl_->x, xwin, DefaultRootWindow(impl_->x), 0, 0, &rx, &ry, &child)) return true;
+  return rx == w->rect.left && ry == w->rect.top;
 }
 
 void GuiTest::click(const Window& w) {

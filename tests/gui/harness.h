@@ -401,8 +401,9 @@ class GuiTest : public ::testing::Test {
   // Waits until input of that kind can reach the program; logs it.
   void beforePointer(const std::string& what);
   void beforeKeys(const std::string& what);
-  // Whether the top-level window of that window is on the screen: under a
-  // window manager a new one shows only once the manager has mapped it.
+  // Whether the top-level window of that window is on the screen where the
+  // program has it: under a window manager a new one shows only once the
+  // manager has mapped it, and one it moved only once the program knows.
   bool onScreen(const Tree& t, std::uint32_t hwnd);
   struct Impl;
   std::unique_ptr<Impl> impl_;
