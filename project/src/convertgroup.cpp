@@ -429,6 +429,10 @@ int CConvertProjectEx::ConvertProject(const std::string& oldProject, const std::
     auto project = std::make_unique<COneProjectData>(profile.c_str(), name.c_str());
     project->LoadSources();
     data.AddProject(std::move(project));
+    std::string relative;
+    MakeRelativePath(m_workspacePath.c_str(), profile.c_str(), relative);
+    data.m_arrProjectKeys.push_back(profile);
+    data.m_arrProjectRelPaths.push_back(relative);
   }
   for (const Group& group : m_groups) ApplyIndividualOptions(group);
   for (const auto& project : data.m_projects) {
@@ -436,6 +440,9 @@ int CConvertProjectEx::ConvertProject(const std::string& oldProject, const std::
     project->SaveProject();
   }
   LinkLibraryGroups();
+  // The file view shows the libraries and link projects added since the
+  // workspace was opened.
+  data.RedrawTree();
   for (const auto& project : data.m_projects)
     for (std::size_t c = 0; c < 2 && c < project->m_configurations.size(); ++c)
       project->ClearUpdateMarks(project->m_configurations[c].c_str());

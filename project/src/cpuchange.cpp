@@ -70,7 +70,34 @@ void SetOpenFolder(COneProjectData& project, const std::string& folder, bool ope
   project.m_openFolders = kept;
 }
 
+// Depth first, the labels of the expanded folder items below `item`.
+void CollectExpandedFolders(CTreeCtrl& tree, HTREEITEM item, StringArray& out) {
+  for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child)) {
+    if (ItemImage(tree, child) != kItemFolder) continue;
+    if (tree.GetItemState(child, TVIS_EXPANDED) & TVIS_EXPANDED) out.push_back(ItemText(tree, child));
+    CollectExpandedFolders(tree, child, out);
+  }
+}
+
 }  // namespace
+
+void CProjectData::SaveTreeOpenState() {
+  CTreeCtrl* tree = ProjectTree().Tree();
+  if (!tree) return;
+  for (HTREEITEM root = tree->GetRootItem(); root; root = tree->GetNextSiblingItem(root)) {
+    for (HTREEITEM item = tree->GetChildItem(root); item; item = tree->GetNextSiblingItem(item)) {
+      COneProjectData* project = FindProject(ProjectNameOfLabel(ItemText(*tree, item)).c_str());
+      if (!project) continue;
+      project->m_openFolders.clear();
+      if (tree->GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) {
+        project->m_expandState = 1;
+        CollectExpandedFolders(*tree, item, project->m_openFolders);
+      } else {
+        project->m_expandState = 2;
+      }
+    }
+  }
+}
 
 BOOL CProjectData::ChangeProjectCPU(COneProjectData& project, const std::string& cpu) {
   const std::vector<COneProjectData*> members = LinkOrderProjects(*this, project);

@@ -71,6 +71,8 @@ BOOL CPerserFile::ParseFile(const char* path, ProgressCallback callback) {
 int CPerserFile::GetChar() {
   if (m_pos >= m_text.size()) return 0;
   int c = static_cast<unsigned char>(m_text[m_pos++]);
+  // A zero byte ends the file's text.
+  if (c == 0) m_pos = m_text.size();
   if (c == '\r' || c == '\n') {
     const char other = c == '\r' ? '\n' : '\r';
     if (m_pos < m_text.size() && m_text[m_pos] == other) ++m_pos;

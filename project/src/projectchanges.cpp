@@ -293,7 +293,10 @@ BOOL PutProjectDataCode(int code, const std::string& project, const tagVARIANT& 
       p->m_keptFolder = value;
       return TRUE;
     case 57:
+      data.RefreshFileView();
+      return TRUE;
     case 1018:
+      data.RefreshFileImages(data.m_activeConfiguration.c_str());
       return TRUE;
     default:
       data.SetLastError(kErrorBadArgument, 5050);

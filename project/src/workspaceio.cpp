@@ -73,7 +73,7 @@ BOOL COneProjectData::SaveProject() {
   } else {
     WriteDependencyFile(FALSE);
   }
-  DeleteTempMakefile();
+  if (m_makefileInvalid) DeleteTempMakefile();
   return ok;
 }
 
@@ -170,6 +170,7 @@ BOOL CProjectData::OpenWorkspace(const std::string& path) {
   const StringArray names = HostProjectNames(m_pWorkspace);
   if (names.empty()) {
     m_workspacePath = path;
+    RefreshWorkspaceArchiveStatus();
     return TRUE;
   }
   m_openStateFile = WithExtension(path, ".zop");
@@ -270,7 +271,8 @@ BOOL CProjectData::SaveWorkspace(int ask) {
     }
     ClearLastError();
   }
-  if (m_saveOpenState && !m_openStateFile.empty() && WorkspacePathExists(m_openStateFile)) {
+  if (m_saveOpenState && !m_openStateFile.empty()) {
+    SaveTreeOpenState();
     WritePrivateProfileStringA("OpenProjectFolder", nullptr, nullptr, m_openStateFile.c_str());
     WritePrivateProfileStringA("OpenProjectExpand", nullptr, nullptr, m_openStateFile.c_str());
     for (const auto& p : m_projects) p->SaveOpenState();

@@ -2,6 +2,9 @@
 // the files a conversion will make.
 #include <gtest/gtest.h>
 
+#include "mfc/ctrl.h"
+#include "projhub/treenodetable.h"
+
 #include <algorithm>
 #include <fstream>
 #include <regex>
@@ -493,6 +496,28 @@ TEST_F(ConvertRunTest, MacroListMapsTheFamilies) {
     EXPECT_EQ(value("TARGET_CATEGORY") != "<none>", c.category) << c.family;
     EXPECT_EQ(value("TARGET_NAME"), "app");
   }
+}
+
+// The file view drawn after the conversion shows the library linked into
+// the project.
+TEST_F(ConvertRunTest, TheFileViewShowsTheLinkedLibraryAfterTheConversion) {
+  WriteRichP();
+  model().ProjectTree().AttachTree(NewTree());
+  CConvertProjectEx converter;
+  converter.m_closeWorkspace = [] { return S_OK; };
+  ASSERT_EQ(converter.ConvertProject("C:\\old\\P.prj", "Vorn", "V100", 0), 1);
+  CTreeCtrl* tree = model().ProjectTree().Tree();
+  ASSERT_TRUE(tree);
+  std::vector<std::string> linked;
+  for (HTREEITEM root = tree->GetRootItem(); root; root = tree->GetNextSiblingItem(root))
+    for (HTREEITEM project = tree->GetChildItem(root); project; project = tree->GetNextSiblingItem(project))
+      for (HTREEITEM child = tree->GetChildItem(project); child; child = tree->GetNextSiblingItem(child)) {
+        int image = 0, selected = 0;
+        tree->GetItemImage(child, image, selected);
+        if (image == kItemLinkProject) linked.push_back(tree->GetItemText(child).str());
+      }
+  model().ProjectTree().AttachTree(HWND());
+  EXPECT_EQ(linked, (std::vector<std::string>{"util"}));
 }
 
 }  // namespace

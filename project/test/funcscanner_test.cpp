@@ -96,6 +96,14 @@ TEST(FunctionScanner, LiteralsCommentsAndLineEnds) {
   EXPECT_EQ(progress.back(), 100);
   CPerserFile missing;
   EXPECT_FALSE(missing.ParseFile("C:\\src\\none.c", nullptr));
+  // A zero byte ends a file's text.
+  box.writeFile("src/zero.c", std::string("int a(void) {}\nint", 18) + '\0' + " b(void) {}\n");
+  CPerserFile zero;
+  ASSERT_TRUE(zero.ParseFile("C:\\src\\zero.c", nullptr));
+  FunctionList cut;
+  zero.CollectFunctions(cut);
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0]->m_name, "a");
 }
 
 TEST(FunctionScanner, FailuresKeepWhatWasFound) {

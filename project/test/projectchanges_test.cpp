@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "mfc/ctrl.h"
 #include "modelfixture.h"
 #include "projhub/modelentries.h"
 #include "projhub/oneproject.h"
@@ -111,6 +112,29 @@ TEST_F(ProjChanges, ActiveConfigurationAndRefusedCodes) {
   EXPECT_EQ(model().m_lastErrorCode, kErrorBadArgument);
   EXPECT_FALSE(ModelPutProjectData(3, "app.abs", empty, ""));
   EXPECT_EQ(model().m_lastErrorCode, kErrorBadArgument);
+}
+
+// The node refreshes give a file item whose image went astray its image
+// again.
+TEST_F(ProjChanges, NodeRefreshesRedrawTheFileImages) {
+  sandbox().writeFile("ws/app/m.c", "");
+  ASSERT_TRUE(Add("ws/app/app.zbp", projtest::BuildProfile("app.abs", "Vorn", "SOURCECOUNT=1\r\nSOURCE0=m.c\r\n")));
+  model().m_activeConfiguration = "Debug";
+  model().DrawView(NewTree(), 1);
+  CTreeCtrl& tree = *model().ProjectTree().Tree();
+  HTREEITEM item = model().ProjectTree().FindItem("C:\\ws\\app\\m.c");
+  ASSERT_TRUE(item);
+  int image = 0, selected = 0;
+  ASSERT_TRUE(tree.GetItemImage(item, image, selected));
+  const int drawn = image;
+  VARIANT empty;
+  VariantInit(&empty);
+  for (int code : {57, 1018}) {
+    tree.SetItemImage(item, 40, 41);
+    EXPECT_TRUE(ModelPutProjectData(code, "", empty, "")) << code;
+    ASSERT_TRUE(tree.GetItemImage(item, image, selected));
+    EXPECT_EQ(image, drawn) << code;
+  }
 }
 
 }  // namespace

@@ -123,6 +123,10 @@ TEST_F(ProjListCommands, TemporaryMakefilesAreWrittenWhenStaleAndSaveDeletesThem
   EXPECT_EQ(written.find("ifeq($(CFG),Release)"), std::string::npos);
   EXPECT_EQ(Ask(106, "app.abs", "Debug"), "C:\\ws\\app\\tempmake.falmak");
   EXPECT_TRUE(sandbox().exists("ws/app/tempmake.falmak"));
+  // A save deletes the temporary makefile once the project changed after it.
+  EXPECT_TRUE(p->SaveProject());
+  EXPECT_TRUE(sandbox().exists("ws/app/tempmake.mak"));
+  p->m_makefileInvalid = 1;
   EXPECT_TRUE(p->SaveProject());
   EXPECT_FALSE(sandbox().exists("ws/app/tempmake.mak"));
 }

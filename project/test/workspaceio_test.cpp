@@ -13,6 +13,8 @@
 #include "projhub/modelentries.h"
 #include "projhub/oneproject.h"
 #include "projhub/projectdata.h"
+#include "mfc/ctrl.h"
+#include "projhub/treenodetable.h"
 #include "win/filesys.h"
 #include "win/registry.h"
 
@@ -287,6 +289,61 @@ TEST_F(ProjWorkspaceIo, OpeningAsksTheProviderForTheStatuses) {
   EXPECT_EQ(provider.calls, 1);
   ASSERT_EQ(model().m_projects.size(), 1u);
   EXPECT_EQ(model().m_projects[0]->m_vcState, 2);
+}
+
+// With no project the workspace still learns its archive status.
+TEST_F(ProjWorkspaceIo, AnEmptyWorkspaceStillTakesItsArchiveStatus) {
+  listing.strings["demo.zwa|Arcive|ArcivePath"] = "C:\\arc\\";
+  ASSERT_TRUE(model().OpenWorkspace("C:\\ws\\demo.zws"));
+  EXPECT_TRUE(model().m_projects.empty());
+  EXPECT_EQ(model().m_workspacePath, "C:\\ws\\demo.zws");
+  EXPECT_EQ(model().m_strWorkspaceArchivePath, "C:\\arc\\demo.zws");
+}
+
+// A save keeps a temporary makefile that is still up to date and deletes
+// one that is out of date.
+TEST_F(ProjWorkspaceIo, SaveDeletesOnlyAnOutOfDateTemporaryMakefile) {
+  WriteProject("ws/a/A.zbp", "a.abs");
+  listing.projects = {"C:\\ws\\a\\A.zpr"};
+  ASSERT_TRUE(model().OpenWorkspace("C:\\ws\\demo.zws"));
+  COneProjectData& p = *model().m_projects[0];
+  sandbox().writeFile("ws/a/tempmake.mak", "x\n");
+  p.m_makefileInvalid = 0;
+  ASSERT_TRUE(model().SaveWorkspace(0));
+  EXPECT_TRUE(sandbox().exists("ws/a/tempmake.mak"));
+  p.m_makefileInvalid = 1;
+  ASSERT_TRUE(model().SaveWorkspace(0));
+  EXPECT_FALSE(sandbox().exists("ws/a/tempmake.mak"));
+}
+
+// The open state written is the file view's: the project node and its
+// expanded folders, also when no open-state file was there before.
+TEST_F(ProjWorkspaceIo, SaveWritesTheFileViewsOpenState) {
+  WriteProject("ws/a/A.zbp", "a.abs",
+               "Folder=Sources;Headers;\r\n[Sources]\r\nFILTER=c;\r\n[Headers]\r\nFILTER=h;\r\n");
+  WriteProject("ws/b/B.zbp", "b.abs");
+  listing.projects = {"C:\\ws\\a\\A.zpr", "C:\\ws\\b\\B.zpr"};
+  ASSERT_TRUE(model().OpenWorkspace("C:\\ws\\demo.zws"));
+  model().DrawView(NewTree(), 1);
+  CTreeCtrl& tree = *model().ProjectTree().Tree();
+  HTREEITEM a = model().FindProjectItem("a.abs");
+  HTREEITEM b = model().FindProjectItem("b.abs");
+  ASSERT_TRUE(a && b);
+  tree.Expand(a, TVE_EXPAND);
+  tree.Expand(b, TVE_COLLAPSE);
+  for (HTREEITEM child = tree.GetChildItem(a); child; child = tree.GetNextSiblingItem(child))
+    if (tree.GetItemText(child).str() == "Headers") {
+      tree.InsertItem("a.h", 6, 6, child, TVI_LAST);
+      tree.Expand(child, TVE_EXPAND);
+    }
+  ASSERT_FALSE(sandbox().exists("ws/demo.zop"));
+  ASSERT_TRUE(model().SaveWorkspace(0));
+  EXPECT_EQ(model().m_projects[0]->m_expandState, 1);
+  EXPECT_EQ(model().m_projects[0]->m_openFolders, (StringArray{"Headers"}));
+  EXPECT_EQ(model().m_projects[1]->m_expandState, 2);
+  const std::string state = sandbox().readFile("ws/demo.zop");
+  EXPECT_NE(state.find("a.abs=Headers;"), std::string::npos) << state;
+  EXPECT_NE(state.find("b.abs=2"), std::string::npos) << state;
 }
 
 }  // namespace

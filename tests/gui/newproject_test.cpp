@@ -266,4 +266,29 @@ TEST_F(GuiNewProject, ASecondSourceAddedThroughTheOpenDialogBuildsInBothConfigur
   shot("both-built");
 }
 
+// The file view's project node, opened by a click, is still open when the
+// saved workspace comes back at the next start: its files show at once.
+TEST_F(GuiNewProject, TheProjectNodeOpenedInTheFileViewStaysOpenAcrossASave) {
+  NewProject();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitItem("treeitem", "main.c")) << tree().describe();
+  shot("node opened");
+  ASSERT_TRUE(menu("File>Save Workspace"));
+  // The state file holds the node as open ("1"), not as the wizard left it.
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree&) {
+        const std::string state = Read(Folder() / "Hello.zop");
+        const size_t section = state.find("[OpenProjectExpand]");
+        return section != std::string::npos && state.find("Hello.abs=1", section) != std::string::npos;
+      },
+      "the open node saved"))
+      << Read(Folder() / "Hello.zop");
+  ASSERT_EQ(0, closeAnswering("No")) << output();
+
+  restart();
+  ASSERT_TRUE(waitItem("treeitem", "Hello.abs files")) << tree().describe() << output();
+  EXPECT_TRUE(waitItem("treeitem", "main.c")) << "the project node comes back open\n" << tree().describe();
+  shot("node open again");
+}
+
 }  // namespace

@@ -237,6 +237,9 @@ class CProjectData {
   // Expands (collapses) the project's item; records and writes the open
   // state.
   void ExpandProjectNode(COneProjectData& project, bool expand);
+  // Takes every project's open state from the file view: its node expanded
+  // (1) or collapsed (2) and the labels of its expanded folders.
+  void SaveTreeOpenState();
 
   // ---- Configurations ----
   // Adds the configuration `to` as a copy of `from`: its settings, the
