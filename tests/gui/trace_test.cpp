@@ -287,6 +287,84 @@ TEST_F(GuiTraceKeys, TheFilterConditionShowsItsPageAndTheFieldsMenu) {
   click(*waitWindow(Match().withText("Cancel").ofClass("Button").inside(*settings)));
 }
 
+// A data range typed the wrong way round is put in order when the condition
+// is made: as signed numbers while the trace shows its data as signed
+// decimals, so -3 to -7 becomes -7 to -3.
+TEST_F(GuiTraceKeys, ADataRangeIsOrderedAsSignedNumbersWhileTheDataShowsSigned) {
+  TraceOfARun();
+  if (HasFatalFailure()) return;
+  Upload();
+  if (HasFatalFailure()) return;
+  const auto openSettings = [&]() -> std::optional<Window> {
+    const Tree t = tree();
+    rightClick(TraceLines(t).front().rect.center());
+    const auto settingsItem = waitItem("menu", "Trace Settings...");
+    if (!settingsItem) return std::nullopt;
+    click(*settingsItem);
+    return waitWindow(Match().withText("Trace Settings").ofClass("#32770").topLevel());
+  };
+  {
+    const auto settings = openSettings();
+    ASSERT_TRUE(settings) << tree().describe();
+    const auto traceTab = waitItem("tab", "Trace");
+    ASSERT_TRUE(traceTab) << tree().describe();
+    click(*traceTab);
+    const auto radix = waitWindow(Match().withId(10672).ofClass("ComboBox").inside(*settings));
+    ASSERT_TRUE(radix) << tree().describe();
+    click(*radix);
+    ASSERT_TRUE(waitWindow(Match().ofClass("ComboLBox")));
+    const auto signedItem = waitItem("listitem", "Signed decimal");
+    ASSERT_TRUE(signedItem) << tree().describe();
+    click(*signedItem);
+    ASSERT_TRUE(waitWindow(Match().withId(10672).withText("Signed decimal").inside(*settings))) << tree().describe();
+    shot("signed decimals chosen");
+    click(*waitWindow(Match().withText("OK").ofClass("Button").inside(*settings)));
+    ASSERT_TRUE(waitGone(Match().withText("Trace Settings").ofClass("#32770").topLevel())) << tree().describe();
+  }
+  // The trace read again shows its data in the new radix.
+  Upload();
+  if (HasFatalFailure()) return;
+  const auto settings = openSettings();
+  ASSERT_TRUE(settings) << tree().describe();
+  const auto filterTab = waitItem("tab", "Filter");
+  ASSERT_TRUE(filterTab);
+  click(*filterTab);
+  const auto edit = waitWindow(Match().withText("Edit...").ofClass("Button").inside(*settings));
+  ASSERT_TRUE(edit) << tree().describe();
+  click(*edit);
+  const auto condition = waitWindow(Match().withText("Filter Condition").ofClass("#32770").topLevel());
+  ASSERT_TRUE(condition) << tree().describe();
+  const auto data = waitItem("listitem", "Data");
+  ASSERT_TRUE(data) << tree().describe();
+  click(*data);
+  const auto from = waitWindow(Match().withId(10363).ofClass("Edit").inside(*condition));
+  const auto to = waitWindow(Match().withId(10362).ofClass("Edit").inside(*condition));
+  ASSERT_TRUE(from && to) << tree().describe();
+  ASSERT_TRUE(clickToFocus(*from, "the From box"));
+  type("-3");
+  ASSERT_TRUE(clickToFocus(*to, "the To box"));
+  type("-7");
+  ASSERT_TRUE(waitWindow(Match().withId(10362).withText("-7").inside(*condition))) << tree().describe();
+  shot("the range typed the wrong way round");
+  click(*waitWindow(Match().withText("OK").ofClass("Button").inside(*condition)));
+  ASSERT_TRUE(waitGone(Match().withText("Filter Condition").ofClass("#32770").topLevel()));
+  std::string line;
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const gui::Item& i : t.items)
+          if (i.kind == "listitem" && i.text.find("[Data]") != std::string::npos) {
+            line = i.text;
+            return true;
+          }
+        return false;
+      },
+      "the condition in the filter list"))
+      << tree().describe();
+  EXPECT_NE(std::string::npos, line.find("-7--3")) << line;
+  shot("the condition in order");
+  click(*waitWindow(Match().withText("Cancel").ofClass("Button").inside(*settings)));
+}
+
 }  // namespace
 
 namespace {
