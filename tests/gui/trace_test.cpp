@@ -142,6 +142,27 @@ class GuiTraceKeys : public gui::SimulatorSessionTest {
     ASSERT_TRUE(waitUntil([](const Tree& t) { return TraceLines(t).size() > 8; }, "the trace's lines"))
         << tree().describe() << output();
   }
+  // Trace Settings from the listing's context menu.
+  std::optional<Window> OpenSettings() {
+    {
+      const Tree t = tree();
+      rightClick(TraceLines(t).front().rect.center());
+    }
+    const auto item = waitItem("menu", "Trace Settings...");
+    if (!item) return std::nullopt;
+    click(*item);
+    return waitWindow(Match().withText("Trace Settings").ofClass("#32770").topLevel());
+  }
+  // The Filter page's Edit... button with no line chosen: a new condition.
+  std::optional<Window> OpenNewCondition(const Window& settings) {
+    const auto filterTab = waitItem("tab", "Filter");
+    if (!filterTab) return std::nullopt;
+    click(*filterTab);
+    const auto edit = waitWindow(Match().withText("Edit...").ofClass("Button").inside(settings));
+    if (!edit) return std::nullopt;
+    click(*edit);
+    return waitWindow(Match().withText("Filter Condition").ofClass("#32770").topLevel());
+  }
 };
 
 // The keys move the selection through the uploaded trace, the wheel scrolls
@@ -224,22 +245,9 @@ TEST_F(GuiTraceKeys, TheFilterConditionShowsItsPageAndTheFieldsMenu) {
   if (HasFatalFailure()) return;
   Upload();
   if (HasFatalFailure()) return;
-  {
-    const Tree t = tree();
-    rightClick(TraceLines(t).front().rect.center());
-  }
-  const auto settingsItem = waitItem("menu", "Trace Settings...");
-  ASSERT_TRUE(settingsItem) << tree().describe();
-  click(*settingsItem);
-  const auto settings = waitWindow(Match().withText("Trace Settings").ofClass("#32770").topLevel());
+  const auto settings = OpenSettings();
   ASSERT_TRUE(settings) << tree().describe();
-  const auto filterTab = waitItem("tab", "Filter");
-  ASSERT_TRUE(filterTab);
-  click(*filterTab);
-  const auto edit = waitWindow(Match().withText("Edit...").ofClass("Button").inside(*settings));
-  ASSERT_TRUE(edit) << tree().describe();
-  click(*edit);
-  const auto condition = waitWindow(Match().withText("Filter Condition").ofClass("#32770").topLevel());
+  const auto condition = OpenNewCondition(*settings);
   ASSERT_TRUE(condition) << tree().describe();
   // The first field's page lies in front of the tab control it sits on.
   ASSERT_TRUE(waitUntil(
@@ -295,16 +303,8 @@ TEST_F(GuiTraceKeys, ADataRangeIsOrderedAsSignedNumbersWhileTheDataShowsSigned) 
   if (HasFatalFailure()) return;
   Upload();
   if (HasFatalFailure()) return;
-  const auto openSettings = [&]() -> std::optional<Window> {
-    const Tree t = tree();
-    rightClick(TraceLines(t).front().rect.center());
-    const auto settingsItem = waitItem("menu", "Trace Settings...");
-    if (!settingsItem) return std::nullopt;
-    click(*settingsItem);
-    return waitWindow(Match().withText("Trace Settings").ofClass("#32770").topLevel());
-  };
   {
-    const auto settings = openSettings();
+    const auto settings = OpenSettings();
     ASSERT_TRUE(settings) << tree().describe();
     const auto traceTab = waitItem("tab", "Trace");
     ASSERT_TRUE(traceTab) << tree().describe();
@@ -324,15 +324,9 @@ TEST_F(GuiTraceKeys, ADataRangeIsOrderedAsSignedNumbersWhileTheDataShowsSigned) 
   // The trace read again shows its data in the new radix.
   Upload();
   if (HasFatalFailure()) return;
-  const auto settings = openSettings();
+  const auto settings = OpenSettings();
   ASSERT_TRUE(settings) << tree().describe();
-  const auto filterTab = waitItem("tab", "Filter");
-  ASSERT_TRUE(filterTab);
-  click(*filterTab);
-  const auto edit = waitWindow(Match().withText("Edit...").ofClass("Button").inside(*settings));
-  ASSERT_TRUE(edit) << tree().describe();
-  click(*edit);
-  const auto condition = waitWindow(Match().withText("Filter Condition").ofClass("#32770").topLevel());
+  const auto condition = OpenNewCondition(*settings);
   ASSERT_TRUE(condition) << tree().describe();
   const auto data = waitItem("listitem", "Data");
   ASSERT_TRUE(data) << tree().describe();
