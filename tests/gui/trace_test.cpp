@@ -142,6 +142,27 @@ class GuiTraceKeys : public gui::SimulatorSessionTest {
     ASSERT_TRUE(waitUntil([](const Tree& t) { return TraceLines(t).size() > 8; }, "the trace's lines"))
         << tree().describe() << output();
   }
+  // Trace Settings from the listing's context menu.
+  std::optional<Window> OpenSettings() {
+    {
+      const Tree t = tree();
+      rightClick(TraceLines(t).front().rect.center());
+    }
+    const auto item = waitItem("menu", "Trace Settings...");
+    if (!item) return std::nullopt;
+    click(*item);
+    return waitWindow(Match().withText("Trace Settings").ofClass("#32770").topLevel());
+  }
+  // The Filter page's Edit... button with no line chosen: a new condition.
+  std::optional<Window> OpenNewCondition(const Window& settings) {
+    const auto filterTab = waitItem("tab", "Filter");
+    if (!filterTab) return std::nullopt;
+    click(*filterTab);
+    const auto edit = waitWindow(Match().withText("Edit...").ofClass("Button").inside(settings));
+    if (!edit) return std::nullopt;
+    click(*edit);
+    return waitWindow(Match().withText("Filter Condition").ofClass("#32770").topLevel());
+  }
 };
 
 // The keys move the selection through the uploaded trace, the wheel scrolls
@@ -224,22 +245,9 @@ TEST_F(GuiTraceKeys, TheFilterConditionShowsItsPageAndTheFieldsMenu) {
   if (HasFatalFailure()) return;
   Upload();
   if (HasFatalFailure()) return;
-  {
-    const Tree t = tree();
-    rightClick(TraceLines(t).front().rect.center());
-  }
-  const auto settingsItem = waitItem("menu", "Trace Settings...");
-  ASSERT_TRUE(settingsItem) << tree().describe();
-  click(*settingsItem);
-  const auto settings = waitWindow(Match().withText("Trace Settings").ofClass("#32770").topLevel());
+  const auto settings = OpenSettings();
   ASSERT_TRUE(settings) << tree().describe();
-  const auto filterTab = waitItem("tab", "Filter");
-  ASSERT_TRUE(filterTab);
-  click(*filterTab);
-  const auto edit = waitWindow(Match().withText("Edit...").ofClass("Button").inside(*settings));
-  ASSERT_TRUE(edit) << tree().describe();
-  click(*edit);
-  const auto condition = waitWindow(Match().withText("Filter Condition").ofClass("#32770").topLevel());
+  const auto condition = OpenNewCondition(*settings);
   ASSERT_TRUE(condition) << tree().describe();
   // The first field's page lies in front of the tab control it sits on.
   ASSERT_TRUE(waitUntil(
@@ -284,6 +292,70 @@ TEST_F(GuiTraceKeys, TheFilterConditionShowsItsPageAndTheFieldsMenu) {
   shot("a field in the expression");
   click(*waitWindow(Match().withText("Cancel").ofClass("Button").inside(*condition)));
   ASSERT_TRUE(waitGone(Match().withText("Filter Condition").ofClass("#32770").topLevel()));
+  click(*waitWindow(Match().withText("Cancel").ofClass("Button").inside(*settings)));
+}
+
+// A data range typed the wrong way round is put in order when the condition
+// is made: as signed numbers while the trace shows its data as signed
+// decimals, so -3 to -7 becomes -7 to -3.
+TEST_F(GuiTraceKeys, ADataRangeIsOrderedAsSignedNumbersWhileTheDataShowsSigned) {
+  TraceOfARun();
+  if (HasFatalFailure()) return;
+  Upload();
+  if (HasFatalFailure()) return;
+  {
+    const auto settings = OpenSettings();
+    ASSERT_TRUE(settings) << tree().describe();
+    const auto traceTab = waitItem("tab", "Trace");
+    ASSERT_TRUE(traceTab) << tree().describe();
+    click(*traceTab);
+    const auto radix = waitWindow(Match().withId(10672).ofClass("ComboBox").inside(*settings));
+    ASSERT_TRUE(radix) << tree().describe();
+    click(*radix);
+    ASSERT_TRUE(waitWindow(Match().ofClass("ComboLBox")));
+    const auto signedItem = waitItem("listitem", "Signed decimal");
+    ASSERT_TRUE(signedItem) << tree().describe();
+    click(*signedItem);
+    ASSERT_TRUE(waitWindow(Match().withId(10672).withText("Signed decimal").inside(*settings))) << tree().describe();
+    shot("signed decimals chosen");
+    click(*waitWindow(Match().withText("OK").ofClass("Button").inside(*settings)));
+    ASSERT_TRUE(waitGone(Match().withText("Trace Settings").ofClass("#32770").topLevel())) << tree().describe();
+  }
+  // The trace read again shows its data in the new radix.
+  Upload();
+  if (HasFatalFailure()) return;
+  const auto settings = OpenSettings();
+  ASSERT_TRUE(settings) << tree().describe();
+  const auto condition = OpenNewCondition(*settings);
+  ASSERT_TRUE(condition) << tree().describe();
+  const auto data = waitItem("listitem", "Data");
+  ASSERT_TRUE(data) << tree().describe();
+  click(*data);
+  const auto from = waitWindow(Match().withId(10363).ofClass("Edit").inside(*condition));
+  const auto to = waitWindow(Match().withId(10362).ofClass("Edit").inside(*condition));
+  ASSERT_TRUE(from && to) << tree().describe();
+  ASSERT_TRUE(clickToFocus(*from, "the From box"));
+  type("-3");
+  ASSERT_TRUE(clickToFocus(*to, "the To box"));
+  type("-7");
+  ASSERT_TRUE(waitWindow(Match().withId(10362).withText("-7").inside(*condition))) << tree().describe();
+  shot("the range typed the wrong way round");
+  click(*waitWindow(Match().withText("OK").ofClass("Button").inside(*condition)));
+  ASSERT_TRUE(waitGone(Match().withText("Filter Condition").ofClass("#32770").topLevel()));
+  std::string line;
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const gui::Item& i : t.items)
+          if (i.kind == "listitem" && i.text.find("[Data]") != std::string::npos) {
+            line = i.text;
+            return true;
+          }
+        return false;
+      },
+      "the condition in the filter list"))
+      << tree().describe();
+  EXPECT_NE(std::string::npos, line.find("-7--3")) << line;
+  shot("the condition in order");
   click(*waitWindow(Match().withText("Cancel").ofClass("Button").inside(*settings)));
 }
 

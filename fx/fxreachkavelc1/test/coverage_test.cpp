@@ -160,12 +160,16 @@ TEST_F(CoverageTest, MergeKeepsReachedBits) {
   EXPECT_TRUE(object->Reached(0x2004));
 }
 
-TEST_F(CoverageTest, RunsPastTheAddressSpaceStopTheLoad) {
+TEST_F(CoverageTest, RunsPastTheAddressSpaceAreIgnored) {
   std::string bytes("\x00\x40", 2);
-  for (int i = 0; i < 6; ++i) bytes += std::string("\x70\x00", 2);  // 18 pages of 16
-  bytes += "\x81";
-  EXPECT_EQ(LoadBytes(bytes), S_FALSE);
-  EXPECT_EQ(object->DataFileName(), "");
+  for (int i = 0; i < 5; ++i) bytes += std::string("\x70\x00", 2);  // 15 pages of 16
+  bytes += std::string("\xE0\x00", 2);                              // 8192 reached: the last page and one more
+  bytes += std::string("\x70\x00\x81", 3);
+  EXPECT_EQ(LoadBytes(bytes), S_OK);
+  EXPECT_FALSE(object->Reached(0xEFFF));
+  EXPECT_TRUE(object->Reached(0xF000));
+  EXPECT_TRUE(object->Reached(0xFFFF));
+  EXPECT_NE(object->DataFileName(), "");
 }
 
 TEST_F(CoverageTest, KindsAndModes) {

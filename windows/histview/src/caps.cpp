@@ -225,7 +225,9 @@ bool PutPcTraceMessage(const std::string& text) {
 LONG GetTraceMcuMode() {
   CComVariant in;
   LONG value = 2;
-  if (!TraceLong("get_TraceMCUMode", in, value)) return 2;
+  HRESULT hr = S_OK;
+  // A read that fails, known name or not, gives the output mode.
+  if (!TraceLong("get_TraceMCUMode", in, value, &hr) || FAILED(hr)) return 2;
   return value;
 }
 

@@ -336,11 +336,11 @@ void CTraceFilterDialog::OnOK() {
     default: {
       first = FpWindowText(&m_tab1, CFilterTab1::kFirst);
       second = FpWindowText(&m_tab1, CFilterTab1::kSecond);
+      // Data shown as signed decimals compares signed, everything else unsigned.
+      const bool isSigned = m_tab1.m_dataItem && Addin().traceDoc && Addin().traceDoc->GetRadix() == 1;
       std::int64_t a = 0, b = 0;
-      if (ParseNumber(first, a, 1, 0) && ParseNumber(second, b, 1, 0)) {
-        const bool swap = m_tab1.m_dataItem && (first[0] == '-' || second[0] == '-')
-                              ? a > b
-                              : static_cast<std::uint64_t>(a) > static_cast<std::uint64_t>(b);
+      if (ParseNumber(first, a, 1, isSigned ? 1 : 0) && ParseNumber(second, b, 1, isSigned ? 1 : 0)) {
+        const bool swap = isSigned ? a > b : static_cast<std::uint64_t>(a) > static_cast<std::uint64_t>(b);
         if (swap) first.swap(second);
       }
       break;

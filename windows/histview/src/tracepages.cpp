@@ -442,16 +442,20 @@ BOOL CTracePCPDPage::OnApply() {
   for (const auto& [name, value] : writes)
     if (const HRESULT hr = TpWrite(name, value); FAILED(hr)) return RefuseApply(this, hr);
   if (quor) {
-    if (const HRESULT hr = TpWrite("put_PdCpuReport", m_cpuReport); FAILED(hr)) return RefuseApply(this, hr);
-    bool known = false;
-    HRESULT hr = TpWrite("put_PdDmaReport", m_dmaReport, &known);
-    if (!known) {
-      // Here a trace module must have the name.
-      CComVariant in;
-      hr = CallNamed(Addin().trace, "put_PdDmaReport", in, nullptr);
-      if (SUCCEEDED(hr)) hr = E_FAIL;
+    bool cpuKnown = false;
+    if (const HRESULT hr = TpWrite("put_PdCpuReport", m_cpuReport, &cpuKnown); FAILED(hr)) return RefuseApply(this, hr);
+    // A unit without the CPU report has no reports to write; with it the
+    // DMA report must be known.
+    if (cpuKnown) {
+      bool known = false;
+      HRESULT hr = TpWrite("put_PdDmaReport", m_dmaReport, &known);
+      if (!known) {
+        CComVariant in;
+        hr = CallNamed(Addin().trace, "put_PdDmaReport", in, nullptr);
+        if (SUCCEEDED(hr)) hr = E_FAIL;
+      }
+      if (FAILED(hr)) return RefuseApply(this, hr);
     }
-    if (FAILED(hr)) return RefuseApply(this, hr);
   } else if (const HRESULT hr = TpWrite("put_CpuAndDmaTrace", m_dmaReport != 3 ? 1 : 0); FAILED(hr)) {
     return RefuseApply(this, hr);
   }

@@ -341,7 +341,7 @@ BOOL CTraceView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
       case kCmdTrigger:
         return CanJumpToTrigger();
       case kCmdNoAction:
-        return doc && doc->ShowDisasm() && IsUsable();
+        return doc && doc->ShowSource() && IsUsable();
       case kCmdEntry:
       case kCmdEntry2:
         return CanEnterEvent();

@@ -68,7 +68,10 @@ TEST_F(CapsTest, NamedQueriesAnswerTheirDefaultsWhenTheNameIsUnknown) {
   EXPECT_TRUE(HasPcTraceLevel());
   // The QuorA/H on-chip debug unit in MCU mode has every level.
   trace_->configInts["Trace/OCDQuorAH"] = 1;
+  AnswerLong("get_TraceMCUMode", 1, E_FAIL);
+  EXPECT_EQ(2, GetTraceMcuMode());
   AnswerLong("get_TraceMCUMode", 1);
+  EXPECT_EQ(1, GetTraceMcuMode());
   AnswerLong("get_DebugLevel", 0);
   levels.clear();
   EXPECT_TRUE(GetTraceLevels(levels));

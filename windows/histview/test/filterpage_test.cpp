@@ -263,5 +263,37 @@ TEST_F(FilterPageTest, TheConditionDialogBuildsLinesOnTheTabOfTheItem) {
   EXPECT_EQ("| (%pc% 1)", expression.m_expression);
 }
 
+TEST_F(FilterPageTest, ADataRangeComparesSignedOnlyWhileTheTraceShowsSignedDecimals) {
+  ASSERT_EQ(S_OK, Service()->OpenWindow());
+  ASSERT_NE(nullptr, Doc());
+  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
+  const auto range = [&](const char* first, const char* second) {
+    CTraceFilterDialog dialog;
+    RunDialog(dialog, [&](CTraceFilterDialog& d) {
+      auto* items = static_cast<CListBox*>(d.GetDlgItem(CTraceFilterDialog::kItems));
+      items->SetCurSel(items->FindStringExact(-1, "Data"));
+      d.SendMessage(WM_COMMAND, MAKEWPARAM(CTraceFilterDialog::kItems, LBN_SELCHANGE), 0);
+      d.m_tab1.SetDlgItemText(histview::CFilterTab1::kFirst, first);
+      d.m_tab1.SetDlgItemText(histview::CFilterTab1::kSecond, second);
+      return IDOK;
+    });
+    return dialog.m_itemLine;
+  };
+  const struct {
+    SHORT radix;
+    const char *first, *second, *line;
+  } cases[] = {
+      {1, "-3", "-7", "OR [Data] == -7--3"},
+      {1, "-3", "5", "OR [Data] == -3-5"},
+      {2, "7", "3", "OR [Data] == 3-7"},
+      {2, "3", "7", "OR [Data] == 3-7"},
+  };
+  for (const auto& c : cases) {
+    trace_->radix = c.radix;
+    Doc()->OnUploadOrStop();
+    EXPECT_EQ(c.line, range(c.first, c.second)) << c.radix << " " << c.first << " " << c.second;
+  }
+}
+
 }  // namespace
 }  // namespace hvtest

@@ -284,6 +284,19 @@ TEST_F(TracePagesTest, OnQuorTheDmaReportMustBeWrittenAndThePdButtonsFollowThePd
     return IDCANCEL;
   });
   EXPECT_FALSE(trace_->errors.empty() && zui::MessageBoxLog().empty()) << "the failure is reported";
+  // Without the CPU report the reports are done: the DMA report is not asked for.
+  trace_->namedCalls.erase("put_PdCpuReport");
+  Named("set_option_target", 0);
+  trace_->namedLog.clear();
+  CTracePCPDPage again;
+  RunPage<CTracePCPDPage>(again, [](CTracePCPDPage& p) {
+    p.m_modified = true;
+    EXPECT_TRUE(p.OnApply());
+    return IDCANCEL;
+  });
+  EXPECT_EQ(
+      (std::vector<std::string>{"put_TraceMode(0)", "put_PcPdDistinction(1)", "put_TpcMode(1)", "set_option_target()"}),
+      Puts());
 }
 
 }  // namespace

@@ -99,6 +99,9 @@ TEST_F(ViewCommandTest, SourceLineStepsGoFromAnyRowToTheNearestSourceRow) {
   EXPECT_TRUE(Enabled(39401));
   view_->OnCmdMsg(39401, CN_COMMAND, nullptr, nullptr);
   EXPECT_EQ(source, view_->m_selLine);
+  EXPECT_TRUE(Enabled(39404)) << "source rows shown";
+  Doc()->SetRowKinds(FALSE, TRUE, TRUE);
+  EXPECT_FALSE(Enabled(39404)) << "disassembly rows alone";
   Doc()->SetRowKinds(FALSE, FALSE, TRUE);
   EXPECT_FALSE(Enabled(39402)) << "no source rows shown";
 }

@@ -21,10 +21,10 @@ void WriteCoverageRuns(const std::vector<const unsigned char*>& pages, std::stri
 
 // Decodes run records fed in pieces of any size (a record may span two
 // pieces).  Each run goes to the sink as (reached, first address, count);
-// a run that would reach past `limit` addresses is not passed on.
+// what lies at or past `limit` addresses is ignored.
 class CoverageRunReader {
  public:
-  enum Result { kMore, kFormatError, kPastEnd };
+  enum Result { kMore, kFormatError };
 
   explicit CoverageRunReader(std::uint64_t limit) : limit_(limit) {}
 
@@ -35,7 +35,7 @@ class CoverageRunReader {
       if (pendingHigh_ >= 0) {
         const std::uint64_t length = static_cast<std::uint64_t>(pendingHigh_) * 256 + b;
         pendingHigh_ = -1;
-        if (!Emit(pendingValue_, length, sink)) return kPastEnd;
+        Emit(pendingValue_, length, sink);
         continue;
       }
       if (!inList_) {
@@ -53,7 +53,7 @@ class CoverageRunReader {
         pendingValue_ = value;
         continue;
       }
-      if (!Emit(value, b & 0x3F, sink)) return kPastEnd;
+      Emit(value, b & 0x3F, sink);
     }
     return kMore;
   }
@@ -62,12 +62,11 @@ class CoverageRunReader {
 
  private:
   template <class Sink>
-  bool Emit(bool value, std::uint64_t length, Sink& sink) {
-    if (length == 0) return true;
-    if (address_ + length > limit_) return false;
-    sink(value, address_, length);
-    address_ += length;
-    return true;
+  void Emit(bool value, std::uint64_t length, Sink& sink) {
+    if (length == 0 || address_ >= limit_) return;
+    const std::uint64_t inside = length < limit_ - address_ ? length : limit_ - address_;
+    sink(value, address_, inside);
+    address_ += inside;
   }
 
   std::uint64_t limit_;
