@@ -197,9 +197,7 @@ TEST_F(FindJumpTest, JumpPagesAndNextPreviousWithAndWithoutAView) {
 TEST_F(FindJumpTest, BookmarkJumpsNeedALine) {
   ProjectFile project;
   project.keys = {{"five", "a.c,5"}, {"zero", "a.c,0"}};
-  auto workspace = NewProjectWorkspace(project);
-  host_->objects["Zelt.Workspace"] = workspace.Get();
-  host_->workspacePath = "C:\\Work";
+  auto workspace = ServeProjectWorkspace(*host_.Get(), project, "C:\\Work");
   view->GoToSourceLine(20, 0);
   jump.numbers["JumpType"] = 2;
   jump.texts["JumpItem"] = KindName(1);
