@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 #include "workspace.h"
@@ -79,6 +80,48 @@ TEST_F(GuiEditor, TheTitleShowsTheFileAndAStarWhileModified) {
   shot("modified");
   key("ctrl+z");
   EXPECT_TRUE(editorFrame("\\main.c")) << "undone, the mark goes";
+}
+
+// The New Window button of the editor's tool bar opens a second window on
+// the source: both show its text, and text typed into one shows in both.
+TEST_F(GuiEditor, TheNewWindowButtonOpensASecondWindowOnTheSource) {
+  const auto frame = openMain();
+  ASSERT_TRUE(frame) << output();
+  std::optional<gui::Item> button;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        button.reset();
+        for (const gui::Item& i : t.items)
+          if (i.kind == "toolbutton" && i.id == 39213 && (i.state & 0x400) == 0) button = i;
+        return button.has_value();
+      },
+      "the New Window button enabled"))
+      << tree().describe();
+  shot("main.c and the enabled New Window button");
+  click(*button);
+  const auto windows = [](const Tree& t) {
+    std::vector<Window> found;
+    for (const Window& w : t.windows)
+      if (w.visible && (EndsWith(w.text, "main.c:1") || EndsWith(w.text, "main.c:2") ||
+                        EndsWith(w.text, "main.c:1 *") || EndsWith(w.text, "main.c:2 *")))
+        found.push_back(w);
+    return found;
+  };
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return windows(t).size() == 2; }, "two windows on main.c"))
+      << tree().describe();
+  shot("two windows on main.c");
+  type("x");
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const auto both = windows(t);
+        if (both.size() != 2) return false;
+        for (const Window& w : both)
+          if (lineText(t, w, 1).rfind("x", 0) != 0) return false;
+        return true;
+      },
+      "the typed text in both windows"))
+      << tree().describe();
+  shot("typed into one, shown in both");
 }
 
 TEST_F(GuiEditor, EnterOnAFileOfTheFileViewOpensIt) {

@@ -155,10 +155,28 @@ BOOL IsAddressRangeInTarget(DWORD start, DWORD length) {
   return end <= max && end >= start;
 }
 
-BOOL IsProgramAddress(DWORD address) {
+namespace {
+
+zc::ComPtr<IDispatch> SectionAt(DWORD address) {
   zc::ComPtr<IDispatch> section = NewOmfObject(kClsidOmfSection, kIidOmfSection);
-  if (!section || Call(section.Get(), "AttachByAddress", {Long(static_cast<LONG>(address))}) != S_OK) return FALSE;
-  return Call(section.Get(), "IsProgram") == S_OK;
+  if (!section || Call(section.Get(), "AttachByAddress", {Long(static_cast<LONG>(address))}) != S_OK) return nullptr;
+  return section;
+}
+
+}  // namespace
+
+BOOL IsProgramAddress(DWORD address) {
+  zc::ComPtr<IDispatch> section = SectionAt(address);
+  return section && Call(section.Get(), "IsProgram") == S_OK;
+}
+
+BOOL GetSectionEndAt(DWORD address, DWORD& last) {
+  zc::ComPtr<IDispatch> section = SectionAt(address);
+  HRESULT hr = E_FAIL;
+  const LONG end = section ? AskLong(section.Get(), "GetEndAddress", {}, -1, &hr) : -1;
+  if (FAILED(hr)) return FALSE;
+  last = static_cast<DWORD>(end);
+  return TRUE;
 }
 
 void ShowSystemErrorMessage(HRESULT code) {

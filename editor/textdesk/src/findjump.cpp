@@ -155,7 +155,7 @@ void JumpToTarget(CSourceView* view, EditJumpKind kind, const CString& target) {
       CString path;
       int line = 0;
       ReadBookmark(target, path, line);
-      if (!path.IsEmpty()) ServiceJump(path, line);
+      if (!path.IsEmpty() && line != 0) ServiceJump(path, line);
       return;
     }
     case kJumpOutputLine: {

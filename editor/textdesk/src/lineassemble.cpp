@@ -226,17 +226,24 @@ void CLineAssembleEdit::OnChar(UINT key, UINT repeat, UINT flags) {
 
 LONG CMixDocument::BytesToLineEnd(LONG viewLine, DWORD address) {
   const LONG index = viewLine - 1;
-  CDisassembleStringInfo* item = ItemOfLine(index);
-  DWORD end = item ? item->m_address + static_cast<DWORD>(item->m_length) : address;
   if (IsMixedMode() && m_index.IsDisassemblyLine(index)) {
+    // The end of the instruction's source statement: its shown code.
+    CDisassembleStringInfo* item = ItemOfLine(index);
+    DWORD end = item ? item->m_address + static_cast<DWORD>(item->m_length) : address;
     const LONG source = m_index.GetSourceLine(index), statement = m_index.GetStatement(index);
     for (LONG i = index + 1;
          m_index.IsDisassemblyLine(i) && m_index.GetSourceLine(i) == source && m_index.GetStatement(i) == statement;
          ++i)
       if (CDisassembleStringInfo* next = m_index.GetItem(i); next && next->m_length)
         end = std::max(end, next->m_address + static_cast<DWORD>(next->m_length));
+    return end > address ? static_cast<LONG>(end - address) : 0;
   }
-  return end > address ? static_cast<LONG>(end - address) : 0;
+  // Without a statement: the end of the section that holds the address,
+  // within the block.
+  DWORD last = m_nEndAddress;
+  DWORD sectionLast = 0;
+  if (textdesk::GetSectionEndAt(address, sectionLast) && sectionLast <= last) last = sectionLast;
+  return last >= address ? static_cast<LONG>(last - address + 1) : 0;
 }
 
 BOOL CMixDocument::WriteAssembledCode(LONG viewLine, DWORD address, const std::vector<BYTE>& newCode) {

@@ -292,9 +292,15 @@ LONG CMixDocument::OnDebuggerNotify(LONG id, const VARIANT& value1, const VARIAN
       OnCloseDocument();
       return 0;
     case 8208:
-      // The target starts running: an open line-assembly edit goes.
+      // The target starts running: addresses cannot be entered unless its
+      // memory can be read while it runs, and an open line-assembly edit goes.
+      if (IsAddressMode() && !textdesk::CanReadWhileRunning())
+        for (CMixChildWndMDI* frame : textdesk::MixFramesOf(*this)) frame->EnableToolBar(FALSE, FALSE);
       for (POSITION pos = GetFirstViewPosition(); pos;)
         if (auto* view = dynamic_cast<CMixView*>(GetNextView(pos))) view->CancelLineAssembly(FALSE);
+      return CSourceDocument::OnDebuggerNotify(id, value1, value2);
+    case 8209:
+      for (CMixChildWndMDI* frame : textdesk::MixFramesOf(*this)) frame->EnableToolBar(IsAddressMode(), TRUE);
       return CSourceDocument::OnDebuggerNotify(id, value1, value2);
     case 8227:
     case 10257:

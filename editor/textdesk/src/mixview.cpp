@@ -73,7 +73,6 @@ ON_UPDATE_COMMAND_UI(kCmdCycleIsaMode, OnUpdateIsaMode)
 ON_COMMAND_RANGE(kCmdIsa16Bit, kCmdIsaAuto, OnIsaMode)
 ON_UPDATE_COMMAND_UI_RANGE(kCmdIsa16Bit, kCmdIsaAuto, OnUpdateIsaMode)
 ON_COMMAND(kCmdExternalEditor, OnExternalEditor)
-ON_UPDATE_COMMAND_UI(kCmdExternalEditor, OnUpdateExternalEditor)
 ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateAlwaysDisabled)
 ON_UPDATE_COMMAND_UI(kCmdNewWindow, OnUpdateAlwaysDisabled)
 ON_REGISTERED_MESSAGE(kLineAssembleNext, OnLineAssembleNext)
@@ -408,5 +407,3 @@ void CMixView::OnUpdateIsaMode(CCmdUI* cmd) {
 }
 
 void CMixView::OnUpdateAlwaysDisabled(CCmdUI* cmd) { cmd->Enable(FALSE); }
-
-void CMixView::OnUpdateExternalEditor(CCmdUI* cmd) { cmd->Enable(!ReadEditorCommand().IsEmpty()); }

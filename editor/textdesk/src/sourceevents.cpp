@@ -369,6 +369,7 @@ void CSourceService::RunStopDisplay() {
   VariantInit(&none);
   BroadcastNotify(0x2011, none, none);
   if (ServiceHooks().refreshCurrentPc) ReportDebuggerError(ServiceHooks().refreshCurrentPc(), 0, 0);
+  BrowseBox().RefillBrowseBoxes();
 }
 
 void CSourceService::ShowCurrentPC(bool) {
@@ -535,7 +536,7 @@ HRESULT CSourceService::QueryCmdUI(LONG id, LONG* flags, BSTR*) {
       break;
     case kCmdBrowseMode:
       if (connected) f |= 1;
-      f |= 4;
+      f |= BrowseBox().mode() == CBrowseBox::kFunctions ? 2 : 4;
       break;
     case kCmdCurrentPc: {
       if (connected) f |= 1;

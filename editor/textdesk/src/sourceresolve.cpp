@@ -115,7 +115,11 @@ BOOL UseExternalEditorNow() {
   return ReadEditorOption(EDOPT_OUTER_EDITOR_USED) && !IsTargetConnected();
 }
 
-CSourceDocument* FindSourceDocument(const CString& path) {
+namespace {
+
+// The open source document of the file, activated; none when no document
+// shows it.
+CSourceDocument* ActivateOpenSourceDocument(const CString& path) {
   CDocTemplate* templ = DocTemplates().source;
   if (!templ) return nullptr;
   POSITION pos = templ->GetFirstDocPosition();
@@ -128,12 +132,22 @@ CSourceDocument* FindSourceDocument(const CString& path) {
   return nullptr;
 }
 
+// While the external editor is in use the file goes to it instead.
+bool HandedToExternalEditor(const CString& path) {
+  if (!UseExternalEditorNow()) return false;
+  OpenInExternalEditor(path, 0);
+  return true;
+}
+
+}  // namespace
+
+CSourceDocument* FindSourceDocument(const CString& path) {
+  return HandedToExternalEditor(path) ? nullptr : ActivateOpenSourceDocument(path);
+}
+
 CSourceDocument* OpenSourceDocument(const CString& path) {
-  if (UseExternalEditorNow()) {
-    OpenInExternalEditor(path, 0);
-    return nullptr;
-  }
-  if (CSourceDocument* doc = FindSourceDocument(path)) return doc;
+  if (HandedToExternalEditor(path)) return nullptr;
+  if (CSourceDocument* doc = ActivateOpenSourceDocument(path)) return doc;
   CDocTemplate* templ = DocTemplates().source;
   return templ ? dynamic_cast<CSourceDocument*>(templ->OpenDocumentFile(path)) : nullptr;
 }

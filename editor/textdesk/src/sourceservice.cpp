@@ -14,6 +14,7 @@
 #include "textdesk/debugoption.h"
 #include "textdesk/doctemplates.h"
 #include "textdesk/exteditor.h"
+#include "textdesk/mixdoc.h"
 #include "textdesk/profile.h"
 #include "textdesk/sourcedoc.h"
 #include "textdesk/sourcepath.h"
@@ -328,12 +329,19 @@ CDocument* CSourceService::ChooseDocument(const CString& path, const CString& te
   if (!doc) return nullptr;
   ServiceState().lastChosen = doc;
 
+  // A mixed window that shows no source yet reads the file first.
+  auto readIntoMixed = [&] {
+    auto* mix = mixedTemplate ? dynamic_cast<CMixDocument*>(doc) : nullptr;
+    if (mix && (mix->IsEmptyDocument() || mix->IsAddressMode())) mix->OpenMixed(path, 1, TRUE);
+  };
   if (path.IsEmpty()) {
     doc->ShowPosition(frameAddress, address, flags, mode);
   } else if (line > 0) {
+    readIntoMixed();
     doc->GotoLine(line, static_cast<DWORD>(flags));
     if (mixedTemplate && address != -1) doc->ShowPosition(frameAddress, address, flags, mode);
   } else if (!text.IsEmpty()) {
+    readIntoMixed();
     doc->GotoFunction(text, static_cast<DWORD>(flags));
   }
   return doc;

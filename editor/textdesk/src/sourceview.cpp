@@ -21,6 +21,7 @@
 #include "res/res.h"
 #include "textdesk/dbglink.h"
 #include "textdesk/debugoption.h"
+#include "textdesk/exteditor.h"
 #include "textdesk/profile.h"
 #include "textdesk/sourcedoc.h"
 #include "textdesk/sourceservice.h"
@@ -31,6 +32,9 @@ IMPLEMENT_DYNCREATE(CSourceView, SECStreamView)
 
 namespace {
 constexpr UINT kCmdSaveSources = 54001;
+constexpr UINT kCmdExternalEditor = 39251;
+constexpr UINT kCmdNewWindow = 39213;
+constexpr UINT kCmdRunAsScript = 39515;
 const UINT kSelectLineMessage = SourceWindowSelectLineMessage();
 
 // The tip of the last hit test: its key (column code and line), the tag
@@ -85,6 +89,10 @@ ON_COMMAND(ID_FILE_PRINT, OnPrintCommand)
 ON_COMMAND(textdesk::kCmdIncludeJump, OnIncludeJump)
 ON_COMMAND_RANGE(35849, 35850, OnOutputMessage)
 ON_UPDATE_COMMAND_UI(textdesk::kCmdIncludeJump, OnUpdateIncludeJump)
+ON_COMMAND(kCmdExternalEditor, OnSourceInExternalEditor)
+ON_UPDATE_COMMAND_UI(kCmdExternalEditor, OnUpdateSourceInExternalEditor)
+ON_COMMAND(kCmdNewWindow, OnNewWindow)
+ON_COMMAND(kCmdRunAsScript, OnRunAsScript)
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -548,6 +556,30 @@ void CSourceView::OnUpdateSave(CCmdUI* cmd) { cmd->Enable(ReadEditorOption(EDOPT
 
 void CSourceView::OnSaveSources() {
   if (textdesk::CSourceService* service = textdesk::ServiceState().service) service->SaveSources();
+}
+
+void CSourceView::OnSourceInExternalEditor() {
+  CDocument* doc = GetDocument();
+  if (doc) OpenInExternalEditor(doc->GetPathName(), static_cast<int>(GetDebugRange().startLine));
+}
+
+void CSourceView::OnUpdateSourceInExternalEditor(CCmdUI* cmd) { cmd->Enable(!ReadEditorCommand().IsEmpty()); }
+
+void CSourceView::OnNewWindow() {
+  CDocument* doc = GetDocument();
+  CDocTemplate* templ = doc ? doc->GetDocTemplate() : nullptr;
+  if (!templ) return;
+  auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+  CFrameWnd* frame = templ->CreateNewFrame(doc, main ? main->MDIGetActive() : nullptr);
+  if (frame) templ->InitialUpdateFrame(frame, doc, TRUE);
+}
+
+void CSourceView::OnRunAsScript() {
+  CDocument* doc = GetDocument();
+  IDispatch* cue = textdesk::Partners().cueHost.Get();
+  if (!doc || !cue) return;
+  const CComVariant path(static_cast<const char*>(doc->GetPathName()));
+  textdesk::dbgcall::Call(cue, "RunScriptFile", {path});
 }
 
 void CSourceView::OnUndoResync() {

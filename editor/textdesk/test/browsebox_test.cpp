@@ -133,6 +133,30 @@ TEST_F(BrowseBoxTest, BoxesFillOnlyOnceReadyGlobalNamesFirstAndTheModeToggles) {
   EXPECT_EQ(Items(late), Texts{});
 }
 
+TEST_F(BrowseBoxTest, AStopRefillsTheBoxesAndTheSwitchIsCheckedForFunctions) {
+  service->OnNotify(0x2801, CComVariant(), CComVariant());
+  Ready();
+  HWND box = NewBox();
+  Report(0x1009, box);
+  ASSERT_EQ(Items(box), (Texts{"main", "f", "local"}));
+  // The program stops in another scope: the box takes its names.
+  Names(omf, "GetModuleFunctionNames", 1, {"there"});
+  CComVariant zero;
+  zero.vt = VT_I2;
+  zero.iVal = 0;
+  service->OnNotify(0x200F, zero, CComVariant());
+  service->OnNotify(0x2011, CComVariant(), CComVariant());
+  EXPECT_EQ(Items(box), (Texts{"main", "f", "there"}));
+  // The mode switch: checked in function mode, not checked for labels.
+  LONG flags = 0;
+  EXPECT_EQ(service->QueryCmdUI(39569, &flags, nullptr), S_OK);
+  EXPECT_EQ(flags & 6, 2);
+  service->OnCommand(39569);
+  flags = 0;
+  service->QueryCmdUI(39569, &flags, nullptr);
+  EXPECT_EQ(flags & 6, 4);
+}
+
 TEST_F(BrowseBoxTest, ANameIsBrowsedWithTheModuleThenWithout) {
   service->OnNotify(0x2801, CComVariant(), CComVariant());
   Ready();

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "debuggerfakes/fakeservices.h"
 #include "engine/secedit.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "service_support.h"
+#include "testkit/shell.h"
+#include "textdesk/profile.h"
 #include "textdesk/dbglink.h"
 #include "textdesk/sourcedoc.h"
 
@@ -80,6 +84,29 @@ TEST_F(DocumentsAutoTest, TextDocumentOfAMissingAndOfAnOpenFile) {
   EXPECT_EQ(Do(documents.Get(), "CloseAll"), S_OK);
   EXPECT_TRUE(SourceDocuments().empty());
   EXPECT_EQ(object->Bound(), nullptr);
+}
+
+// While the external editor is in use, a TextDocument for an open file
+// hands the file to it and stays unbound.
+TEST_F(DocumentsAutoTest, TextDocumentGoesToTheExternalEditorWhileItIsInUse) {
+  CSourceDocument* open = OpenSource("C:\\Work\\a.c");
+  ASSERT_NE(open, nullptr);
+  sandbox().writeFile("tools/ed", "#!/bin/sh\n");
+  std::filesystem::permissions(sandbox().native("tools\\ed"), std::filesystem::perms::owner_all);
+  WriteEditorCommand("\"C:\\tools\\ed.exe\" \"$(Source)\"");
+  WriteEditorOption(EDOPT_OUTER_EDITOR_USED, 1);
+  ReloadEditorProfile();
+  const std::size_t before = zt::LaunchedPrograms().size();
+  CComVariant text;
+  ASSERT_EQ(Do(documents.Get(), "TextDocument", {CComVariant("C:\\Work\\a.c")}, &text), S_OK);
+  ASSERT_EQ(text.vt, VT_DISPATCH);
+  EXPECT_EQ(static_cast<textdesk::CTextDocumentAuto*>(text.pdispVal)->Bound(), nullptr);
+  const auto launched = zt::LaunchedPrograms();
+  ASSERT_EQ(launched.size(), before + 1);
+  ASSERT_EQ(launched.back().argv.size(), 2u);
+  EXPECT_TRUE(textdesk::IsSameFile(launched.back().argv[1].c_str(), "C:\\Work\\a.c"));
+  WriteEditorOption(EDOPT_OUTER_EDITOR_USED, 0);
+  ReloadEditorProfile();
 }
 
 }  // namespace

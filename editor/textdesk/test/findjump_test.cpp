@@ -9,6 +9,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
+#include "project_support.h"
 #include "service_support.h"
 #include "textdesk/editjump.h"
 #include "textdesk/profile.h"
@@ -189,6 +190,25 @@ TEST_F(FindJumpTest, JumpPagesAndNextPreviousWithAndWithoutAView) {
   EXPECT_EQ(log->CallCount("GoToPreviousMessage"), 1);
   host_->objects.erase("LogPane.Service");
   textdesk::Partners().logPane = nullptr;
+}
+
+// A bookmark jump opens the bookmark's file at its line; a bookmark
+// without a line does nothing.
+TEST_F(FindJumpTest, BookmarkJumpsNeedALine) {
+  ProjectFile project;
+  project.keys = {{"five", "a.c,5"}, {"zero", "a.c,0"}};
+  auto workspace = ServeProjectWorkspace(*host_.Get(), project, "C:\\Work");
+  view->GoToSourceLine(20, 0);
+  jump.numbers["JumpType"] = 2;
+  jump.texts["JumpItem"] = KindName(1);
+  jump.texts["FindString"] = "zero";
+  textdesk::HandleEditJumpRequest(view, 1, jump.get());
+  EXPECT_EQ(view->m_nCaretLine, 20);
+  jump.texts["FindString"] = "five";
+  textdesk::HandleEditJumpRequest(view, 1, jump.get());
+  EXPECT_EQ(view->m_nCaretLine, 5);
+  EXPECT_EQ(SourceDocuments().size(), 1u);
+  host_->objects.erase("Zelt.Workspace");
 }
 
 // The line number comes first (the Jump page starts on it), then the

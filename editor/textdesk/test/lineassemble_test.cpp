@@ -146,6 +146,33 @@ TEST_F(LineAssemblyTest, WithoutTheCheckTheStatementMovesUpAndOverflowsCannotBeU
   EXPECT_EQ(doc->m_undoList.GetCount(), 3);
 }
 
+// In an address block an instruction's line runs to the end of the section
+// that holds it, within the block: a longer instruction that fits there can
+// be undone, and without the check the rest of the section moves up.
+TEST_F(LineAssemblyTest, InAnAddressBlockTheLineRunsToTheSectionsEnd) {
+  Objects()[Key(zc::MakeGuid("{1D50AB02-00C3-11D4-A138-080090000179}"))]->AnswerLong("GetEndAddress", 0x1007);
+  auto doc = std::make_unique<CMixDocument>();
+  ASSERT_TRUE(doc->OnNewDocument());
+  doc->m_nBlockSize = 16;
+  ASSERT_TRUE(doc->DisassembleFrom(0x1000));
+  const LONG line = doc->ViewLineOfAddress(0x1000);
+  ASSERT_GT(line, 0);
+  EXPECT_EQ(doc->BytesToLineEnd(line, 0x1000), 8);
+  EXPECT_EQ(doc->BytesToLineEnd(line, 0x1004), 4);
+
+  textdesk::SetCheckMachineCodeLength(1);
+  ASSERT_TRUE(doc->WriteAssembledCode(line, 0x1000, {1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(writes.back().bytes, (B{1, 2, 3, 4, 5, 6, 0, 0}));
+  EXPECT_TRUE(doc->m_undoList.CanUndo());
+  ASSERT_TRUE(doc->m_undoList.Undo());
+  EXPECT_EQ(Bytes(0x1000, 8), (B{0x30, 0xA1, 0xA2, 0xA3, 0x30, 0xB1, 0xB2, 0xB3}));
+
+  textdesk::SetCheckMachineCodeLength(0);
+  ASSERT_TRUE(doc->WriteAssembledCode(line, 0x1000, {0x12, 0x99}));
+  EXPECT_EQ(writes.back().bytes, (B{0x12, 0x99, 0x30, 0xB1, 0xB2, 0xB3}));
+  EXPECT_TRUE(doc->m_undoList.CanUndo());
+}
+
 // The mixed window with its view: the edit over an instruction line.
 class LineAssemblyViewTest : public LineAssemblyTest {
  protected:
@@ -187,7 +214,11 @@ TEST_F(LineAssemblyViewTest, TheEditAssemblesWritesMovesOnAndReopensAfterAFailur
   EXPECT_EQ(view->EndLineAssembly(2), 1);
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0].address, 0x1000u);
-  EXPECT_EQ(writes[0].bytes, (B{0xE8, 0xAD}));  // MnemoVorn's encoding
+  // MnemoVorn's encoding; the rest of the block follows it directly.
+  const std::size_t toEnd = static_cast<std::size_t>(doc->BytesToLineEnd(doc->ViewLineOfAddress(0x1000), 0x1000));
+  ASSERT_GT(writes[0].bytes.size(), 6u);
+  EXPECT_EQ(B(writes[0].bytes.begin(), writes[0].bytes.begin() + 6), (B{0xE8, 0xAD, 0x30, 0xB1, 0xB2, 0xB3}));
+  EXPECT_EQ(writes[0].bytes.size(), toEnd - 2);
   EXPECT_FALSE(edit.IsShown());
   // Undo through the view's command restores the old bytes.
   view->SendMessage(WM_COMMAND, ID_EDIT_UNDO);

@@ -347,6 +347,50 @@ TEST_F(MixSourceTest, AMissingFileLeavesTheDocumentAsItWas) {
   EXPECT_TRUE(doc->IsEmptyDocument());
 }
 
+// A source opened at a line, or at a function, in an empty or address-mode
+// mixed window is read into it first (with windows reused only where they
+// show the file, the empty window is taken without loading anything).
+TEST_F(MixSourceTest, ASourceOpenedInAnEmptyOrAddressWindowIsReadFirst) {
+  DocTemplates().mixed = mixTmpl;
+  Objects()[Key(textdesk::kClsidOmfSource)]->members["GetName"] = [](ScriptArgs& a) {
+    ScriptedObject::PutText(*a[0], "C:\\Work\\m.c");
+    return S_OK;
+  };
+  auto service = zc::MakeObject<textdesk::CSourceService>();
+  // Windows are reused only where they show the file already.
+  ASSERT_EQ(service->put_WindowRecycle(1), S_OK);
+  const struct {
+    bool addressMode;
+    const char* text;
+    LONG line;
+  } cases[] = {{false, "", 3}, {true, "", 3}, {false, "f", 0}, {true, "f", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.addressMode ? "address window" : "empty window") + ", text '" + c.text + "'");
+    CMixDocument* doc = NewMix();
+    if (c.addressMode) {
+      doc->m_nBlockSize = 4;
+      doc->ShowPosition(-1, 0x1000, 0, 2);
+      ASSERT_TRUE(doc->IsAddressMode());
+    }
+    service->put_WindowType(2);
+    BSTR path = zo::BstrFromAnsi("C:\\Work\\m.c");
+    BSTR text = zo::BstrFromAnsi(c.text);
+    EXPECT_EQ(service->OpenSource(2, path, text, c.line, -1), S_OK);
+    SysFreeString(path);
+    SysFreeString(text);
+    POSITION pos = mixTmpl->GetFirstDocPosition();
+    ASSERT_EQ(mixTmpl->GetNextDoc(pos), doc);
+    EXPECT_EQ(pos, nullptr) << "no second window";
+    EXPECT_TRUE(doc->IsMixedMode());
+    EXPECT_TRUE(textdesk::IsSameFile(doc->m_strFilePath, "C:\\Work\\m.c"));
+    EXPECT_EQ(LineText(doc, 1), "int a;");
+    doc->OnCloseDocument();
+  }
+  service = nullptr;
+  textdesk::ServiceState() = textdesk::SourceServiceState();
+  DocTemplates() = TextDeskTemplates();
+}
+
 TEST_F(MixStateTest, WindowsAreNumberedAndWriteTheirState) {
   sandbox().writeFile("Work/src/main.c", "int x;\r\n");
   CMixDocument* source = NewNumbered();

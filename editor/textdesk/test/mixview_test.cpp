@@ -315,6 +315,34 @@ TEST_F(MixViewTest, EnteredAddressesDisassembleAndFillTheHistory) {
   EXPECT_EQ(std::string(textdesk::TheAddressHistory().Entries()[0]), "0x18");
 }
 
+// The address box of an address window is off while the target runs,
+// unless memory can be read while it runs, and on again at the stop.
+TEST_F(MixViewTest, TheAddressBoxIsOffWhileTheTargetRuns) {
+  CMixDocument* doc = OpenWindow();
+  doc->m_nBlockSize = 8;
+  ASSERT_TRUE(doc->DisassembleFrom(0x10));
+  CMixComboBox* box = MixFrameOf(doc)->GetToolBar()->GetAddressBox();
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->IsWindowEnabled());
+  const VARIANT none{};
+  const struct {
+    LONG word0;
+    bool offWhileRunning;
+  } cases[] = {{2, false}, {3, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word0);
+    target.manager->AnswerLong("GetTargetInfoWord0", c.word0);
+    doc->OnDebuggerNotify(0x2010, none, none);
+    EXPECT_EQ(box->IsWindowEnabled() == FALSE, c.offWhileRunning);
+    doc->OnDebuggerNotify(0x2011, none, none);
+    EXPECT_TRUE(box->IsWindowEnabled());
+  }
+  // A window in mixed mode keeps its box off at the stop.
+  doc->SetMixedMode(1);
+  doc->OnDebuggerNotify(0x2011, none, none);
+  EXPECT_FALSE(box->IsWindowEnabled());
+}
+
 TEST_F(MixViewTest, TheCurrentPcFrameHidesAndShowsItsItem) {
   pcWindowTmpl->m_nDisplayItem = 1;
   auto* doc = dynamic_cast<CCurrentPCDocument*>(pcWindowTmpl->OpenDocumentFile(nullptr));

@@ -52,4 +52,13 @@ inline zc::ComPtr<ScriptedObject> NewProjectWorkspace(ProjectFile& project) {
   return workspace;
 }
 
+// The host serves a workspace over the project file, in the folder.
+template <class App>
+zc::ComPtr<ScriptedObject> ServeProjectWorkspace(App& app, ProjectFile& project, const char* folder) {
+  auto workspace = NewProjectWorkspace(project);
+  app.objects["Zelt.Workspace"] = workspace.Get();
+  app.workspacePath = folder;
+  return workspace;
+}
+
 }  // namespace textdesk_test

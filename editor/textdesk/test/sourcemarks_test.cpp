@@ -302,9 +302,7 @@ TEST_F(SourceMarksTest, GotoFunctionFindsItsLine) {
 TEST_F(SourceMarksTest, BookmarksWithNothingBound) {
   ProjectFile project;
   project.keys = {{"here", "m.c,15"}, {"elsewhere", "n.c,3"}};
-  auto workspace = NewProjectWorkspace(project);
-  app_->objects["Zelt.Workspace"] = workspace.Get();
-  app_->workspacePath = "C:\\Work";
+  auto workspace = ServeProjectWorkspace(*app_.Get(), project, "C:\\Work");
   CSourceDocument* doc = Open();
   ASSERT_NE(doc, nullptr);
   ASSERT_EQ(doc->m_tags.GetCount(), 1u);

@@ -1,12 +1,15 @@
 // The source view's positioning and commands.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "com/stream.h"
 #include "mfc/ctrl.h"
 #include "mfc/ole.h"
 #include "mfc/resids.h"
 #include "mfc/tooltips.h"
 #include "shell/clipboard.h"
+#include "testkit/shell.h"
 #include "textdesk/dbglink.h"
 #include "service_support.h"
 #include "textdesk/profile.h"
@@ -98,6 +101,57 @@ TEST_F(SourceViewTest, ContextCommandsTranslateAndSaveFollowsReadOnly) {
   WriteEditorOption(EDOPT_READ_ONLY, 0);
   EXPECT_TRUE(view->CanJumpToLine());
   EXPECT_FALSE(view->CanJumpToAddress());  // no object-file manager
+}
+
+TEST_F(SourceViewTest, ExternalEditorNewWindowAndScriptCommands) {
+  auto viewCount = [this] {
+    int n = 0;
+    POSITION pos = doc->GetFirstViewPosition();
+    while (pos) {
+      doc->GetNextView(pos);
+      ++n;
+    }
+    return n;
+  };
+  // 39213: another window on the same document.
+  ASSERT_EQ(viewCount(), 1);
+  view->SendMessage(WM_COMMAND, 39213);
+  EXPECT_EQ(viewCount(), 2);
+  EXPECT_EQ(SourceDocuments().size(), 1u);
+
+  // 39515: the script host runs the document's file.
+  auto cue = NewScripted();
+  std::vector<std::string> scripts;
+  cue->members["RunScriptFile"] = [&scripts](ScriptArgs& a) {
+    scripts.push_back(ScriptedObject::Text(*a[0]));
+    return S_OK;
+  };
+  textdesk::Partners().cueHost = cue.Get();
+  view->SendMessage(WM_COMMAND, 39515);
+  textdesk::Partners().cueHost = nullptr;
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_TRUE(textdesk::IsSameFile(scripts[0].c_str(), "C:\\Work\\v.c"));
+
+  // 39251: enabled while an editor command is set; the file goes to it at
+  // the caret's line.
+  StateProbe probe;
+  WriteEditorCommand("");
+  view->OnCmdMsg(39251, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+  EXPECT_FALSE(probe.enabled);
+  sandbox().writeFile("tools/ed", "#!/bin/sh\n");
+  std::filesystem::permissions(sandbox().native("tools\\ed"), std::filesystem::perms::owner_all);
+  WriteEditorCommand("\"C:\\tools\\ed.exe\" +$(Line) \"$(Source)\"");
+  ReloadEditorProfile();
+  view->OnCmdMsg(39251, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+  EXPECT_TRUE(probe.enabled);
+  view->GoToViewLine(7, 0);
+  const std::size_t before = zt::LaunchedPrograms().size();
+  view->SendMessage(WM_COMMAND, 39251);
+  const auto launched = zt::LaunchedPrograms();
+  ASSERT_EQ(launched.size(), before + 1);
+  ASSERT_EQ(launched.back().argv.size(), 3u);
+  EXPECT_EQ(launched.back().argv[1], "+7");
+  EXPECT_TRUE(textdesk::IsSameFile(launched.back().argv[2].c_str(), "C:\\Work\\v.c"));
 }
 
 }  // namespace

@@ -70,6 +70,8 @@ CString FormatTargetAddress(DWORD address);
 DWORD GetTargetMaxAddress();
 BOOL IsAddressRangeInTarget(DWORD start, DWORD length);
 BOOL IsProgramAddress(DWORD address);
+// The last address of the loaded program's section that holds the address.
+BOOL GetSectionEndAt(DWORD address, DWORD& last);
 void ShowSystemErrorMessage(HRESULT code);
 
 // Messages and errors.

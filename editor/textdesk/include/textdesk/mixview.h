@@ -53,7 +53,6 @@ class CMixView : public CSourceView {
   void OnUpdateIsaMode(CCmdUI* cmd);
   void OnUpdateAlwaysDisabled(CCmdUI* cmd);
   void OnExternalEditor();
-  void OnUpdateExternalEditor(CCmdUI* cmd);
   void OnCaretCommand(UINT id);
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
   BOOL OnMouseWheel(UINT flags, short delta, CPoint point);

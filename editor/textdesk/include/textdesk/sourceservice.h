@@ -123,6 +123,8 @@ CString ResolveSourcePath(const CString& name);
 void ShowNotFoundWarning(const CString& name);
 BOOL UseExternalEditorNow();
 CSourceDocument* OpenSourceDocument(const CString& path);
+// The open source document of the file, activated; while the external
+// editor is in use the file goes to it and there is none.
 CSourceDocument* FindSourceDocument(const CString& path);
 CDocument* OpenMixedDocument(const CString& path);
 // The source documents of a template, in list order.

@@ -115,6 +115,13 @@ class CSourceView : public SECStreamView, public CToolHitTester {
   // 35849 and 35850: the output window's next or previous message.
   void OnOutputMessage(UINT id);
   void OnUpdateIncludeJump(CCmdUI* cmd);
+  // 39251: the file in the external editor at the range's first line,
+  // enabled while an editor command is set; 39213: another window on the
+  // document; 39515: the file run as a script.
+  void OnSourceInExternalEditor();
+  void OnUpdateSourceInExternalEditor(CCmdUI* cmd);
+  void OnNewWindow();
+  void OnRunAsScript();
   void OnDestroy();
 
  protected:
