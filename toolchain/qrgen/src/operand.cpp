@@ -311,39 +311,65 @@ void MakeLeaf(Gen& g, int slotNumber, const Code* c) {
   }
 }
 
-void IncOffset(Gen& g, bool up, std::int32_t amount, AsmOperand& o) {
-  if (amount == 0) return;
+int IncOffset(Gen& g, bool up, std::int32_t amount, AsmOperand& o) {
+  if (amount == 0) return 0;
   if (!IsMemOp(o)) MakeError(g, "incAddr");
   std::int32_t delta = up ? amount : -amount;
   switch (o.kind) {
     case kOkRegInd:
       o.kind = kOkRegDisp;
       o.second = delta;
-      return;
+      return 0;
+    case kOkRegReg:
+      return kOkRegReg;  // no displacement: the caller moves the base register
     case kOkAbs:
     case kOkIzDisp:
     case kOkSpDisp:
       o.value += delta;
-      return;
+      return 0;
     case kOkRegDisp:
     case kOkSymOff:
     case kOkStatOff:
     case 0x1887:
     case 0x2887:
       o.second += delta;
-      return;  // operands are copied whole: no record is shared
+      return 0;  // operands are copied whole: no record is shared
     case kOkSym:
       o.kind = kOkSymOff;
       o.second = delta;
-      return;
+      return 0;
     case kOkStat:
       o.kind = kOkStatOff;
       o.second = delta;
-      return;
+      return 0;
     default:
       std::fprintf(g.err, "Can't covert type = $%lX\n", static_cast<unsigned long>(o.kind));
       MakeError(g, "incOffset");
   }
+}
+
+void IncOffsetLink(Gen& g, Seq& s, bool up, std::int32_t amount, int n, std::uint16_t code, AsmOperand op1,
+                   AsmOperand op2) {
+  AsmOperand& o = n == 1 ? op1 : op2;
+  const auto refuse = [&](const char* text) {
+    if (g.curCode) g.out.write(CodeText(g, false, g.curCode) + "\n");
+    std::fprintf(g.err, "incOffsetLink : type = %X\n", static_cast<unsigned>(o.kind));
+    g.msg.put(754, text);
+    throw RunStop{1};
+  };
+  if (amount == 0) {
+    s.add(code, op1, op2);
+    return;
+  }
+  if (!IsMemOp(o)) refuse("incOffset(not memory)");
+  const std::uint16_t answer = static_cast<std::uint16_t>(IncOffset(g, up, amount, o));
+  if (answer == 0) {
+    s.add(code, op1, op2);
+    return;
+  }
+  if (answer != kOkRegReg) refuse("incOffsetLink");
+  const std::int32_t delta = up ? amount : -amount;
+  s.adjust(delta, o.value).add(code, op1, op2).adjust(-delta, o.value);
 }
 
 bool VolatilePlace(const Leaf& l) {
