@@ -52,6 +52,7 @@ class CopyUtemp {
   bool pairExtracts(Code* c);
   void exchangePair(Code* c);
   Sym* makeSpillIn(Code* c, bool writeBack, Sym* var);
+  void storeLater();
 
   void twoAddress(Code* c, int depth);
   void add(Code* c);
@@ -76,6 +77,20 @@ bool CopyUtemp::resultInMem(const Leaf& l) const {
 }
 
 Leaf& PosLeaf(Code* c, int pos) { return pos == 0 ? c->re : pos == 1 ? c->a1 : c->a2; }
+
+// Whether the leaf names v, itself or as the base or index of its memory
+// form.
+bool Names(const Leaf& l, const Sym* v) {
+  if ((l.kind & kMemForm) && l.pack) return l.pack->base == v || l.pack->index == v;
+  return IsVarLeaf(l) && l.sym == v;
+}
+
+// Whether a code after c names v (a result through v reads it too).
+bool NamedLater(const Code* c, const Sym* v) {
+  for (const Code* k = c->next; k; k = k->next)
+    if ((HasRe(k) && Names(k->re, v)) || (HasA1(k) && Names(k->a1, v)) || (HasA2(k) && Names(k->a2, v))) return true;
+  return false;
+}
 
 Sym* CopyUtemp::copy(Code* c, int mode, Sym* u, std::uint16_t bits) {
   f_.curCode = c;
@@ -909,6 +924,45 @@ void CopyUtemp::code(Code* c, int depth) {
     copy(c, 0x00);
     rewrote_ = true;
   }
+  // The insertion masks and shifts its value in place: a local that a
+  // later code names is inserted from a copy.
+  if (op == kBfins && (c->a1.kind & kLocal) && IsPlainVarLeaf(c->a1) && NamedLater(c, c->a1.sym)) {
+    copySized(c, 0x11, GetLeafSize(g_, c->a1) & 0xFF, 0);
+    rewrote_ = true;
+  }
+}
+
+// 'x = U' (U a utemp read nowhere after) right before a code that sets x
+// anew without reading it (nor anything through a pointer, which may be
+// x): that code sets U instead, and x takes U after it (the first store
+// was dead).
+void CopyUtemp::storeLater() {
+  for (Code* c = g_.codeHead; c; c = c->next) {
+    Code* n = c->next;
+    if (!n || c->unlinked || n->unlinked || OpNum(c->op) != kAssign || c->a1.kind != kLeafUtemp || !c->a1.sym) continue;
+    const Leaf& x = c->re;
+    Sym* u = c->a1.sym;
+    int nop = OpNum(n->op);
+    if (!IsPlainVarLeaf(x) || (x.sym->word & 0x2020)) continue;
+    if (!(n->op & kWritesRe) || (n->op & kReadsRe) || nop == kCargAddr || nop == kAargAddr || nop >= kJmp ||
+        (n->op & kCall) || !EqualLeaf(n->re, x))
+      continue;
+    if ((HasA1(n) && Names(n->a1, x.sym)) || (HasA2(n) && Names(n->a2, x.sym))) continue;
+    // A read through a pointer may read x: it stays behind the store.
+    if ((HasA1(n) && (n->a1.kind & (kIndirect | kMemForm))) || (HasA2(n) && (n->a2.kind & (kIndirect | kMemForm))))
+      continue;
+    if (LeafClass(g_, x) != LeafClass(g_, c->a1)) continue;
+    if (NamedLater(n, u)) continue;
+    if (g_.opt.traceMode)
+      g_.out.write(";----- Copy Utemp -----\n" + CodeText(g_, false, c) + "\n" + CodeText(g_, false, n) + "\n");
+    DelCode(g_, c);
+    InsCodeAfter(g_, c, n);
+    DelCode(g_, n);
+    n->re = UtempLeaf(u);
+    InsCodeBefore(g_, n, c);
+    if (g_.opt.traceMode) g_.out.write(";-----\n" + CodeText(g_, false, n) + "\n" + CodeText(g_, false, c) + "\n");
+    c = n;
+  }
 }
 
 bool CopyUtemp::run() {
@@ -923,6 +977,7 @@ bool CopyUtemp::run() {
   }
   std::size_t made = f_.utemps.size();
   if (!made) return rewrote_;
+  storeLater();
   for (Sym* u : f_.utemps) u->marks |= 0x04;
   if (g_.opt.traceMode)
     g_.out.printf(";markUtemp : total = %u / make = %u\n", static_cast<unsigned>(f_.utempsMade),
