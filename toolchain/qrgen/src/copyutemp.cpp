@@ -13,6 +13,7 @@ namespace qrgen {
 namespace {
 
 constexpr int kFlagNone = 0x100, kFlagReg = 0x200, kFlagBasic = 0x400, kFlagLow7 = 0x800;
+constexpr int kOpLddr = 15;
 
 bool IsLocalVar(const Leaf& l) {
   return IsVarLeaf(l) && !(l.kind & kMemForm) && ((l.kind & (kLocal | kTempClass)) || KindNum(l.kind) == 6) &&
@@ -334,6 +335,20 @@ bool CopyUtemp::partVorn(Code* c, int pos) {
   };
   auto spilled = [&](std::uint16_t kind, const Sym* v) { return isLocal(kind, v) && !HoldsReg(v); };
   const Pack* p = l.pack;
+  // With position-independent statics a block move takes the address of
+  // a base+index operand computed in front, and copies through it.
+  int op = OpNum(c->op);
+  if (kn == 26 && g_.picUsage && pos <= 1 && (op == kCargLdir || op == kAargLdir || op == kLdir || op == kOpLddr)) {
+    Sym* u = MakeUtempSize(g_, 7 | ((p->type & 0xFF) << 8));
+    u->allocMarks = static_cast<std::uint16_t>(u->allocMarks | 5 | kAwBasic | kAwMustBasic);
+    Code* address = InsertNewCode(g_, c, true, kAddr, UtempLeaf(u), l);
+    Leaf through = UtempLeaf(u);
+    through.kind |= kIndirect;
+    PosLeaf(c, pos) = through;
+    partVorn(address, 1);
+    rewrote_ = true;
+    return true;
+  }
   bool steps = kn == 23 || kn == 24;
   bool base = spilled(p->baseKind, p->base), index = kn == 26 && spilled(p->indexKind, p->index);
   bool changed = false;
@@ -744,12 +759,11 @@ void CopyUtemp::code(Code* c, int depth) {
   int op = OpNum(c->op);
   if (op >= kJmp) return;
   if (pass_ == 1) {
-    if (HasA1(c)) partVorn(c, 1);
-    if (HasA2(c)) partVorn(c, 2);
-    if (HasRe(c)) partVorn(c, 0);
-    if (HasA1(c)) indirectBase(c, 1, false);
-    if (HasA2(c)) indirectBase(c, 2, false);
-    if (HasRe(c)) indirectBase(c, 0, false);
+    // Each operand position once.
+    const bool a1 = HasA1(c) && partVorn(c, 1), a2 = HasA2(c) && partVorn(c, 2), re = HasRe(c) && partVorn(c, 0);
+    if (HasA1(c) && !a1) indirectBase(c, 1, false);
+    if (HasA2(c) && !a2) indirectBase(c, 2, false);
+    if (HasRe(c) && !re) indirectBase(c, 0, false);
   }
   if (pass_ == 0 && (c->op & kWritesRe) && c->re.kind == kLeafReg) g_.regMask |= RegMapOf(c->re.reg) & kMapXiz;
   // A floating routine writes its result through an address: the answer

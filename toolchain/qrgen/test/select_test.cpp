@@ -783,3 +783,39 @@ TEST(QrgenSelect, FloatingConstantThroughBasePlusIndex) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// With position-independent statics in the function, a block copy from a
+// static's element (base plus index) copies through the element's address
+// computed in front; without them it copies from the operand itself.
+TEST(QrgenSelect, BlockCopyFromAStaticElementUnderPositionIndependence) {
+  const std::string decls = "\tS1,\"s\",6,3,0,3,1\n\tI1,\"i\",6,1,1\n\tI2,\"v\",6,1,1\n";
+  for (bool pic : {true, false}) {
+    Selection s(FunctionUnit('c', {}, decls, ""));
+    Gen& g = s.gen();
+    s.reg(s.autoVar(1), 34);  // BC
+    s.mem(s.autoVar(2));
+    qrgen::Pack pack;
+    pack.type = 2;
+    pack.baseKind = qrgen::kLeafStatic | qrgen::kAddressOf;
+    pack.base = g.statics;
+    pack.indexKind = qrgen::kLeafAuto;
+    pack.index = s.autoVar(1);
+    Code* copy = s.code(qrgen::kLdir, Selection::var(s.autoVar(2)), PackLeaf(qrgen::kLeafBaseIndex, &pack));
+    copy->bytes = 2;
+    g.picUsage = pic ? 1 : 0;
+    qrgen::CopyUtempPass(g, 1);
+    if (!pic) {
+      EXPECT_EQ(copy->a1.pack, &pack);
+      continue;
+    }
+    ASSERT_NE(copy->prev, nullptr);
+    EXPECT_EQ(qrgen::OpNum(copy->prev->op), qrgen::kAddr);
+    EXPECT_EQ(copy->prev->a1.pack, &pack);
+    EXPECT_TRUE(copy->a1.kind & qrgen::kIndirect);
+    EXPECT_EQ(copy->a1.sym, copy->prev->re.sym);
+  }
+}
+
+}  // namespace qrgen_test
