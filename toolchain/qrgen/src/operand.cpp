@@ -220,6 +220,42 @@ void RegPack(Gen& g, AsmOperand& o, const Pack& p) {
   MakeError(g, "makeRegPack");
 }
 
+const Scope* CodeScope(const Pos* chain) {
+  for (const Pos* p = chain; p; p = p->link)
+    if (p->kind == 1) return p->scope;
+  return nullptr;
+}
+
+// Whether the block of that level declares an auto held in a register.
+bool HasRegVars(const Gen& g, unsigned level) {
+  for (const Sym* s : g.autoArr)
+    if (s && (s->allocMarks & 0x01) && s->scopeLevel == level) return true;
+  return false;
+}
+
+// A register variable written inside a block with register variables of
+// its own that is not the variable's block: its location starts at the
+// first instruction (already made, later in program order) back in its
+// own block, not here.  Answers whether the entry was deferred.
+bool DeferRegVarEntry(Gen& g, const Code* c, const Sym* s, int form) {
+  const int n = OpNum(c->op);
+  if (!g.symbolsOrLines() || (form != 3 && form != 4) || !(c->op & kWritesRe) || n == kDummy || n == 3) return false;
+  const unsigned own = form == 4 ? 1u : s->scopeLevel;
+  bool inner = false;
+  for (const Scope* sc = CodeScope(c->scope); sc && sc->level != own; sc = sc->enclosing)
+    inner |= HasRegVars(g, sc->level);
+  if (!inner) return false;
+  for (AsmCode* a = g.asmHead; a; a = a->next) {
+    const Scope* sc = CodeScope(a->pos);
+    if (!sc || sc->level != own) continue;
+    bool there = false;
+    for (const Pos* p = a->pos; p && p->kind != 1; p = p->link) there |= p->kind == 3 && p->value == s->number;
+    if (!there) PushPos(g, a->pos, 3, s->number);
+    break;
+  }
+  return true;
+}
+
 }  // namespace
 
 void MakeLeaf(Gen& g, int slotNumber, const Code* c) {
@@ -263,7 +299,7 @@ void MakeLeaf(Gen& g, int slotNumber, const Code* c) {
       if (s && (s->allocMarks & 0x01)) {
         o.kind = star ? kOkRegInd : kOkReg;
         o.value = s->allocReg;
-        o.var = (form == 5 || form == 6) ? kNoVar : s->number;
+        o.var = (form == 5 || form == 6 || DeferRegVarEntry(g, c, s, form)) ? kNoVar : s->number;
         return;
       }
       if (star) MakeError(g, "asmLeaf-LocalMem");
