@@ -368,8 +368,10 @@ void AsmLddr(Gen& g) {
   // last word two bytes higher.
   for (AsmOperand* o : {&g.slot[kA1], &g.slot[kRe]}) {
     if (!IsMemOp(*o)) continue;
-    if ((o->size & 3) == 1) IncOffset(g, false, 1, *o);
-    if ((o->size & 3) == 3) IncOffset(g, true, 2, *o);
+    const int moved = (o->size & 3) == 1   ? IncOffset(g, false, 1, *o)
+                      : (o->size & 3) == 3 ? IncOffset(g, true, 2, *o)
+                                           : 0;
+    if (moved) MakeError(g, "incOffset");
   }
   MakeLda(s, g.slot[kA1], src);
   MakeLda(s, g.slot[kRe], dest);

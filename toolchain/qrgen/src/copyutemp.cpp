@@ -13,6 +13,7 @@ namespace qrgen {
 namespace {
 
 constexpr int kFlagNone = 0x100, kFlagReg = 0x200, kFlagBasic = 0x400, kFlagLow7 = 0x800;
+constexpr int kOpLddr = 15;
 
 bool IsLocalVar(const Leaf& l) {
   return IsVarLeaf(l) && !(l.kind & kMemForm) && ((l.kind & (kLocal | kTempClass)) || KindNum(l.kind) == 6) &&
@@ -52,6 +53,7 @@ class CopyUtemp {
   bool pairExtracts(Code* c);
   void exchangePair(Code* c);
   Sym* makeSpillIn(Code* c, bool writeBack, Sym* var);
+  void storeLater();
 
   void twoAddress(Code* c, int depth);
   void add(Code* c);
@@ -76,6 +78,20 @@ bool CopyUtemp::resultInMem(const Leaf& l) const {
 }
 
 Leaf& PosLeaf(Code* c, int pos) { return pos == 0 ? c->re : pos == 1 ? c->a1 : c->a2; }
+
+// Whether the leaf names v, itself or as the base or index of its memory
+// form.
+bool Names(const Leaf& l, const Sym* v) {
+  if ((l.kind & kMemForm) && l.pack) return l.pack->base == v || l.pack->index == v;
+  return IsVarLeaf(l) && l.sym == v;
+}
+
+// Whether a code after c names v (a result through v reads it too).
+bool NamedLater(const Code* c, const Sym* v) {
+  for (const Code* k = c->next; k; k = k->next)
+    if ((HasRe(k) && Names(k->re, v)) || (HasA1(k) && Names(k->a1, v)) || (HasA2(k) && Names(k->a2, v))) return true;
+  return false;
+}
 
 Sym* CopyUtemp::copy(Code* c, int mode, Sym* u, std::uint16_t bits) {
   f_.curCode = c;
@@ -319,6 +335,20 @@ bool CopyUtemp::partVorn(Code* c, int pos) {
   };
   auto spilled = [&](std::uint16_t kind, const Sym* v) { return isLocal(kind, v) && !HoldsReg(v); };
   const Pack* p = l.pack;
+  // With position-independent statics a block move takes the address of
+  // a base+index operand computed in front, and copies through it.
+  int op = OpNum(c->op);
+  if (kn == 26 && g_.picUsage && pos <= 1 && (op == kCargLdir || op == kAargLdir || op == kLdir || op == kOpLddr)) {
+    Sym* u = MakeUtempSize(g_, 7 | ((p->type & 0xFF) << 8));
+    u->allocMarks = static_cast<std::uint16_t>(u->allocMarks | 5 | kAwBasic | kAwMustBasic);
+    Code* address = InsertNewCode(g_, c, true, kAddr, UtempLeaf(u), l);
+    Leaf through = UtempLeaf(u);
+    through.kind |= kIndirect;
+    PosLeaf(c, pos) = through;
+    partVorn(address, 1);
+    rewrote_ = true;
+    return true;
+  }
   bool steps = kn == 23 || kn == 24;
   bool base = spilled(p->baseKind, p->base), index = kn == 26 && spilled(p->indexKind, p->index);
   bool changed = false;
@@ -729,12 +759,11 @@ void CopyUtemp::code(Code* c, int depth) {
   int op = OpNum(c->op);
   if (op >= kJmp) return;
   if (pass_ == 1) {
-    if (HasA1(c)) partVorn(c, 1);
-    if (HasA2(c)) partVorn(c, 2);
-    if (HasRe(c)) partVorn(c, 0);
-    if (HasA1(c)) indirectBase(c, 1, false);
-    if (HasA2(c)) indirectBase(c, 2, false);
-    if (HasRe(c)) indirectBase(c, 0, false);
+    // Each operand position once.
+    const bool a1 = HasA1(c) && partVorn(c, 1), a2 = HasA2(c) && partVorn(c, 2), re = HasRe(c) && partVorn(c, 0);
+    if (HasA1(c) && !a1) indirectBase(c, 1, false);
+    if (HasA2(c) && !a2) indirectBase(c, 2, false);
+    if (HasRe(c) && !re) indirectBase(c, 0, false);
   }
   if (pass_ == 0 && (c->op & kWritesRe) && c->re.kind == kLeafReg) g_.regMask |= RegMapOf(c->re.reg) & kMapXiz;
   // A floating routine writes its result through an address: the answer
@@ -909,6 +938,45 @@ void CopyUtemp::code(Code* c, int depth) {
     copy(c, 0x00);
     rewrote_ = true;
   }
+  // The insertion masks and shifts its value in place: a local that a
+  // later code names is inserted from a copy.
+  if (op == kBfins && (c->a1.kind & kLocal) && IsPlainVarLeaf(c->a1) && NamedLater(c, c->a1.sym)) {
+    copySized(c, 0x11, GetLeafSize(g_, c->a1) & 0xFF, 0);
+    rewrote_ = true;
+  }
+}
+
+// 'x = U' (U a utemp read nowhere after) right before a code that sets x
+// anew without reading it (nor anything through a pointer, which may be
+// x): that code sets U instead, and x takes U after it (the first store
+// was dead).
+void CopyUtemp::storeLater() {
+  for (Code* c = g_.codeHead; c; c = c->next) {
+    Code* n = c->next;
+    if (!n || c->unlinked || n->unlinked || OpNum(c->op) != kAssign || c->a1.kind != kLeafUtemp || !c->a1.sym) continue;
+    const Leaf& x = c->re;
+    Sym* u = c->a1.sym;
+    int nop = OpNum(n->op);
+    if (!IsPlainVarLeaf(x) || (x.sym->word & 0x2020)) continue;
+    if (!(n->op & kWritesRe) || (n->op & kReadsRe) || nop == kCargAddr || nop == kAargAddr || nop >= kJmp ||
+        (n->op & kCall) || !EqualLeaf(n->re, x))
+      continue;
+    if ((HasA1(n) && Names(n->a1, x.sym)) || (HasA2(n) && Names(n->a2, x.sym))) continue;
+    // A read through a pointer may read x: it stays behind the store.
+    if ((HasA1(n) && (n->a1.kind & (kIndirect | kMemForm))) || (HasA2(n) && (n->a2.kind & (kIndirect | kMemForm))))
+      continue;
+    if (LeafClass(g_, x) != LeafClass(g_, c->a1)) continue;
+    if (NamedLater(n, u)) continue;
+    if (g_.opt.traceMode)
+      g_.out.write(";----- Copy Utemp -----\n" + CodeText(g_, false, c) + "\n" + CodeText(g_, false, n) + "\n");
+    DelCode(g_, c);
+    InsCodeAfter(g_, c, n);
+    DelCode(g_, n);
+    n->re = UtempLeaf(u);
+    InsCodeBefore(g_, n, c);
+    if (g_.opt.traceMode) g_.out.write(";-----\n" + CodeText(g_, false, n) + "\n" + CodeText(g_, false, c) + "\n");
+    c = n;
+  }
 }
 
 bool CopyUtemp::run() {
@@ -923,6 +991,7 @@ bool CopyUtemp::run() {
   }
   std::size_t made = f_.utemps.size();
   if (!made) return rewrote_;
+  storeLater();
   for (Sym* u : f_.utemps) u->marks |= 0x04;
   if (g_.opt.traceMode)
     g_.out.printf(";markUtemp : total = %u / make = %u\n", static_cast<unsigned>(f_.utempsMade),

@@ -120,19 +120,29 @@ void AsmFass(Gen& g) {
   int p = FloatPointer(g);
   double v = a1.fvalue;
   Seq s(g);
+  // A part of the value stored at a byte offset into Re.
+  const auto store = [&](std::int32_t at, int size, int reg) {
+    AsmOperand part = re;
+    part.size = static_cast<std::uint8_t>(size);
+    IncOffsetLink(g, s, true, at, 1, kCdLd, part, RegOp(reg));
+  };
   if (re.size == 6) {
-    s.add(kCdLd, RegOp(p), Fimm(0x0145, v)).add(kCdLd, Moved(g, re, 0, 3), RegOp(p));
+    s.add(kCdLd, RegOp(p), Fimm(0x0145, v));
+    store(0, 3, p);
     if (!(v == 0.0)) s.add(kCdLd, RegOp(p), Fimm(0x0245, v));
-    s.add(kCdLd, Moved(g, re, 4, 3), RegOp(p));
+    store(4, 3, p);
     return;
   }
   if (re.size == 7) {
     int w = g.picUsage ? 36 : 40;
-    s.add(kCdLd, RegOp(p), Fimm(0x0146, v)).add(kCdLd, Moved(g, re, 0, 3), RegOp(p));
-    s.add(kCdLd, RegOp(p), Fimm(0x0446, v)).add(kCdLd, Moved(g, re, 4, 3), RegOp(p));
+    s.add(kCdLd, RegOp(p), Fimm(0x0146, v));
+    store(0, 3, p);
+    s.add(kCdLd, RegOp(p), Fimm(0x0446, v));
+    store(4, 3, p);
     AsmOperand high = Fimm(0x0246, v);
     high.size = 2;
-    s.add(kCdLd, RegOp(w), high).add(kCdLd, Moved(g, re, 8, 2), RegOp(w));
+    s.add(kCdLd, RegOp(w), high);
+    store(8, 2, w);
     return;
   }
   MakeError(g, "asmFASS(unknown size)");

@@ -36,9 +36,22 @@ bool Mergeable(const Code* c) {
   return !HasRegisterLeaf(c);
 }
 
-// cmpCode with every leaf identical.
-bool SameCode(const Code* a, const Code* b) {
-  if (a == b || a->op != b->op || !Mergeable(a) || !Mergeable(b)) return false;
+// A call tail merging may keep once: one with its arguments on the stack
+// (a register-argument call is tied to its own argument codes).
+bool MergeableCall(const Code* c) {
+  int n = OpNum(c->op);
+  return !c->unlinked && (n == kCcall || n == kCcalp);
+}
+
+// cmpCode with every leaf identical; calls only where asked (tail merging),
+// with the same argument bytes.
+bool SameCode(const Code* a, const Code* b, bool calls = false) {
+  if (a == b || a->op != b->op) return false;
+  if (calls && MergeableCall(a)) {
+    if (!MergeableCall(b) || a->bytes != b->bytes || HasRegisterLeaf(a) || HasRegisterLeaf(b)) return false;
+  } else if (!Mergeable(a) || !Mergeable(b)) {
+    return false;
+  }
   if (HasRe(a) && !EqualLeaf(a->re, b->re)) return false;
   if (HasA1(a) && !EqualLeaf(a->a1, b->a1)) return false;
   if (HasA2(a) && !EqualLeaf(a->a2, b->a2)) return false;
@@ -242,7 +255,7 @@ class Merger {
       if (i > 0) {
         Block* before = f_.blocks[i - 1];
         Code* last = before->codeLast;
-        if (before->successor == b && !(before->flag & (kBlkJump | kBlkBranch | kBlkCall | kBlkMark)) && last &&
+        if (before->successor == b && !(before->flag & (kBlkJump | kBlkBranch | kBlkMark)) && last &&
             !(last->op & kJumps) && OpNum(last->op) != kSwitch && OpNum(last->op) != kEnd)
           master = before;
       }
@@ -266,11 +279,21 @@ class Merger {
   }
 
  private:
+  // The code before c: in its block, or, for the first code of a block
+  // that only the block before it falls into, that block's last code.
+  static Code* Before(Code* c) {
+    const Block* b = BlockOf(c);
+    if (c != b->codeStart) return c->prev;
+    Code* p = c->prev;
+    if ((b->flag & kBlkLabel) || !p || !BlockOf(p) || OpNum(p->op) == kLab || OpNum(p->op) == kBegin) return nullptr;
+    return p;
+  }
+
   // The last code of a block's own run: before its final jump or END, if
-  // any.
+  // any (in the block before it when the block holds only that).
   static Code* RunEnd(Block* b) {
     Code* c = b->codeLast;
-    if (c && (OpNum(c->op) == kJmp || OpNum(c->op) == kEnd)) c = c == b->codeStart ? nullptr : c->prev;
+    if (c && (OpNum(c->op) == kJmp || OpNum(c->op) == kEnd)) c = Before(c);
     return c;
   }
 
@@ -376,19 +399,21 @@ class Merger {
     Code* start = nullptr;
     Code* masterStart = nullptr;
     int k = 0;
-    while (a && m && BlockOf(a) == e && BlockOf(m) == master && a != m && SameCode(a, m)) {
+    while (a && m && a != m && SameCode(a, m, true)) {
       start = a;
       masterStart = m;
       ++k;
-      a = a == e->codeStart ? nullptr : a->prev;
-      m = m == master->codeStart ? nullptr : m->prev;
+      a = Before(a);
+      m = Before(m);
     }
     // Before the same codes, a run that computes alike from differing
     // variables.
     std::vector<Differ> differ;
-    if (a && m && BlockOf(a) == e && BlockOf(m) == master && a != m && OpNum(a->op) != kLab && OpNum(m->op) != kLab) {
-      std::vector<Code*> da = DefiningRun(a, e), dm = DefiningRun(m, master);
-      if (std::size_t n = differingRun(a, m, e, master, &differ)) {
+    if (a && m && a != m && OpNum(a->op) != kLab && OpNum(m->op) != kLab) {
+      Block* ea = BlockOf(a);
+      Block* em = BlockOf(m);
+      std::vector<Code*> da = DefiningRun(a, ea), dm = DefiningRun(m, em);
+      if (std::size_t n = differingRun(a, m, ea, em, &differ)) {
         start = da[n - 1];
         masterStart = dm[n - 1];
         ++k;
@@ -399,7 +424,7 @@ class Merger {
     // before it serves.
     Code* before = masterStart->prev;
     std::uint16_t label;
-    bool ownLabel = before && OpNum(before->op) == kLab && BlockOf(before) == master;
+    bool ownLabel = before && OpNum(before->op) == kLab && BlockOf(before) == BlockOf(masterStart);
     if (ownLabel && differ.empty()) {
       label = before->label;
     } else {
@@ -446,6 +471,7 @@ class Merger {
       c = next;
     }
     e->flag |= kBlkMark;
+    BlockOf(jump)->flag |= kBlkMark;
   }
 
   Gen& g_;

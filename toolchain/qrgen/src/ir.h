@@ -223,8 +223,10 @@ struct Code {
   int caseCount;
   std::uint16_t defaultLabel;
   std::int32_t defaultValue;  // CONST
-  std::uint16_t varNum;       // LAB: the live register candidates of its block
-  bool unlinked;              // taken out of the list; its links still lead on
+  const char* defaultSymbol;  // CONST: a symbol value, or null
+  std::uint16_t defaultStatic;
+  std::uint16_t varNum;  // LAB: the live register candidates of its block
+  bool unlinked;         // taken out of the list; its links still lead on
 };
 
 // Type records.

@@ -220,6 +220,42 @@ void RegPack(Gen& g, AsmOperand& o, const Pack& p) {
   MakeError(g, "makeRegPack");
 }
 
+const Scope* CodeScope(const Pos* chain) {
+  for (const Pos* p = chain; p; p = p->link)
+    if (p->kind == 1) return p->scope;
+  return nullptr;
+}
+
+// Whether the block of that level declares an auto held in a register.
+bool HasRegVars(const Gen& g, unsigned level) {
+  for (const Sym* s : g.autoArr)
+    if (s && (s->allocMarks & 0x01) && s->scopeLevel == level) return true;
+  return false;
+}
+
+// A register variable written inside a block with register variables of
+// its own that is not the variable's block: its location starts at the
+// first instruction (already made, later in program order) back in its
+// own block, not here.  Answers whether the entry was deferred.
+bool DeferRegVarEntry(Gen& g, const Code* c, const Sym* s, int form) {
+  const int n = OpNum(c->op);
+  if (!g.symbolsOrLines() || (form != 3 && form != 4) || !(c->op & kWritesRe) || n == kDummy || n == 3) return false;
+  const unsigned own = form == 4 ? 1u : s->scopeLevel;
+  bool inner = false;
+  for (const Scope* sc = CodeScope(c->scope); sc && sc->level != own; sc = sc->enclosing)
+    inner |= HasRegVars(g, sc->level);
+  if (!inner) return false;
+  for (AsmCode* a = g.asmHead; a; a = a->next) {
+    const Scope* sc = CodeScope(a->pos);
+    if (!sc || sc->level != own) continue;
+    bool there = false;
+    for (const Pos* p = a->pos; p && p->kind != 1; p = p->link) there |= p->kind == 3 && p->value == s->number;
+    if (!there) PushPos(g, a->pos, 3, s->number);
+    break;
+  }
+  return true;
+}
+
 }  // namespace
 
 void MakeLeaf(Gen& g, int slotNumber, const Code* c) {
@@ -263,7 +299,7 @@ void MakeLeaf(Gen& g, int slotNumber, const Code* c) {
       if (s && (s->allocMarks & 0x01)) {
         o.kind = star ? kOkRegInd : kOkReg;
         o.value = s->allocReg;
-        o.var = (form == 5 || form == 6) ? kNoVar : s->number;
+        o.var = (form == 5 || form == 6 || DeferRegVarEntry(g, c, s, form)) ? kNoVar : s->number;
         return;
       }
       if (star) MakeError(g, "asmLeaf-LocalMem");
@@ -311,39 +347,65 @@ void MakeLeaf(Gen& g, int slotNumber, const Code* c) {
   }
 }
 
-void IncOffset(Gen& g, bool up, std::int32_t amount, AsmOperand& o) {
-  if (amount == 0) return;
+int IncOffset(Gen& g, bool up, std::int32_t amount, AsmOperand& o) {
+  if (amount == 0) return 0;
   if (!IsMemOp(o)) MakeError(g, "incAddr");
   std::int32_t delta = up ? amount : -amount;
   switch (o.kind) {
     case kOkRegInd:
       o.kind = kOkRegDisp;
       o.second = delta;
-      return;
+      return 0;
+    case kOkRegReg:
+      return kOkRegReg;  // no displacement: the caller moves the base register
     case kOkAbs:
     case kOkIzDisp:
     case kOkSpDisp:
       o.value += delta;
-      return;
+      return 0;
     case kOkRegDisp:
     case kOkSymOff:
     case kOkStatOff:
     case 0x1887:
     case 0x2887:
       o.second += delta;
-      return;  // operands are copied whole: no record is shared
+      return 0;  // operands are copied whole: no record is shared
     case kOkSym:
       o.kind = kOkSymOff;
       o.second = delta;
-      return;
+      return 0;
     case kOkStat:
       o.kind = kOkStatOff;
       o.second = delta;
-      return;
+      return 0;
     default:
       std::fprintf(g.err, "Can't covert type = $%lX\n", static_cast<unsigned long>(o.kind));
       MakeError(g, "incOffset");
   }
+}
+
+void IncOffsetLink(Gen& g, Seq& s, bool up, std::int32_t amount, int n, std::uint16_t code, AsmOperand op1,
+                   AsmOperand op2) {
+  AsmOperand& o = n == 1 ? op1 : op2;
+  const auto refuse = [&](const char* text) {
+    if (g.curCode) g.out.write(CodeText(g, false, g.curCode) + "\n");
+    std::fprintf(g.err, "incOffsetLink : type = %X\n", static_cast<unsigned>(o.kind));
+    g.msg.put(754, text);
+    throw RunStop{1};
+  };
+  if (amount == 0) {
+    s.add(code, op1, op2);
+    return;
+  }
+  if (!IsMemOp(o)) refuse("incOffset(not memory)");
+  const std::uint16_t answer = static_cast<std::uint16_t>(IncOffset(g, up, amount, o));
+  if (answer == 0) {
+    s.add(code, op1, op2);
+    return;
+  }
+  if (answer != kOkRegReg) refuse("incOffsetLink");
+  const std::int32_t delta = up ? amount : -amount;
+  s.adjust(delta, o.value).add(code, op1, op2).adjust(-delta, o.value);
 }
 
 bool VolatilePlace(const Leaf& l) {

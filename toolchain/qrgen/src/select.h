@@ -71,7 +71,9 @@ int GetSizeReg(Gen& g, int r, int size);
 int GetTypeSize(Gen& g, int size);
 int MakeAsmSize(Gen& g, const Leaf& l);
 void MakeLeaf(Gen& g, int slot, const Code* c);
-void IncOffset(Gen& g, bool up, std::int32_t amount, AsmOperand& o);
+// Moves a memory operand by amount bytes; answers kOkRegReg, the operand
+// unchanged, for register plus register, else 0.
+int IncOffset(Gen& g, bool up, std::int32_t amount, AsmOperand& o);
 bool SameLeaf(const Leaf& a, const Leaf& b);
 // Whether the leaf is a volatile object (itself, or through its pointer or memory form's base).
 bool VolatilePlace(const Leaf& l);
@@ -129,6 +131,11 @@ class Seq {
   int unwinding_;
   std::vector<Item> items_;
 };
+
+// Adds the instruction with operand n (1 or 2) moved by amount bytes; a
+// register plus register operand has its base register moved around it.
+void IncOffsetLink(Gen& g, Seq& s, bool up, std::int32_t amount, int n, std::uint16_t code, AsmOperand op1,
+                   AsmOperand op2);
 
 // The assembler-level optimiser, run once over the finished list.
 void AsmOpt(Gen& g);

@@ -341,10 +341,9 @@ void AsmBfins(Gen& g) {
   if (cw == 32 && !IsRegOp(re)) {
     AsmOperand high = re;
     high.size = 2;
-    IncOffset(g, true, 2, high);
     AsmOperand low = re;
     low.size = 2;
-    s.add(kCdAnd, high, mask((~place >> 16) & 0xFFFF, 2));
+    IncOffsetLink(g, s, true, 2, 1, kCdAnd, high, mask((~place >> 16) & 0xFFFF, 2));
     s.add(kCdAnd, low, mask(~place & 0xFFFF, 2));
   } else {
     s.add(kCdAnd, re, mask(~place & containerMask, re.size));

@@ -227,6 +227,8 @@ void AsmSwitch(Gen& g, int op) {
     if (isConst) {
       SwitchCase d{};
       d.value = c->defaultValue;
+      d.symbol = c->defaultSymbol;
+      d.staticNumber = c->defaultStatic;
       put(d);
     }
   }

@@ -22,6 +22,13 @@ struct CaseCode {
 
 Leaf& PositionLeaf(Code* c, int pos) { return pos == 0 ? c->re : pos == 1 ? c->a1 : c->a2; }
 
+// The address of a static or outside variable: a constant of the table.
+bool IsStaticAddress(const Leaf& l) {
+  return IsVarLeaf(l) && (l.kind & kAddressOf) && (l.kind & kStaticStorage) && !(l.kind & kIndirect);
+}
+
+bool IsTableConstant(const Leaf& l) { return IsIntConstLeaf(l) || IsStaticAddress(l); }
+
 // The element type code that holds [low, high].
 int ElementType(std::int64_t low, std::int64_t high) {
   if (low >= -128 && high <= 127) return 1;
@@ -32,7 +39,10 @@ int ElementType(std::int64_t low, std::int64_t high) {
   return 7;
 }
 
-std::int64_t ConstValue(const Leaf& l) {
+// The value of a constant; an address stands for the whole range of its
+// type (32 bits, unsigned).
+std::int64_t ConstValue(const Leaf& l, bool highest = false) {
+  if (IsStaticAddress(l)) return highest ? 0xFFFFFFFFll : 0;
   int tc = ConstTypeCode(l.kind);
   if ((tc & 4) && !IsFloatCode(tc)) {
     switch (tc & 3) {
@@ -97,8 +107,15 @@ class Table {
       exit = JumpLabel(after);
     else if (!toEnd)
       return false;
+    // With the end as exit one target may go on to a label right before
+    // an END: the others jump there.
+    std::uint16_t endLabel = 0;
     for (const CaseCode& t : targets) {
       int n = OpNum(t.after->op);
+      if (toEnd && n == kLab && !endLabel && t.after->next && OpNum(t.after->next->op) == kEnd) {
+        endLabel = t.after->label;
+        continue;
+      }
       if (toEnd ? n != kEnd : !((n == kLab || n == kJmp) && (n == kLab ? t.after->label : JumpLabel(t.after)) == exit))
         return false;
     }
@@ -107,13 +124,13 @@ class Table {
     int pos = -1;
     for (int p = 0; p < 3 && pos < 0; ++p) {
       if ((p == 0 && !(first->op & kWritesRe)) || (p == 1 && !HasA1(first)) || (p == 2 && !HasA2(first))) continue;
-      if (IsIntConstLeaf(PositionLeaf(first, p))) pos = p;
+      if (IsTableConstant(PositionLeaf(first, p))) pos = p;
     }
     if (pos <= 0 || OpNum(first->op) >= kJmp || (first->op & kCall) || !(first->op & kWritesRe)) return false;
     if ((first->op & kReadsRe) || !IsVarLeaf(first->re)) return false;
     for (const CaseCode& t : targets) {
       Code* c = t.code;
-      if (c->op != first->op || !IsIntConstLeaf(PositionLeaf(c, pos))) return false;
+      if (c->op != first->op || !IsTableConstant(PositionLeaf(c, pos))) return false;
       for (int p = 0; p < 3; ++p) {
         if (p == pos || (p == 1 && !HasA1(c)) || (p == 2 && !HasA2(c))) continue;
         if (!EqualLeaf(PositionLeaf(c, p), PositionLeaf(first, p))) return false;
@@ -123,20 +140,39 @@ class Table {
     if (first->re.sym == s_->re.sym) return false;
     std::int64_t low = std::numeric_limits<std::int64_t>::max(), high = std::numeric_limits<std::int64_t>::min();
     for (const CaseCode& t : targets) {
-      std::int64_t v = ConstValue(PositionLeaf(t.code, pos));
-      low = std::min(low, v);
-      high = std::max(high, v);
+      const Leaf& v = PositionLeaf(t.code, pos);
+      low = std::min(low, ConstValue(v));
+      high = std::max(high, ConstValue(v, true));
     }
     int element = ElementType(low, high);
     if (g_.opt.sizeOptLevel && (element & 3) == 3 && s_->caseCount > 2 * static_cast<int>(targets.size())) return false;
+    if (endLabel) {
+      toEnd = false;
+      exit = endLabel;
+    }
     rewrite(targets, pos, element, withDefault, toEnd, exit);
     return true;
   }
 
-  std::int32_t valueOf(const std::vector<CaseCode>& targets, std::uint16_t label, int pos) {
-    for (const CaseCode& t : targets)
-      if (t.label == label) return PositionLeaf(t.code, pos).value;
-    return 0;
+  // Sets the table entry of the target of label: a number, or the name of
+  // the symbol or static whose address it is.
+  void entryOf(const std::vector<CaseCode>& targets, std::uint16_t label, int pos, std::int32_t& value,
+               const char*& symbol, std::uint16_t& staticNumber) {
+    value = 0;
+    symbol = nullptr;
+    staticNumber = 0;
+    for (const CaseCode& t : targets) {
+      if (t.label != label) continue;
+      const Leaf& l = PositionLeaf(t.code, pos);
+      if (!IsStaticAddress(l)) {
+        value = l.value;
+      } else if (KindNum(l.kind) == 1) {
+        symbol = l.sym->name;
+      } else {
+        staticNumber = l.sym->sNumber;
+      }
+      return;
+    }
   }
 
   void rewrite(const std::vector<CaseCode>& targets, int pos, int element, bool withDefault, bool toEnd,
@@ -148,7 +184,8 @@ class Table {
     // The tail: the first case's code on the loaded constant, then the exit.
     Leaf operand = ul;
     Code* at = s_;
-    int operandType = ConstTypeCode(PositionLeaf(first, pos).kind);
+    const Leaf& constant = PositionLeaf(first, pos);
+    int operandType = IsStaticAddress(constant) ? 7 : ConstTypeCode(constant.kind);
     if ((operandType & 3) != (element & 3) && !IsFloatCode(operandType)) {
       Sym* w = MakeUtempSize(g_, operandType);
       at = InsertNewCode(g_, at, false, kConv, UtempLeaf(w), ul);
@@ -178,16 +215,15 @@ class Table {
     }
     for (SwitchRange* r = s_->ranges; r; r = r->next)
       for (int i = 0; i < r->count; ++i) {
-        r->cases[i].value = valueOf(targets, r->cases[i].label, pos);
-        r->cases[i].symbol = nullptr;
-        r->cases[i].staticNumber = 0;
-        r->cases[i].label = target;
+        SwitchCase& sc = r->cases[i];
+        entryOf(targets, sc.label, pos, sc.value, sc.symbol, sc.staticNumber);
+        sc.label = target;
       }
     s_->op = OpWord(withDefault ? kConst : kSwconst);
     s_->a1 = value;
     s_->re = ul;
     if (withDefault) {
-      s_->defaultValue = valueOf(targets, s_->defaultLabel, pos);
+      entryOf(targets, s_->defaultLabel, pos, s_->defaultValue, s_->defaultSymbol, s_->defaultStatic);
       s_->defaultLabel = target;
     }
   }

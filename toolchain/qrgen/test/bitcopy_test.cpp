@@ -117,3 +117,35 @@ TEST(QrgenBitFields, ACopyBetweenTwoExtractionsMovesInFront) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// A field inserted from an auto that a later code reads again is inserted
+// from a copy (the insertion masks and shifts its value in place); the
+// auto's last use inserts it straight.
+TEST(QrgenBitFields, AnInsertedAutoReadLaterIsInsertedFromACopy) {
+  const std::string decls = "\tI1,\"v\",6,1,1\n\tI2,\"w\",6,1,1\n\tI3,\"s\",6,1,1\n";
+  for (bool readLater : {true, false}) {
+    Selection s(FunctionUnit('c', {}, decls, ""), {"-O1"});
+    Sym* v = s.autoVar(1);
+    Sym* w = s.autoVar(2);
+    Sym* target = s.autoVar(3);
+    Code* insert = s.code(kBfins, Selection::var(target), Selection::var(v));
+    insert->bfWidth = 3;
+    insert->bfContainer = 16;
+    insert->bfUnsigned = 1;
+    s.code(kAssign, Selection::var(w), Selection::var(readLater ? v : w));
+    qrgen::CopyUtempPass(s.gen(), 0);
+    if (readLater) {
+      EXPECT_NE(insert->a1.sym, v);
+      EXPECT_EQ(insert->a1.sym->kind, qrgen::SymKind::kTemp);
+      ASSERT_NE(insert->prev, nullptr);
+      EXPECT_EQ(insert->prev->a1.sym, v);
+      EXPECT_EQ(insert->prev->re.sym, insert->a1.sym);
+    } else {
+      EXPECT_EQ(insert->a1.sym, v);
+    }
+  }
+}
+
+}  // namespace qrgen_test

@@ -77,4 +77,31 @@ TEST(QrgenHeadMerge, TheSameLastCodesBeforeTwoReturnsStayOnce) {
   EXPECT_TRUE(Contains(trace, ";Tail-Merge ;   :   |@_g(SINT) = # 1")) << trace;
 }
 
+// Calls at the end of arms stay once, with the codes after them; their
+// arguments are pushed in each arm, which then jumps to the call.  Calls
+// to other routines or with other argument bytes stay in their arms.
+TEST(QrgenHeadMerge, TheSameLastCallsStayOnce) {
+  std::string trace;
+  L codes = Merged(IfElse("=,I1,#1\nCCALL,@_f,#0\n", "=,I1,#2\nCCALL,@_f,#0\n") + "=,@_g,I2\n", &trace);
+  EXPECT_EQ(codes, (L{"L1 BNE I3(SINT),# 0", "I1(SINT) = # 1", "JMP,L3", "LAB,L1", "I1(SINT) = # 2", "LAB,L3",
+                      " CCALL @_f(64) #0", "LAB,L2", "@_g(SINT) = I2(SINT)"}))
+      << testing::PrintToString(codes);
+  EXPECT_TRUE(Contains(trace, ";Tail-Merge ;   :   | CCALL @_f(64) #0")) << trace;
+  codes = Merged(IfElse("=,I1,#1\nCARG,I1\nCCALL,@_f,#2\n", "=,I1,#2\nCARG,I1\nCCALL,@_f,#2\n") + "=,@_g,I2\n");
+  EXPECT_EQ(codes, (L{"L1 BNE I3(SINT),# 0", "I1(SINT) = # 1", "CARG I1(SINT) #2", "JMP,L3", "LAB,L1", "I1(SINT) = # 2",
+                      "CARG I1(SINT) #2", "LAB,L3", " CCALL @_f(64) #2", "LAB,L2", "@_g(SINT) = I2(SINT)"}))
+      << testing::PrintToString(codes);
+  const struct {
+    const char* what;
+    std::string body;
+  } kept[] = {
+      {"other routines", IfElse("=,I1,#1\nCCALL,@_f,#0\n", "=,I1,#2\nCCALL,@_h,#0\n")},
+      {"other argument bytes", IfElse("CARG,I1\nCCALL,@_f,#2\n", "CARG,I1\nCARG,I1\nCCALL,@_f,#4\n")},
+  };
+  for (const auto& c : kept) {
+    L out = Merged(c.body + "=,@_g,I2\n");
+    EXPECT_EQ(std::count(out.begin(), out.end(), "JMP,L2"), 1) << c.what << "\n" << testing::PrintToString(out);
+  }
+}
+
 }  // namespace qrgen_test

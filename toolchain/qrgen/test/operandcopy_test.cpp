@@ -1,5 +1,7 @@
 // Operand copies of the exchange pair and of a floating routine's result
 // that is the function's answer.
+#include <algorithm>
+
 #include "fixture.h"
 
 namespace qrgen_test {
@@ -60,6 +62,18 @@ TEST_F(QrgenOperandCopy, FloatingResultForTheAnswerIsWrittenToMemoryFirst) {
       << o.codes;
   EXPECT_EQ(o.instructions, (L{"\tlda\tXBC,XSP+0x8", "\tlda\tXDE,XSP+0xc", "\tld\tXWA,XSP", "\tcal\t._fmul_f",
                                "\tld\tXHL,(XSP)", "\tinc\t0x4,XSP", "\tret"}))
+      << Joined(o.instructions);
+}
+
+// g = a + b; g = 5: the sum is built in a utemp and stored; the second
+// store sets the utemp instead and g is stored once, after it.
+TEST_F(QrgenOperandCopy, AStoreOfAUtempThatTheNextCodeOverwritesMovesBehindIt) {
+  Out o = compile("\t64,x,\"f\",c,6,2\n\t,\"a\",6,1\n\t,\"b\",6,1\n",
+                  "\t@_g,\"g\",6,4,0,3,2\n+,P1,P2,@_g\n=,@_g,#5\n=,A,#0\n");
+  EXPECT_TRUE(Contains(o.codes, "|T0(SINT) = # 5\r\n;   :   |@_g(SINT) = T0(SINT)")) << o.codes;
+  EXPECT_EQ(std::count_if(o.instructions.begin(), o.instructions.end(),
+                          [](const std::string& l) { return l.find("(_g)") != std::string::npos; }),
+            1)
       << Joined(o.instructions);
 }
 

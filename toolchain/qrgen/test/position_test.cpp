@@ -1,6 +1,7 @@
 // Source positions and block scopes on the written instructions: line and
 // file directives through an include, block markers of nested blocks, the
 // register records of block variables, and what the assembler makes of it.
+#include <algorithm>
 #include <regex>
 
 #include "fixture.h"
@@ -368,6 +369,81 @@ TEST_F(QrgenPositions, ACallsResultVariableStartsAtTheCall) {
   auto next = std::find(call, lines.end(), "\tline \"\",8,10,0");
   ASSERT_NE(next, lines.end()) << r.out;
   EXPECT_EQ(std::count(call, next, "\tsymbol_a \"\",9,0,38"), 0) << "r's record ends before its next line\n" << r.out;
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+namespace {
+
+// The front end's text for
+//   int g1, g2;
+//   int f(int n)
+//   {
+//       int x;
+//       {   int y = n + g1;
+//
+//           x = y + 1;
+//           g1 = y;
+//       }
+//       g2 = x;
+//       return x + n;
+//   }
+const char kOuterSetInsideText[] = R"(FILE,C:\src\prog.c
+LINE,1
+	@_g1,"g1",6,4,0,3,2
+	@_g2,"g2",6,4,0,3,2
+LINE,2,1
+{,1
+BEGIN,f
+	64,x,"f",c,6,1
+	,"n",6,1
+	@_f,"f",64,4,1,3,0
+	I1,"x",6,1,1
+LINE,5,3
+{,2
+	I2,"y",6,1,2
+LINE,5,19
+	T1,6
++,P1,@_g1,T1
+=,I2,T1
+LINE,7,14
+	T2,6
++,I2,#1,T2
+=,I1,T2
+LINE,8,11
+=,@_g1,I2
+LINE,9,3
+},2
+LINE,10,9
+=,@_g2,I1
+LINE,11,15
+	T3,6
++,I1,P1,T3
+=,A,T3
+END,f
+LINE,12,1
+END,f
+},1
+)";
+
+}  // namespace
+
+// x is set inside the block of y, which holds a register variable: x's
+// register record starts at the first instruction back in x's own block
+// (after the inner block's end), while y's starts where y is set.
+TEST_F(QrgenPositions, AnOuterVariableSetInsideABlockWithRegisterVariablesStartsBackInItsBlock) {
+  Result r = run({"-O2", "-g"}, kOuterSetInsideText);
+  ASSERT_EQ(r.status, 0) << r.err;
+  L text = Lines(r.out);
+  auto at = [&](const std::string& line) { return std::find(text.begin(), text.end(), line) - text.begin(); };
+  const auto xStarts = at("\tsymbol_a \"\",9,1,38"), yStarts = at("\tsymbol_a \"\",9,2,34");
+  const auto innerEnds = at("\tsymbol_b \"f\",4,9,2"), store = at("\tld\t(_g2),HL");
+  ASSERT_LT(store, static_cast<long>(text.size())) << r.out;
+  EXPECT_GT(xStarts, innerEnds) << r.out;
+  EXPECT_EQ(xStarts + 1, store) << r.out;
+  EXPECT_EQ(text[static_cast<std::size_t>(yStarts + 1)], "\tld\tBC,WA") << r.out;
 }
 
 }  // namespace qrgen_test

@@ -744,3 +744,78 @@ TEST(QrgenSelect, MemoryFormOperands) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// A floating constant stored through base plus index: the parts after the
+// first go through the base register moved around the store (the form has
+// no displacement of its own), and the register is set back after it.
+TEST(QrgenSelect, FloatingConstantThroughBasePlusIndex) {
+  const std::string decls = "\tI1,\"p\",18,1,1\n\tI2,\"i\",6,1,1\n";
+  const struct {
+    int type;
+    L stores;
+  } cases[] = {
+      {0x09,
+       {"ld XIX,fimdl(1.5)", "ld (XIY+BC),XIX", "ld XIX,fimdh(1.5)", "inc 0x4,XIY", "ld (XIY+BC),XIX", "dec 0x4,XIY"}},
+      {0x0A,
+       {"ld XIX,fimxl(1.5)", "ld (XIY+BC),XIX", "ld XIX,fimxm(1.5)", "inc 0x4,XIY", "ld (XIY+BC),XIX", "dec 0x4,XIY",
+        "ld IX,fimxh(1.5)", "inc 0x8,XIY", "ld (XIY+BC),IX", "dec 0x8,XIY"}},
+  };
+  for (const auto& c : cases) {
+    Selection s(FunctionUnit('c', {}, decls, ""));
+    s.reg(s.autoVar(1), kRegXIY);
+    s.reg(s.autoVar(2), 34);  // BC
+    qrgen::Pack pack;
+    pack.type = static_cast<std::uint8_t>(c.type);
+    pack.baseKind = qrgen::kLeafAuto;
+    pack.base = s.autoVar(1);
+    pack.indexKind = qrgen::kLeafAuto;
+    pack.index = s.autoVar(2);
+    Leaf v;
+    v.kind = 0x0094;
+    v.fvalue = 1.5;
+    s.code(kFass, PackLeaf(qrgen::kLeafBaseIndex, &pack), v);
+    L out = s.select();
+    auto at = std::search(out.begin(), out.end(), c.stores.begin(), c.stores.end());
+    EXPECT_NE(at, out.end()) << Joined(out);
+  }
+}
+
+}  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// With position-independent statics in the function, a block copy from a
+// static's element (base plus index) copies through the element's address
+// computed in front; without them it copies from the operand itself.
+TEST(QrgenSelect, BlockCopyFromAStaticElementUnderPositionIndependence) {
+  const std::string decls = "\tS1,\"s\",6,3,0,3,1\n\tI1,\"i\",6,1,1\n\tI2,\"v\",6,1,1\n";
+  for (bool pic : {true, false}) {
+    Selection s(FunctionUnit('c', {}, decls, ""));
+    Gen& g = s.gen();
+    s.reg(s.autoVar(1), 34);  // BC
+    s.mem(s.autoVar(2));
+    qrgen::Pack pack;
+    pack.type = 2;
+    pack.baseKind = qrgen::kLeafStatic | qrgen::kAddressOf;
+    pack.base = g.statics;
+    pack.indexKind = qrgen::kLeafAuto;
+    pack.index = s.autoVar(1);
+    Code* copy = s.code(qrgen::kLdir, Selection::var(s.autoVar(2)), PackLeaf(qrgen::kLeafBaseIndex, &pack));
+    copy->bytes = 2;
+    g.picUsage = pic ? 1 : 0;
+    qrgen::CopyUtempPass(g, 1);
+    if (!pic) {
+      EXPECT_EQ(copy->a1.pack, &pack);
+      continue;
+    }
+    ASSERT_NE(copy->prev, nullptr);
+    EXPECT_EQ(qrgen::OpNum(copy->prev->op), qrgen::kAddr);
+    EXPECT_EQ(copy->prev->a1.pack, &pack);
+    EXPECT_TRUE(copy->a1.kind & qrgen::kIndirect);
+    EXPECT_EQ(copy->a1.sym, copy->prev->re.sym);
+  }
+}
+
+}  // namespace qrgen_test

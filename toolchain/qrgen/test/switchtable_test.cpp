@@ -104,3 +104,92 @@ TEST_F(QrgenSwitchTable, TheFirstCodeAllCasesShareMovesInFrontOfTheSwitch) {
 }
 
 }  // namespace qrgen_test
+
+#include "flow_fixture.h"
+#include "optpasses.h"
+
+namespace qrgen_test {
+
+namespace {
+
+// switch (a) { case 0..7: p = stored[k]; <exit> default: p = 0; } with the
+// exit a jump to L21 (jumps true) or the function's end, the default going
+// on to L21 and the end (where b == 0 jumps first).  Stores of variables take their addresses.
+std::unique_ptr<FlowUnit> AddressCases(const std::vector<std::string>& stored, bool jumps) {
+  std::string body =
+      "\t@_a,\"a\",6,4,0,3,2\n\t@_b,\"b\",6,4,0,3,2\n\tS1,\"s\",6,3,0,3,1\n\t@_p,\"p\",18,4,0,3,2\n"
+      "\tT1,6\n\tT2,6\n\tT3,6\n==,P2,#0,T3\nTRUE,T3,,L21\n=,T1,P1\nJMP,L20\n";
+  for (std::size_t i = 0; i < stored.size(); ++i)
+    body += "LAB,L" + std::to_string(i + 1) + "\n=,@_p," + stored[i] + (jumps ? "\nJMP,L21\n" : "\nEND,f\n");
+  body += "LAB,L9\n=,@_p,#LU0\nLAB,L21\nEND,f\nLAB,L20\n";
+  for (std::size_t i = 0; i < stored.size(); ++i)
+    body += "==,T1,#" + std::to_string(i) + ",T2\nTRUE,T2,,L" + std::to_string(i + 1) + "\n";
+  return std::make_unique<FlowUnit>(body + "JMP,L9\n", std::vector<std::string>{"-O2"});
+}
+
+// Runs switchToTable on the unit; answers the table load, or null.
+qrgen::Code* TableOf(FlowUnit& u) {
+  EXPECT_EQ(u.status(), 0) << u.messages();
+  qrgen::Code* table = nullptr;
+  int status = u.guard([&] {
+    qrgen::Gen& g = u.gen();
+    qrgen::PreOptBranch(g);
+    for (qrgen::Code* c = g.codeHead; c; c = c->next)
+      if (c->re.sym && c->re.sym->name && std::string(c->re.sym->name) == "_p" && (c->a1.kind & qrgen::kVariable)) {
+        c->op = qrgen::OpWord(qrgen::kAssign);
+        c->a1.kind |= qrgen::kAddressOf;
+      }
+    qrgen::MakeBlock(g, false);
+    qrgen::SwitchToTable(g);
+    for (qrgen::Code* c = g.codeHead; c; c = c->next)
+      if (qrgen::OpNum(c->op) == qrgen::kConst) table = c;
+  });
+  EXPECT_EQ(status, 0) << u.messages();
+  return table;
+}
+
+}  // namespace
+
+// Cases that store the addresses of outside variables and of a static (the
+// default a number) become a load from a table of long entries that name
+// them.
+TEST(QrgenSwitchTableAddresses, AddressesOfStaticsBecomeTableEntries) {
+  const std::vector<std::string> stored = {"@_a", "S1", "@_b", "@_a", "S1", "@_b", "@_a", "S1"};
+  std::unique_ptr<FlowUnit> u = AddressCases(stored, true);
+  qrgen::Code* sw = TableOf(*u);
+  ASSERT_NE(sw, nullptr) << testing::PrintToString(u->codes());
+  ASSERT_NE(sw->ranges, nullptr);
+  ASSERT_EQ(sw->ranges->count, 8);
+  for (int i = 0; i < 8; ++i) {
+    const qrgen::SwitchCase& sc = sw->ranges->cases[i];
+    if (stored[i][0] == 'S') {
+      EXPECT_EQ(sc.symbol, nullptr) << i;
+      EXPECT_EQ(sc.staticNumber, 1) << i;
+    } else {
+      ASSERT_NE(sc.symbol, nullptr) << i;
+      EXPECT_EQ(std::string(sc.symbol), stored[i].substr(1)) << i;
+    }
+  }
+  EXPECT_EQ(sw->defaultSymbol, nullptr);
+  EXPECT_EQ(sw->defaultValue, 0);
+  // A long table: an address takes the whole range of its 32 bits.
+  EXPECT_EQ(sw->re.sym->word & 0x0F, 7) << testing::PrintToString(u->codes());
+}
+
+// Cases that end the function: one of them (the default) may go on to a
+// label right before the end, and the table load then jumps to that label.
+TEST(QrgenSwitchTableAddresses, CasesEndingTheFunctionMayShareOneLabelBeforeTheEnd) {
+  std::unique_ptr<FlowUnit> u = AddressCases({"#5", "#9", "#7", "#3", "#11", "#2", "#8", "#4"}, false);
+  qrgen::Code* sw = TableOf(*u);
+  ASSERT_NE(sw, nullptr) << testing::PrintToString(u->codes());
+  // The label b == 0 jumps to (renumbered by the jump clean-up).
+  L codes = u->codes();
+  ASSERT_FALSE(codes.empty());
+  const std::string label = codes[0].substr(0, codes[0].find(' '));
+  auto at = std::find(codes.begin(), codes.end(), "@_p(SCHAR F*) = U1(0)");
+  ASSERT_NE(at, codes.end()) << testing::PrintToString(codes);
+  ASSERT_NE(at + 1, codes.end());
+  EXPECT_EQ(at[1], "JMP," + label) << testing::PrintToString(codes);
+}
+
+}  // namespace qrgen_test

@@ -298,9 +298,13 @@ void Listing::symbolTable() {
     bool module = false;
   };
   std::vector<Entry> entries;
-  for (auto& sec : a_.symbols.sections())
-    if (sec.attributes != 0) entries.push_back({sec.name, nullptr, &sec});
+  // The count of user symbols takes the section names in too.
   long count = 0;
+  for (auto& sec : a_.symbols.sections())
+    if (sec.attributes != 0) {
+      entries.push_back({sec.name, nullptr, &sec});
+      ++count;
+    }
   for (SymbolEntry* s : a_.symbols.chainOrder()) {
     if (s->kind == kSymDeleted || s->kind == kSymLocation || s->kind == kSymPublicDeclared ||
         s->kind == kSymReferenced || (s->kind == kSymExtern && !s->referenced))

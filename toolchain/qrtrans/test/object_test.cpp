@@ -445,7 +445,8 @@ TEST_F(QrtransListing, CrossReference) {
             std::string::npos)
       << lst;
   EXPECT_EQ(lst.find("unused"), lst.find(" EXTERN unused") + 8);  // only in the statement's line
-  EXPECT_NE(lst.find("\r\n\r\nTOTAL\r\n    2 user defined symbol(s)\r\n    1 unreferenced external symbol(s)\r\n"),
+  // The section, sym and the module.
+  EXPECT_NE(lst.find("\r\n\r\nTOTAL\r\n    3 user defined symbol(s)\r\n    1 unreferenced external symbol(s)\r\n"),
             std::string::npos)
       << lst;
 }
