@@ -121,7 +121,8 @@ void SECEditCoreImpl::ResetView() {
     LOGFONTA lf;
     MakeBufferFont(&lf, dc);
     wnd->ReleaseDC(dc);
-    SetFont(&lf);
+    // The reset paints when it sets the scroll position below.
+    ApplyFont(&lf);
   }
 
   SetScrollRangeEx(SB_VERT, 0, edit->m_lineCount - 1, m_bRedraw);

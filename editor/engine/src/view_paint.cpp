@@ -517,6 +517,14 @@ void SECEditCoreImpl::DrawLineMarks(CDC* dc, RECT* margin, EditLine* line) {
 // ------------------------------------------------------------ fonts
 
 void SECEditCoreImpl::SetFont(LOGFONTA* lf) {
+  ApplyFont(lf);
+  if (EditWnd()->GetSafeHwnd()) {
+    EnsureCaretVisible();
+    RepaintNow(FALSE);
+  }
+}
+
+void SECEditCoreImpl::ApplyFont(LOGFONTA* lf) {
   SECEdit* edit = GetEdit();
   CWnd* wnd = EditWnd();
   lf->lfPitchAndFamily |= 0x31;
@@ -555,7 +563,7 @@ void SECEditCoreImpl::SetFont(CFont* font, BOOL redraw) {
   if (font == nullptr) return;
   LOGFONTA lf{};
   font->GetLogFont(&lf);
-  SetFont(&lf);
+  ApplyFont(&lf);
   if (redraw && EditWnd()->GetSafeHwnd()) {
     EnsureCaretVisible();
     RepaintNow(FALSE);

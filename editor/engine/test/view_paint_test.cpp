@@ -148,6 +148,25 @@ TEST_F(PaintTest, AHighlightedBraceKeepsItsColoursInsideAString) {
   EXPECT_EQ(last->textColor, kCommentGreen);
 }
 
+TEST_F(PaintTest, AFontFromADescriptionRepaintsAndAFontObjectOnlyWhenAsked) {
+  Load(std::string(300, 'x') + "\r\nshort");
+  view().m_nCaretCol = 250;
+  LOGFONTA lf{};
+  view().m_font.GetLogFont(&lf);
+  // The font object without redraw changes the metrics and paints nothing.
+  CFont font;
+  ASSERT_TRUE(font.CreateFontIndirect(&lf));
+  zgdi::ClearWindowRecording(view().GetSafeHwnd());
+  view().SetFont(&font, FALSE);
+  EXPECT_EQ(CountKind(zgdi::WindowRecording(view().GetSafeHwnd()), zgdi::DrawOp::Text), 0);
+  EXPECT_EQ(view().m_nLeftCol, 0);
+  // The description always brings the caret into view and paints at once.
+  zgdi::ClearWindowRecording(view().GetSafeHwnd());
+  view().SetFont(&lf);
+  EXPECT_GT(view().m_nLeftCol, 0);
+  EXPECT_GT(CountKind(zgdi::WindowRecording(view().GetSafeHwnd()), zgdi::DrawOp::Text), 0);
+}
+
 TEST_F(PaintTest, LineNumbersUseTheBufferFormats) {
   Load("one\r\ntwo\r\nthree");
   view().ShowLineNumbers(TRUE, FALSE);
