@@ -245,4 +245,38 @@ TEST_F(GuiEditor, TheStatusBarFollowsTheCaretAndReadsReadyWhenIdle) {
   shot("clicked");
 }
 
+// A box selection made with Alt and the mouse on one line shows on that
+// line only; the lines below keep their look.
+TEST_F(GuiEditor, ABoxSelectionOnOneLineShowsOnThatLineOnly) {
+  // Window managers take Alt with a drag to move the window.
+  if (managed()) GTEST_SKIP() << "Alt+drag belongs to the window manager";
+  const auto frame = openMain();
+  ASSERT_TRUE(frame) << output();
+  std::optional<gui::Item> rows[4];
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const gui::Item& i : t.items)
+          if (i.kind == "editline" && i.index >= 1 && i.index <= 3 && t.isDescendant(frame->hwnd, i.window))
+            rows[i.index] = i;
+        return rows[1] && rows[2] && rows[3];
+      },
+      "lines 1 to 3 shown"));
+  // The lines' text area, as far as the text of line 1 reaches.
+  auto area = [&](int n) {
+    return gui::Rect{rows[n]->rect.left, rows[n]->rect.top, rows[n]->rect.left + 120, rows[n]->rect.bottom};
+  };
+  const std::string line1 = pixelsIn(area(1));
+  const std::string line2 = pixelsIn(area(2));
+  const std::string line3 = pixelsIn(area(3));
+  shot("before");
+  const int y = rows[1]->rect.center().y;
+  holdModifier("alt", true);
+  drag(gui::Point{rows[1]->rect.left + 20, y}, gui::Point{rows[1]->rect.left + 90, y});
+  holdModifier("alt", false);
+  EXPECT_TRUE(waitUntil([&](const Tree&) { return pixelsIn(area(1)) != line1; }, "the block shown on line 1"));
+  EXPECT_TRUE(pixelsIn(area(2)) == line2) << "line 2 shows no block";
+  EXPECT_TRUE(pixelsIn(area(3)) == line3) << "line 3 shows no block";
+  shot("box on line 1");
+}
+
 }  // namespace
