@@ -5,7 +5,6 @@
 // the word at the caret.
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <optional>
 #include <string>
 
