@@ -308,11 +308,8 @@ TEST_F(GuiEditorBraces, ABracketInAStringAtTheCaretTakesTheHighlightColour) {
   const int cell = (ink.width() + 8) / 17;
   ASSERT_GT(cell, 3) << ink;
   const int left = row->rect.left;
-  // A click gives the editor the focus; the keys put the caret before the
-  // "(" of column 12.
-  click(*row);
-  key("ctrl+Home");
-  for (int i = 0; i < 12; ++i) key("Right");
+  // A click before the "(" of column 12, the first in the new editor.
+  click(gui::Point{left + 12 * cell + cell / 4, row->rect.center().y});
   EXPECT_TRUE(waitUntil(
       [](const Tree& t) {
         for (const gui::Item& i : t.items)
