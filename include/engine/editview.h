@@ -658,6 +658,9 @@ class SECEditCoreImpl {
   void RefreshWindow();
   // Invalidates the client area and paints it at once.
   void RepaintNow(BOOL erase);
+  // Makes the font and the cell metrics from a font description, without
+  // painting.
+  void ApplyFont(LOGFONTA* lf);
   // After text went in: renumber, keep the caret visible, repaint, notify.
   void RepaintAfterInsert();
   // The caret after an undo or redo step: on the record's line, after the

@@ -288,4 +288,92 @@ TEST_F(GuiEditor, TheStatusBarFollowsTheCaretAndReadsReadyWhenIdle) {
   shot("clicked");
 }
 
+// A box selection made with Alt and the mouse on one line shows on that
+// line only; the lines below keep their look.
+TEST_F(GuiEditor, ABoxSelectionOnOneLineShowsOnThatLineOnly) {
+  // Window managers take Alt with a drag to move the window.
+  if (managed()) GTEST_SKIP() << "Alt+drag belongs to the window manager";
+  const auto frame = openMain();
+  ASSERT_TRUE(frame) << output();
+  std::optional<gui::Item> rows[4];
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const gui::Item& i : t.items)
+          if (i.kind == "editline" && i.index >= 1 && i.index <= 3 && t.isDescendant(frame->hwnd, i.window))
+            rows[i.index] = i;
+        return rows[1] && rows[2] && rows[3];
+      },
+      "lines 1 to 3 shown"));
+  // The lines' text area, as far as the text of line 1 reaches.
+  auto area = [&](int n) {
+    return gui::Rect{rows[n]->rect.left, rows[n]->rect.top, rows[n]->rect.left + 120, rows[n]->rect.bottom};
+  };
+  const std::string line1 = pixelsIn(area(1));
+  const std::string line2 = pixelsIn(area(2));
+  const std::string line3 = pixelsIn(area(3));
+  shot("before");
+  const int y = rows[1]->rect.center().y;
+  holdModifier("alt", true);
+  drag(gui::Point{rows[1]->rect.left + 20, y}, gui::Point{rows[1]->rect.left + 90, y});
+  holdModifier("alt", false);
+  EXPECT_TRUE(waitUntil([&](const Tree&) { return pixelsIn(area(1)) != line1; }, "the block shown on line 1"));
+  EXPECT_TRUE(pixelsIn(area(2)) == line2) << "line 2 shows no block";
+  EXPECT_TRUE(pixelsIn(area(3)) == line3) << "line 3 shows no block";
+  shot("box on line 1");
+}
+
+// The matching parenthesis is highlighted by default: a bracket inside a
+// string at the caret and its partner take the highlight's dark red as
+// brackets elsewhere do.
+class GuiEditorBraces : public gui::GuiTest {
+ protected:
+  GuiEditorBraces() : workspace("char *s = \"f(a)\";\n") { args.push_back(workspace.WindowsPath("ws.zws")); }
+  gui::TestWorkspace workspace;
+};
+
+TEST_F(GuiEditorBraces, ABracketInAStringAtTheCaretTakesTheHighlightColour) {
+  const auto project = waitItem("treebutton", "a.abs files");
+  ASSERT_TRUE(project) << output();
+  click(*project);
+  const auto file = waitItem("treeitem", "main.c");
+  ASSERT_TRUE(file);
+  doubleClick(file->rect.center());
+  std::optional<gui::Item> row;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const gui::Item& i : t.items)
+          if (i.kind == "editline" && i.index == 1 && i.text == "char *s = \"f(a)\";") row = i;
+        return row.has_value();
+      },
+      "line 1 of main.c shown"));
+  // The cell width from the ink of the 17 characters of the line.
+  const gui::Rect ink = inkIn(row->rect);
+  const int cell = (ink.width() + 8) / 17;
+  ASSERT_GT(cell, 3) << ink;
+  const int left = row->rect.left;
+  // A click before the "(" of column 12, the first in the new editor.
+  click(gui::Point{left + 12 * cell + cell / 4, row->rect.center().y});
+  EXPECT_TRUE(waitUntil(
+      [](const Tree& t) {
+        for (const gui::Item& i : t.items)
+          if (i.kind == "statuspane" && i.id == 39209) return i.text == "Ln 1, Col 13";
+        return false;
+      },
+      "the caret before the bracket"));
+  // Dark red pixels in the cells of both brackets.
+  auto reddish = [&](int column) {
+    const std::string colours =
+        pixelsIn(gui::Rect{left + column * cell, row->rect.top, left + (column + 1) * cell, row->rect.bottom});
+    for (size_t k = 0; k + 4 <= colours.size(); k += 4) {
+      const int r = static_cast<unsigned char>(colours[k]), g = static_cast<unsigned char>(colours[k + 1]),
+                b = static_cast<unsigned char>(colours[k + 2]);
+      if (r > g + 50 && r > b + 50) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(waitUntil([&](const Tree&) { return reddish(12) && reddish(14); }, "both brackets in dark red"));
+  EXPECT_FALSE(reddish(13)) << "the letter between them keeps its colour";
+  shot("brackets in a string");
+}
+
 }  // namespace

@@ -252,11 +252,10 @@ BOOL SECEdit::InsertLinesFromText(int beforeLine, const char* text) {
 
 BOOL SECEdit::IsInString(const char* text, const char* position) {
   if (!text || !position) return FALSE;
-  auto isQuote = [this](char c) {
-    if (c == '\0') return false;
-    if (c == m_quote1 || c == m_quote2) return true;
-    return m_chroma && (c == '"' || c == '\'');
-  };
+  // While colouring is on the language's quotes stand in for the buffer's.
+  const char q1 = m_chroma ? '"' : m_quote1;
+  const char q2 = m_chroma ? '\'' : m_quote2;
+  auto isQuote = [q1, q2](char c) { return c != '\0' && (c == q1 || c == q2); };
   int count = 0;
   for (const char* p = text; p < position && *p; ++p) {
     if (!isQuote(*p)) continue;

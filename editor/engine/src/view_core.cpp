@@ -108,7 +108,10 @@ void SECEditCoreImpl::ResetView() {
   } else {
     m_rcText = RECT{0, 0, 0, 0};
   }
-  m_bCaretCreated = FALSE;
+  // A window that holds the focus keeps its caret (it is placed anew
+  // below): the caret's flag must not claim there is none.
+  const bool focused = wnd->GetSafeHwnd() && ::GetFocus() == wnd->GetSafeHwnd();
+  m_bCaretCreated = m_bCaretCreated && focused ? TRUE : FALSE;
   m_rcAvoid = RECT{0, 0, 0, 0};
   m_bRedraw = TRUE;
   m_pFindDlg = m_pReplaceDlg = nullptr;
@@ -121,7 +124,8 @@ void SECEditCoreImpl::ResetView() {
     LOGFONTA lf;
     MakeBufferFont(&lf, dc);
     wnd->ReleaseDC(dc);
-    SetFont(&lf);
+    // The reset paints when it sets the scroll position below.
+    ApplyFont(&lf);
   }
 
   SetScrollRangeEx(SB_VERT, 0, edit->m_lineCount - 1, m_bRedraw);
@@ -139,6 +143,7 @@ void SECEditCoreImpl::ResetView() {
   }
 
   if (m_nTopLine != 0) SetScrollPosEx(SB_VERT, m_nTopLine - 1, TRUE);
+  if (m_bCaretCreated) UpdateCaretPos();
 }
 
 // ------------------------------------------------------ window class, keys

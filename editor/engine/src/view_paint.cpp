@@ -253,7 +253,10 @@ BOOL SECEditCoreImpl::PaintLineText(SECEdit* edit, EditLine* line, const char* t
     if (cur >= work.data() + columns) break;
   }
 
-  // The highlighted brace pair.
+  // The highlighted brace pair; a brace keeps the brace colours also where
+  // a comment or a string covers it.
+  int braceCols[2] = {-1, -1};
+  auto isBrace = [&braceCols](int c) { return c == braceCols[0] || c == braceCols[1]; };
   if (edit->m_braceHighlight) {
     for (int k = 0; k < 2; ++k) {
       EditLine* l = k == 0 ? edit->m_braceLine : edit->m_matchLine;
@@ -261,6 +264,7 @@ BOOL SECEditCoreImpl::PaintLineText(SECEdit* edit, EditLine* line, const char* t
       if (l != line || off < 0) continue;
       const int c = edit->OffsetToColumn(line, off);
       if (c < kMaxLineColumns && c < columns) {
+        braceCols[k] = c;
         cls[static_cast<size_t>(c)] = kClassBrace;
         style[static_cast<size_t>(c)] |= kStyleBold;
       }
@@ -338,7 +342,9 @@ BOOL SECEditCoreImpl::PaintLineText(SECEdit* edit, EditLine* line, const char* t
     const BYTE k = cls[static_cast<size_t>(c)];
     const BYTE st = style[static_cast<size_t>(c)];
     int runEnd = c + 1;
-    while (runEnd < limit && cls[static_cast<size_t>(runEnd)] == k && style[static_cast<size_t>(runEnd)] == st)
+    const bool brace = isBrace(c);
+    while (runEnd < limit && cls[static_cast<size_t>(runEnd)] == k && style[static_cast<size_t>(runEnd)] == st &&
+           isBrace(runEnd) == brace)
       ++runEnd;
     const bool lastRun = runEnd >= limit;
     if (k != kClassKeyword || lastRun) {
@@ -357,7 +363,7 @@ BOOL SECEditCoreImpl::PaintLineText(SECEdit* edit, EditLine* line, const char* t
         fore = colors.m_numberColors[0];
         back = colors.m_numberColors[1];
       }
-      if (st & kStyleBold && k == kClassBrace) {
+      if (brace && (st & kStyleBold)) {
         fore = colors.m_braceColors[0];
         back = colors.m_braceColors[1];
       }
@@ -511,6 +517,14 @@ void SECEditCoreImpl::DrawLineMarks(CDC* dc, RECT* margin, EditLine* line) {
 // ------------------------------------------------------------ fonts
 
 void SECEditCoreImpl::SetFont(LOGFONTA* lf) {
+  ApplyFont(lf);
+  if (EditWnd()->GetSafeHwnd()) {
+    EnsureCaretVisible();
+    RepaintNow(FALSE);
+  }
+}
+
+void SECEditCoreImpl::ApplyFont(LOGFONTA* lf) {
   SECEdit* edit = GetEdit();
   CWnd* wnd = EditWnd();
   lf->lfPitchAndFamily |= 0x31;
@@ -549,7 +563,7 @@ void SECEditCoreImpl::SetFont(CFont* font, BOOL redraw) {
   if (font == nullptr) return;
   LOGFONTA lf{};
   font->GetLogFont(&lf);
-  SetFont(&lf);
+  ApplyFont(&lf);
   if (redraw && EditWnd()->GetSafeHwnd()) {
     EnsureCaretVisible();
     RepaintNow(FALSE);

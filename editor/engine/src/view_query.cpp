@@ -152,8 +152,12 @@ BOOL SECEditCoreImpl::IsInComment(int column, int line, BOOL* inComment) {
   return TRUE;
 }
 
+// The kind is stored only when a span is found.
 BOOL SECEditCoreImpl::GetQuotedSpan(int column, int line, int* kind) {
-  return GetEdit()->GetQuotedSpan(column, line, kind);
+  int start = 0, end = 0, found = -1;
+  if (!GetEdit()->FindQuotedSpan(column, line, start, end, found)) return FALSE;
+  if (kind != nullptr) *kind = found;
+  return TRUE;
 }
 
 BOOL SECEditCoreImpl::GetQuotedText(int column, int line, CString* text, int* kind) {

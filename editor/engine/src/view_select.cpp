@@ -79,9 +79,13 @@ BOOL SECEditCoreImpl::GetSelSpanInLine(EditLine* line, int e, SECSelSpan* out) {
       *out = span;
       return TRUE;
     }
+    // Inside when exactly one end lies above (a one-line block has both
+    // ends on the same line).
     int met = 0;
-    for (EditLine* l = line->m_pPrev; l != nullptr; l = l->m_pPrev)
-      if (l == m_pSelStartLine || l == m_pSelEndLine) ++met;
+    for (EditLine* l = line->m_pPrev; l != nullptr; l = l->m_pPrev) {
+      if (l == m_pSelStartLine) ++met;
+      if (l == m_pSelEndLine) ++met;
+    }
     if (met != 1) return FALSE;
     *out = span;
     return TRUE;

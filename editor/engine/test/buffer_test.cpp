@@ -285,6 +285,12 @@ TEST_F(BufferTest, IsInStringCountsQuotesAndEscapes) {
   EXPECT_FALSE(e.IsInString(text.c_str(), text.c_str() + text.find("ab")));
   e.SetQuote1("\"");
   EXPECT_TRUE(e.IsInString(text.c_str(), text.c_str() + text.find("ab")));
+  // With colouring the buffer's own quote characters do not count.
+  const char* ticks = "a `b` c";
+  e.SetQuote1("`");
+  EXPECT_TRUE(e.IsInString(ticks, ticks + 3));
+  e.m_chroma = TRUE;
+  EXPECT_FALSE(e.IsInString(ticks, ticks + 3));
 }
 
 TEST_F(BufferTest, QuoteAndCommentGettersAnswerTheStoredTexts) {

@@ -194,6 +194,10 @@ TEST_F(EditViewTest, SelectionSpansPerLine) {
   }
   SECSelSpan span{-1, -1};
   EXPECT_FALSE(view().GetSelSpanInLine(edit().GetLine(4), 3, &span));
+  // A block on one line covers that line only.
+  view().SelectPositions(TextPos{edit().GetLine(2), 1}, TextPos{edit().GetLine(2), 4}, TRUE);
+  EXPECT_TRUE(view().GetSelSpanInLine(edit().GetLine(2), 8, &span));
+  for (int n : {1, 3, 4}) EXPECT_FALSE(view().GetSelSpanInLine(edit().GetLine(n), 8, &span)) << n;
   EXPECT_EQ(view().ClearSelection(FALSE), 0);
   EXPECT_EQ(view().ClearSelection(FALSE), static_cast<int>(IDS_SEC_NO_TEXT));
 }

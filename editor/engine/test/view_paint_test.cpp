@@ -114,6 +114,59 @@ TEST_F(PaintTest, StringsAreTheTextBetweenQuotes) {
   EXPECT_EQ(string->textColor, RGB(1, 2, 3));
 }
 
+TEST_F(PaintTest, AHighlightedBraceKeepsItsColoursInsideAString) {
+  Load("s = \"(a)\"; // int");
+  Colour();
+  edit().SetCommentPair1("//", "");
+  ASSERT_TRUE(edit().SetKeywordGroupColors(0, kKeywordRed, static_cast<COLORREF>(-1), 1, 0));
+  edit().Style().m_stringColors[0] = RGB(1, 2, 3);
+  constexpr COLORREF kBrace = RGB(128, 0, 0);
+  edit().SetBraceColors(kBrace, static_cast<COLORREF>(-1));
+  edit().m_braceHighlight = TRUE;
+  view().m_bCaretCreated = TRUE;
+  view().m_nCaretCol = 5;
+  view().UpdateBraceMatch();
+  ASSERT_EQ(edit().m_matchOffset, 7);
+  const std::vector<zgdi::DrawOp> ops = Paint();
+  int braces = 0;
+  for (const zgdi::DrawOp& op : ops) {
+    if (op.kind != zgdi::DrawOp::Text) continue;
+    if (op.text == "(" || op.text == ")") {
+      EXPECT_EQ(op.textColor, kBrace) << op.text;
+      ++braces;
+    }
+    if (op.text == "a") {
+      EXPECT_EQ(op.textColor, RGB(1, 2, 3));
+    }
+  }
+  EXPECT_EQ(braces, 2);
+  // A bold keyword inside a comment is drawn in the comment's colour.
+  const zgdi::DrawOp* last = nullptr;
+  for (const zgdi::DrawOp& op : ops)
+    if (op.kind == zgdi::DrawOp::Text && op.text == "int") last = &op;
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->textColor, kCommentGreen);
+}
+
+TEST_F(PaintTest, AFontFromADescriptionRepaintsAndAFontObjectOnlyWhenAsked) {
+  Load(std::string(300, 'x') + "\r\nshort");
+  view().m_nCaretCol = 250;
+  LOGFONTA lf{};
+  view().m_font.GetLogFont(&lf);
+  // The font object without redraw changes the metrics and paints nothing.
+  CFont font;
+  ASSERT_TRUE(font.CreateFontIndirect(&lf));
+  zgdi::ClearWindowRecording(view().GetSafeHwnd());
+  view().SetFont(&font, FALSE);
+  EXPECT_EQ(CountKind(zgdi::WindowRecording(view().GetSafeHwnd()), zgdi::DrawOp::Text), 0);
+  EXPECT_EQ(view().m_nLeftCol, 0);
+  // The description always brings the caret into view and paints at once.
+  zgdi::ClearWindowRecording(view().GetSafeHwnd());
+  view().SetFont(&lf);
+  EXPECT_GT(view().m_nLeftCol, 0);
+  EXPECT_GT(CountKind(zgdi::WindowRecording(view().GetSafeHwnd()), zgdi::DrawOp::Text), 0);
+}
+
 TEST_F(PaintTest, LineNumbersUseTheBufferFormats) {
   Load("one\r\ntwo\r\nthree");
   view().ShowLineNumbers(TRUE, FALSE);

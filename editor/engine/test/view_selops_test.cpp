@@ -273,6 +273,20 @@ TEST_F(EditViewTest, WordAtAColumnStopsAtNonWordCharacters) {
   EXPECT_FALSE(view().GetWordAt(1, 3, word, following));  // past the last line
 }
 
+TEST_F(EditViewTest, QuotedSpanKeepsTheKindWhenNothingIsFound) {
+  Load("say <ab> 'c' x\r\nplain");
+  int kind = 7;
+  EXPECT_TRUE(view().GetQuotedSpan(6, 1, &kind));
+  EXPECT_EQ(kind, 2);
+  EXPECT_TRUE(view().GetQuotedSpan(11, 1, &kind));
+  EXPECT_EQ(kind, 1);
+  kind = 7;
+  EXPECT_FALSE(view().GetQuotedSpan(3, 2, &kind));
+  EXPECT_EQ(kind, 7);
+  EXPECT_FALSE(view().GetQuotedSpan(2, 9, &kind));
+  EXPECT_EQ(kind, 7);
+}
+
 TEST_F(EditViewTest, InCommentComparesDisplayColumns) {
   Load("ab/*cd*/xy\r\n\t/*\tc*/ z\r\n// all");
   edit().SetTabSize(4);

@@ -264,6 +264,23 @@ TEST_F(EditViewTest, ContextMenuItemsAreAddedAndRemovedById) {
   EXPECT_EQ(static_cast<SECContextMenuItem*>(view().m_menuItems[0])->m_nID, 1002u);
 }
 
+TEST_F(EditViewTest, AResetWhileTheWindowHasTheFocusKeepsItsCaret) {
+  ctrl_->SetFocus();
+  ASSERT_TRUE(view().m_bCaretCreated);
+  Load("x = f(a);\r\n");
+  EXPECT_TRUE(view().m_bCaretCreated);
+  // So the bracket at the caret is highlighted at once.
+  edit().m_braceHighlight = TRUE;
+  view().m_nCaretCol = 5;
+  view().UpdateBraceMatch();
+  EXPECT_EQ(edit().m_braceOffset, 5);
+  EXPECT_EQ(edit().m_matchOffset, 7);
+  // Without the focus there is no caret after a reset.
+  parent_->SetFocus();
+  view().ResetView();
+  EXPECT_FALSE(view().m_bCaretCreated);
+}
+
 TEST_F(EditViewTest, ControlAnswersDialogCodesFocusAndEscape) {
   EXPECT_EQ(ctrl_->SendMessage(WM_GETDLGCODE), static_cast<LRESULT>(DLGC_WANTALLKEYS));
   zt::MessageRecorder recorder;
