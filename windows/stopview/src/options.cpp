@@ -82,12 +82,15 @@ PageSlot& Slot(int n) {
   return slots[n];
 }
 
-void Insert(int n, std::unique_ptr<CPropertyPage> page) {
+// The sheet's places of the break page and of an external trigger page.
+constexpr SHORT kBreakPagePosition = 3, kExternalPagePosition = 4;
+
+void Insert(int n, std::unique_ptr<CPropertyPage> page, SHORT position) {
   PageSlot& slot = Slot(n);
   slot.page = std::move(page);
   slot.token = zw::TokenFromPointer(slot.page.get());
   // Dispatch failures of the sheet are not the page's to report.
-  zaddin::InsertDebugOptionPage(Addin().app, slot.token);
+  zaddin::InsertDebugOptionPage(Addin().app, slot.token, position);
 }
 
 }  // namespace
@@ -96,13 +99,13 @@ void AddOptionPages() {
   if (!Manager() || dbgwin::ConfigInt(Manager(), "BreakPoint", "HardBreakNum", 1) == 0) return;
   DeleteOptionPages();
   zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  Insert(0, std::make_unique<CBreakOptionPage>());
+  Insert(0, std::make_unique<CBreakOptionPage>(), kBreakPagePosition);
   const LONG out = EventCapability("TriggerOutTime");
-  if (out == 1) Insert(1, std::make_unique<CExternalOptionPage>());
+  if (out == 1) Insert(1, std::make_unique<CExternalOptionPage>(), kExternalPagePosition);
   if (out >= 2 && out <= 4) {
     auto page = std::make_unique<CExternalOptionICEVornPage>();
     page->m_kind = static_cast<int>(out);
-    Insert(2, std::move(page));
+    Insert(2, std::move(page), kExternalPagePosition);
   }
 }
 

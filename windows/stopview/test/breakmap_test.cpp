@@ -143,6 +143,31 @@ TEST_F(OptionsTest, NoHardBreaksMeansNoPage) {
   Notify(0x2100, close);
 }
 
+TEST_F(OptionsTest, ThePagesGoToTheirPlacesInTheOptionSheet) {
+  std::vector<SHORT> positions;
+  auto sheet = dbgfake::NewScripted();
+  sheet->members["InsertDebugOptionPage"] = [&positions](dbgfake::ScriptArgs& a) {
+    if (a.size() != 2 || a[0]->vt != VT_I4 || a[1]->vt != VT_I2) return DISP_E_TYPEMISMATCH;
+    positions.push_back(a[1]->iVal);
+    return S_OK;
+  };
+  host_->SetObject("RunCtl.DebugOption", sheet.Get());
+  const struct {
+    LONG triggerOut;
+    std::vector<SHORT> positions;
+  } cases[] = {{0, {3}}, {1, {3, 4}}, {3, {3, 4}}, {5, {3}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.triggerOut);
+    events_->configInts["Event/TriggerOutTime"] = c.triggerOut;
+    positions.clear();
+    VARIANT build = I2(0);
+    Notify(0x2100, build);
+    EXPECT_EQ(c.positions, positions);
+    VARIANT close = I2(1);
+    Notify(0x2100, close);
+  }
+}
+
 TEST_F(OptionsTest, TheDetailedPageSplitsTheDurationIntoNumberAndUnit) {
   bool on = false;
   LONG number = 0;
