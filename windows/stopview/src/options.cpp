@@ -22,6 +22,8 @@ INT_PTR RunModal(CDialog& dialog) {
 
 namespace {
 
+constexpr const char* kExternalTopic = "html\\DBG_DLG_DbgOptExternal.htm";
+
 void OpenHelp(const char* topic) {
   const std::string path = zaddin::GetCpuHelpPath(Addin().app, topic);
   if (!path.empty()) HtmlHelp(nullptr, path.c_str(), HH_DISPLAY_TOPIC, 0);
@@ -122,7 +124,19 @@ void DeleteOptionPages() {
 
 // --- CBreakOptionPage ---
 
-CBreakOptionPage::CBreakOptionPage() : CPropertyPage(IDD) { m_psp.dwFlags &= ~PSP_HASHELP; }
+CTopicPage::CTopicPage(UINT templateId, const char* topic) : CPropertyPage(templateId), m_topic(topic) {
+  m_psp.dwFlags &= ~PSP_HASHELP;
+}
+
+LRESULT CTopicPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_HELP) {
+    OpenHelp(m_topic);
+    return TRUE;
+  }
+  return CPropertyPage::WindowProc(message, wParam, lParam);
+}
+
+CBreakOptionPage::CBreakOptionPage() : CTopicPage(IDD, "html\\DBG_DLG_DbgOptBreakEvent.htm") {}
 
 BOOL CBreakOptionPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
@@ -146,7 +160,6 @@ BOOL CBreakOptionPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     m_modified = true;
     SetModified(TRUE);
   }
-  if (id == 0xFFFF) OpenHelp("html\\DBG_DLG_DbgOptBreakEvent.htm");
   return CPropertyPage::OnCommand(wParam, lParam);
 }
 
@@ -173,7 +186,7 @@ const struct {
 
 }  // namespace
 
-CExternalOptionPage::CExternalOptionPage() : CPropertyPage(IDD) { m_psp.dwFlags &= ~PSP_HASHELP; }
+CExternalOptionPage::CExternalOptionPage() : CTopicPage(IDD, kExternalTopic) {}
 
 BOOL CExternalOptionPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
@@ -215,7 +228,7 @@ BOOL CExternalOptionPage::OnApply() {
 
 // --- CExternalOptionICEVornPage ---
 
-CExternalOptionICEVornPage::CExternalOptionICEVornPage() : CPropertyPage(IDD) { m_psp.dwFlags &= ~PSP_HASHELP; }
+CExternalOptionICEVornPage::CExternalOptionICEVornPage() : CTopicPage(IDD, kExternalTopic) {}
 
 LONG CExternalOptionICEVornPage::EncodeDuration(bool on, LONG number, int unit) {
   const LONG scale = unit == 2 ? 1000000 : unit == 1 ? 1000 : 1;

@@ -26,7 +26,17 @@ class CBreakWarningDlg : public CDialog {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
-class CBreakOptionPage : public CPropertyPage {
+// An option page that answers F1 with its help topic.
+class CTopicPage : public CPropertyPage {
+ public:
+  CTopicPage(UINT templateId, const char* topic);
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  const char* m_topic;
+};
+
+class CBreakOptionPage : public CTopicPage {
  public:
   enum { IDD = 9223 };
   CBreakOptionPage();
@@ -38,7 +48,7 @@ class CBreakOptionPage : public CPropertyPage {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
-class CExternalOptionPage : public CPropertyPage {
+class CExternalOptionPage : public CTopicPage {
  public:
   enum { IDD = 9224 };
   CExternalOptionPage();
@@ -51,7 +61,7 @@ class CExternalOptionPage : public CPropertyPage {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
-class CExternalOptionICEVornPage : public CPropertyPage {
+class CExternalOptionICEVornPage : public CTopicPage {
  public:
   enum { IDD = 9296 };
   CExternalOptionICEVornPage();

@@ -10,6 +10,8 @@
 #include "oleaut/ccomvariant.h"
 #include "options.h"
 #include "release.h"
+#include "mfc/resscope.h"
+#include "shell/htmlhelp.h"
 #include "stopview_support.h"
 #include "ui/dialog.h"
 #include "ui/snapshot.h"
@@ -166,6 +168,44 @@ TEST_F(OptionsTest, ThePagesGoToTheirPlacesInTheOptionSheet) {
     VARIANT close = I2(1);
     Notify(0x2100, close);
   }
+}
+
+TEST_F(OptionsTest, EachOptionPageAnswersF1WithItsTopic) {
+  auto tree = dbgfake::NewScripted();
+  tree->members["GetCPUName"] = [&](dbgfake::ScriptArgs&) {
+    tree->result->vt = VT_BSTR;
+    tree->result->bstrVal = zo::BstrFromAnsi("Vorn");
+    return S_OK;
+  };
+  host_->SetObject("TreeDesk.Service", tree.Get());
+  zsh::ClearHtmlHelpLog();
+  {
+    zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
+    CPropertySheet sheet("Options");
+    stopview::CBreakOptionPage breaks;
+    stopview::CExternalOptionPage external;
+    stopview::CExternalOptionICEVornPage detailed;
+    sheet.AddPage(&breaks);
+    sheet.AddPage(&external);
+    sheet.AddPage(&detailed);
+    zt::ModalHookScope hook([&](HWND window) {
+      for (int page = 0; page < 3; ++page) {
+        sheet.SetActivePage(page);
+        HELPINFO info{};
+        info.cbSize = sizeof info;
+        info.iContextType = 1;
+        ::SendMessageA(sheet.GetPage(page)->GetSafeHwnd(), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+      }
+      ::SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(IDCANCEL, sheet.DoModal());
+  }
+  std::vector<std::string> topics;
+  for (const zsh::HtmlHelpCall& call : zsh::HtmlHelpLog()) topics.push_back(call.file + call.topic);
+  EXPECT_EQ((std::vector<std::string>{"ZeltVorn.chm::\\html\\DBG_DLG_DbgOptBreakEvent.htm",
+                                      "ZeltVorn.chm::\\html\\DBG_DLG_DbgOptExternal.htm",
+                                      "ZeltVorn.chm::\\html\\DBG_DLG_DbgOptExternal.htm"}),
+            topics);
 }
 
 TEST_F(OptionsTest, TheDetailedPageSplitsTheDurationIntoNumberAndUnit) {
