@@ -254,10 +254,28 @@ void CEventCommonDlg::FillKindList() {
   kind->EnableWindow(SelectedTrigger() == 0 ? TRUE : FALSE);
 }
 
+void CEventCommonDlg::EnableWithLabel(int id, bool on) {
+  CWnd* control = GetDlgItem(id);
+  if (!control) return;
+  control->EnableWindow(on ? TRUE : FALSE);
+  // The label is the window before the control.
+  if (CWnd* label = control->GetWindow(GW_HWNDPREV)) {
+    const int labelId = label->GetDlgCtrlID();
+    if (labelId == 0xFFFF || labelId == -1 || labelId == 10670 || labelId == 10671)
+      label->EnableWindow(on ? TRUE : FALSE);
+  }
+}
+
 bool CEventCommonDlg::UpdateControlStates() {
   const LONG kind = SelectedKind();
   const bool isEvent = !(kind == 0 || kind == 1 || kind == 3);
-  for (int id : {10119, 10120, 10105, 10106, 10082, 10081, 10107, 10076, 10126, 10395, 10100}) Enable(id, isEvent);
+  for (int id : {10119, 10120, 10105, 10106, 10082, 10081, 10107, 10076, 10126, 10395, 10100})
+    EnableWithLabel(id, isEvent);
+  // An unresolved line event has no detail to show.
+  SHORT type = -1, resolved = 0;
+  if (m_handle && m_event && SUCCEEDED(m_event->get_AddressType(&type)) &&
+      SUCCEEDED(m_event->get_Resolved(&resolved)) && type == 2 && resolved == -1)
+    Enable(10076, false);
   if (m_breakMode) Enable(10100, false);
   if (isEvent) {
     if (EventCapability("DataCompare") < 3) Enable(10120, false);

@@ -61,6 +61,8 @@ class CEventCommonDlg : public CDialog {
   bool m_refusing = false;
   CComboBox* Combo(int id) const { return static_cast<CComboBox*>(GetDlgItem(id)); }
   void Enable(int id, bool on);
+  // The control and its label (the window before it, when it is one).
+  void EnableWithLabel(int id, bool on);
   std::string ItemText(int id) const;
 };
 

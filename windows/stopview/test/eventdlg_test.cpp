@@ -471,6 +471,51 @@ TEST_F(EventDialogTest, InBreakModeTheKindTakesTheTriggersPlaceAndTheSpinKeepsTh
   });
 }
 
+TEST_F(EventDialogTest, ABreakKindDisablesTheConditionsWithTheirLabelsAndAnUnresolvedLineHasNoDetail) {
+  events_->passCountMax = 5;
+  for (const LONG kind : {2L, 0L}) {
+    SCOPED_TRACE(kind);
+    auto info = Info();
+    info->texts["Status"] = "execute";
+    info->numbers["Kind"] = kind;
+    stopview::CEventSetDlg dialog(false);
+    dialog.m_event = info;
+    dialog.m_handle = 7;
+    Run(dialog, [&](HWND window) {
+      for (int id : {10105, 10107}) {
+        HWND control = GetDlgItem(window, id);
+        HWND label = GetWindow(control, GW_HWNDPREV);
+        ASSERT_EQ(0xFFFF, GetDlgCtrlID(label) & 0xFFFF) << id;
+        EXPECT_EQ(kind == 2, IsWindowEnabled(control) != FALSE) << id;
+        EXPECT_EQ(kind == 2, IsWindowEnabled(label) != FALSE) << id;
+      }
+    });
+  }
+  struct Case {
+    LONG addressType, resolved;
+    bool detail;
+  };
+  for (const Case& c : {Case{2, -1, false}, Case{2, 1, true}, Case{-1, -1, true}}) {
+    SCOPED_TRACE(c.addressType * 10 + c.resolved);
+    auto info = Info();
+    info->texts["Status"] = "execute";
+    info->numbers["Kind"] = 2;
+    info->numbers["AddressType"] = c.addressType;
+    info->numbers["Resolved"] = c.resolved;
+    stopview::CEventEntryLine dialog(false);
+    dialog.m_event = info;
+    dialog.m_handle = 7;
+    bool seen = false;
+    Run(dialog, [&](HWND window) {
+      HWND detail = GetDlgItem(window, 10076);
+      ASSERT_NE(HWND(), detail);
+      seen = true;
+      EXPECT_EQ(c.detail, IsWindowEnabled(detail) != FALSE);
+    });
+    EXPECT_TRUE(seen);
+  }
+}
+
 TEST_F(EventDialogTest, UsedAddressTextsComeBackNewestFirst) {
   stopview::CEventSetDlg::History(0).clear();
   stopview::CEventSetDlg::Remember(0, "main");
