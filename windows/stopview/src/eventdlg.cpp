@@ -948,6 +948,7 @@ void CEventSeqSet::FillLists() {
     list->ResetContent();
     for (DWORD h : *handles) list->AddString(CaptionOf(h).c_str());
   }
+  UpdateMoveButtons();
 }
 
 void CEventSeqSet::MoveSelected(int by) {
@@ -959,7 +960,15 @@ void CEventSeqSet::MoveSelected(int by) {
   std::swap(m_members[static_cast<std::size_t>(at)], m_members[static_cast<std::size_t>(to)]);
   FillLists();
   list->SetCurSel(to);
+  UpdateMoveButtons();
   list->SetFocus();
+}
+
+void CEventSeqSet::UpdateMoveButtons() {
+  auto* list = static_cast<CListBox*>(GetDlgItem(10101));
+  const int at = list ? list->GetCurSel() : -1;
+  Enable(10102, at > 0);
+  Enable(10103, at >= 0 && at + 1 < list->GetCount());
 }
 
 BOOL CEventSeqSet::OnInitDialog() {
@@ -987,6 +996,7 @@ LRESULT CEventSeqSet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CEventSeqSet::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == 10101 && HIWORD(wParam) == LBN_SELCHANGE) UpdateMoveButtons();
   if (HIWORD(wParam) == BN_CLICKED) {
     switch (LOWORD(wParam)) {
       case 10102:

@@ -127,6 +127,8 @@ class CEventSeqSet : public CEventCommonDlg {
   bool CommitEvent() override { return true; }
   void MoveSelected(int by);
   void FillLists();
+  // Up and down are offered only where the selected step can move.
+  void UpdateMoveButtons();
 
  protected:
   BOOL OnInitDialog() override;

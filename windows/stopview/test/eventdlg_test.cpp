@@ -323,6 +323,35 @@ TEST_F(EventDialogTest, TheSequenceDialogOpensItsAddListOnceShownWithoutBlocking
   EXPECT_EQ(2, dialogs) << "the add dialog opened from the posted request";
 }
 
+TEST_F(EventDialogTest, TheSequenceStepsMoveOnlyWhereTheyCan) {
+  stopview::CEventSeqSet dialog(false);
+  dialog.m_members = {1, 2, 3};
+  Run(dialog, [&](HWND window) {
+    HWND list = GetDlgItem(window, 10101), up = GetDlgItem(window, 10102), down = GetDlgItem(window, 10103);
+    ASSERT_NE(HWND(), list);
+    auto select = [&](int at) {
+      SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+      SendMessageA(window, WM_COMMAND, MAKEWPARAM(10101, LBN_SELCHANGE), 0);
+    };
+    EXPECT_FALSE(IsWindowEnabled(up));
+    EXPECT_FALSE(IsWindowEnabled(down));
+    const struct {
+      int at;
+      bool up, down;
+    } cases[] = {{0, false, true}, {1, true, true}, {2, true, false}};
+    for (const auto& c : cases) {
+      select(c.at);
+      EXPECT_EQ(c.up, IsWindowEnabled(up) != FALSE) << c.at;
+      EXPECT_EQ(c.down, IsWindowEnabled(down) != FALSE) << c.at;
+    }
+    select(1);
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(10103, BN_CLICKED), 0);
+    EXPECT_EQ((stopview::HandleList{1, 3, 2}), dialog.m_members);
+    EXPECT_TRUE(IsWindowEnabled(up));
+    EXPECT_FALSE(IsWindowEnabled(down)) << "the moved step is the last now";
+  });
+}
+
 TEST_F(EventDialogTest, TheDetailDialogKeepsAnUntouchedAddressAndTrimsItsSelectors) {
   events_->configInts["Event/AddressCompare"] = 2;
   auto info = Info();
