@@ -20,14 +20,14 @@ INT_PTR RunModal(CDialog& dialog) {
   return dialog.DoModal();
 }
 
-namespace {
-
-constexpr const char* kExternalTopic = "html\\DBG_DLG_DbgOptExternal.htm";
-
 void OpenHelp(const char* topic) {
   const std::string path = zaddin::GetCpuHelpPath(Addin().app, topic);
   if (!path.empty()) HtmlHelp(nullptr, path.c_str(), HH_DISPLAY_TOPIC, 0);
 }
+
+namespace {
+
+constexpr const char* kExternalTopic = "html\\DBG_DLG_DbgOptExternal.htm";
 
 }  // namespace
 

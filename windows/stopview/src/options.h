@@ -13,6 +13,8 @@ namespace stopview {
 
 // A modal run with the add-in's resources.
 INT_PTR RunModal(CDialog& dialog);
+// Shows a topic of the CPU family's help file.
+void OpenHelp(const char* topic);
 
 class CBreakWarningDlg : public CDialog {
  public:

@@ -24,6 +24,18 @@ namespace {
 
 class BreakMapTest : public StopViewTest {
  protected:
+  // The tree service that names the CPU family for the help file.
+  void ServeCpuFamily() {
+    tree_ = dbgfake::NewScripted();
+    dbgfake::ScriptedObject* tree = tree_.Get();
+    tree_->members["GetCPUName"] = [tree](dbgfake::ScriptArgs&) {
+      tree->result->vt = VT_BSTR;
+      tree->result->bstrVal = zo::BstrFromAnsi("Vorn");
+      return S_OK;
+    };
+    host_->SetObject("TreeDesk.Service", tree_.Get());
+  }
+  zc::ComPtr<dbgfake::ScriptedObject> tree_;
   void SetUp() override {
     StopViewTest::SetUp();
     ASSERT_EQ(S_OK, Connect());
@@ -171,13 +183,7 @@ TEST_F(OptionsTest, ThePagesGoToTheirPlacesInTheOptionSheet) {
 }
 
 TEST_F(OptionsTest, EachOptionPageAnswersF1WithItsTopic) {
-  auto tree = dbgfake::NewScripted();
-  tree->members["GetCPUName"] = [&](dbgfake::ScriptArgs&) {
-    tree->result->vt = VT_BSTR;
-    tree->result->bstrVal = zo::BstrFromAnsi("Vorn");
-    return S_OK;
-  };
-  host_->SetObject("TreeDesk.Service", tree.Get());
+  ServeCpuFamily();
   zsh::ClearHtmlHelpLog();
   {
     zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
@@ -268,6 +274,32 @@ TEST_F(ReleaseTest, WithoutAskingHoldersAreDisabledUntilNoRequestIsPending) {
   EXPECT_EQ(IDCANCEL, stopview::RunEventRelease(nullptr, {}, 2));
   events_->shortageAction = 1;
   EXPECT_EQ(IDCANCEL, stopview::RunEventRelease(nullptr, {}, 2)) << "no dialog without holders";
+}
+
+TEST_F(ReleaseTest, TheReleaseDialogsHelpFollowsItsMode) {
+  ServeCpuFamily();
+  const struct {
+    LONG kind;
+    const char* topic;
+  } cases[] = {{2, "ZeltVorn.chm::\\html\\DBG_DLG_EventResource.htm"},
+               {0, "ZeltVorn.chm::\\html\\DBG_DLG_BrkPntResource.htm"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    events_->holders = {1};
+    events_->events[1] = dbgfake::TableEvent{c.kind, "(1)"};
+    zsh::ClearHtmlHelpLog();
+    stopview::CEventRelease dialog(nullptr);
+    zt::ModalHookScope hook([&](HWND window) {
+      HELPINFO info{};
+      info.cbSize = sizeof info;
+      ::SendMessageA(window, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+      zui::PressDialogButton(window, IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, dialog.Run());
+    const auto help = zsh::HtmlHelpLog();
+    ASSERT_EQ(1u, help.size());
+    EXPECT_EQ(c.topic, help[0].file);
+  }
 }
 
 TEST_F(ReleaseTest, DeletingEveryHolderReleasesThemInOneCallAndEnablesNothing) {
