@@ -1115,7 +1115,17 @@ void CEventSeqClearSet::OnOK() {
   CDialog::OnOK();
 }
 
+LRESULT CEventSeqClearSet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (AnswerHelp(message, m_mode == 1 ? "html\\DBG_DLG_EventSeqClr.htm" : "html\\DBG_DLG_EventSeqAdd.htm")) return TRUE;
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
 // --- CEventSeqNameDlg ---
+
+LRESULT CEventSeqNameDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (AnswerHelp(message, "html\\DBG_DLG_EventSeqName.htm")) return TRUE;
+  return CDialog::WindowProc(message, wParam, lParam);
+}
 
 BOOL CEventSeqNameDlg::OnInitDialog() {
   CDialog::OnInitDialog();

@@ -147,6 +147,7 @@ class CEventSeqClearSet : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 // The sequence's name (template 9208).
@@ -158,6 +159,7 @@ class CEventSeqNameDlg : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 // The events taken out of a sequence in its add or clear dialog, offered

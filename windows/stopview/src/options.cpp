@@ -25,6 +25,12 @@ void OpenHelp(const char* topic) {
   if (!path.empty()) HtmlHelp(nullptr, path.c_str(), HH_DISPLAY_TOPIC, 0);
 }
 
+bool AnswerHelp(UINT message, const char* topic) {
+  if (message != WM_HELP) return false;
+  OpenHelp(topic);
+  return true;
+}
+
 namespace {
 
 constexpr const char* kExternalTopic = "html\\DBG_DLG_DbgOptExternal.htm";
@@ -129,10 +135,7 @@ CTopicPage::CTopicPage(UINT templateId, const char* topic) : CPropertyPage(templ
 }
 
 LRESULT CTopicPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_HELP) {
-    OpenHelp(m_topic);
-    return TRUE;
-  }
+  if (AnswerHelp(message, m_topic)) return TRUE;
   return CPropertyPage::WindowProc(message, wParam, lParam);
 }
 

@@ -15,6 +15,8 @@ namespace stopview {
 INT_PTR RunModal(CDialog& dialog);
 // Shows a topic of the CPU family's help file.
 void OpenHelp(const char* topic);
+// For WM_HELP: shows the topic and answers true.
+bool AnswerHelp(UINT message, const char* topic);
 
 class CBreakWarningDlg : public CDialog {
  public:

@@ -183,10 +183,8 @@ BOOL CEventRelease::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
 }
 
 LRESULT CEventRelease::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_HELP) {
-    OpenHelp(m_mode == 2 ? "html\\DBG_DLG_EventResource.htm" : "html\\DBG_DLG_BrkPntResource.htm");
+  if (AnswerHelp(message, m_mode == 2 ? "html\\DBG_DLG_EventResource.htm" : "html\\DBG_DLG_BrkPntResource.htm"))
     return TRUE;
-  }
   return CDialog::WindowProc(message, wParam, lParam);
 }
 

@@ -10,7 +10,9 @@
 #include "addressinput.h"
 #include "eventdlg.h"
 #include "eventfields.h"
+#include "mfc/resscope.h"
 #include "options.h"
+#include "shell/htmlhelp.h"
 #include "stopview_support.h"
 #include "ui/dialog.h"
 #include "ui/msgbox.h"
@@ -350,6 +352,54 @@ TEST_F(EventDialogTest, TheSequenceStepsMoveOnlyWhereTheyCan) {
     EXPECT_TRUE(IsWindowEnabled(up));
     EXPECT_FALSE(IsWindowEnabled(down)) << "the moved step is the last now";
   });
+}
+
+TEST_F(EventDialogTest, TheSequenceHelpersAndTheAddressInputAnswerF1WithTheirTopics) {
+  auto tree = dbgfake::NewScripted();
+  dbgfake::ScriptedObject* raw = tree.Get();
+  tree->members["GetCPUName"] = [raw](dbgfake::ScriptArgs&) {
+    raw->result->vt = VT_BSTR;
+    raw->result->bstrVal = zo::BstrFromAnsi("Vorn");
+    return S_OK;
+  };
+  host_->SetObject("TreeDesk.Service", tree.Get());
+  auto help = [](HWND window) {
+    HELPINFO info{};
+    info.cbSize = sizeof info;
+    ::SendMessageA(window, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  };
+  zsh::ClearHtmlHelpLog();
+  for (int mode : {1, 0}) {
+    stopview::CEventSeqClearSet dialog(mode);
+    zt::ModalHookScope hook([&](HWND window) {
+      help(window);
+      zui::PressDialogButton(window, IDCANCEL);
+    });
+    stopview::RunModal(dialog);
+  }
+  {
+    stopview::CEventSeqNameDlg dialog;
+    zt::ModalHookScope hook([&](HWND window) {
+      help(window);
+      zui::PressDialogButton(window, IDCANCEL);
+    });
+    stopview::RunModal(dialog);
+  }
+  {
+    zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
+    stopview::CAddressInputSheet sheet;
+    zt::ModalHookScope hook([&](HWND window) {
+      help(sheet.m_page.GetSafeHwnd());
+      ::SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    sheet.DoModal();
+  }
+  std::vector<std::string> topics;
+  for (const zsh::HtmlHelpCall& call : zsh::HtmlHelpLog()) topics.push_back(call.file);
+  EXPECT_EQ((std::vector<std::string>{
+                "ZeltVorn.chm::\\html\\DBG_DLG_EventSeqClr.htm", "ZeltVorn.chm::\\html\\DBG_DLG_EventSeqAdd.htm",
+                "ZeltVorn.chm::\\html\\DBG_DLG_EventSeqName.htm", "ZeltVorn.chm::\\html\\DBG_DLG_BrkPntAdrEval.htm"}),
+            topics);
 }
 
 TEST_F(EventDialogTest, TheDetailDialogKeepsAnUntouchedAddressAndTrimsItsSelectors) {
