@@ -280,7 +280,7 @@ bool CEventCommonDlg::UpdateControlStates() {
   if (isEvent) {
     if (EventCapability("DataCompare") < 3) Enable(10120, false);
     if (EventCapability("AddressMask") == 0) {
-      Enable(10126, false);
+      EnableWithLabel(10126, false);
       Enable(10395, false);
     }
     LONG max = 0;

@@ -204,6 +204,8 @@ namespace stopview {
 class CEventEntryVariable : public CEventCommonDlg {
  public:
   explicit CEventEntryVariable(bool breakMode, CWnd* parent = nullptr);
+  // Registers, then keeps the data texts among the used ones.
+  bool CommitEvent() override;
 
  protected:
   BOOL OnInitDialog() override;

@@ -491,6 +491,47 @@ TEST_F(EventDialogTest, TheVariableDialogOrdersItsDataAndTakesAddressTypeZero) {
   EXPECT_EQ(6, info->numbers["DataCondition"]);
 }
 
+TEST_F(EventDialogTest, TheVariableDialogSharesTheUsedDataTexts) {
+  for (int f : {1, 2}) stopview::CEventSetDlg::History(f).clear();
+  stopview::CEventSetDlg::Remember(1, "0x10");
+  stopview::CEventSetDlg::Remember(2, "0x20");
+  auto info = Info();
+  info->texts["Symbol"] = "counter";
+  stopview::CEventEntryVariable dialog(false);
+  dialog.m_event = info;
+  Run(dialog, [&](HWND window) {
+    EXPECT_EQ((std::vector<std::string>{"0x10"}), Entries(GetDlgItem(window, 10119)));
+    EXPECT_EQ((std::vector<std::string>{"0x20"}), Entries(GetDlgItem(window, 10120)));
+    SetWindowTextA(GetDlgItem(window, 10119), "0x30");
+    SetWindowTextA(GetDlgItem(window, 10120), "0x40");
+    dialog.ApplyToEvent(true);
+    EXPECT_TRUE(dialog.CommitEvent());
+  });
+  EXPECT_EQ((std::vector<std::string>{"0x30", "0x10"}), stopview::CEventSetDlg::History(1));
+  EXPECT_EQ((std::vector<std::string>{"0x40", "0x20"}), stopview::CEventSetDlg::History(2));
+}
+
+TEST_F(EventDialogTest, WithoutAnAddressMaskTheMaskAndItsLabelAreDisabled) {
+  for (const LONG mask : {0L, 2L}) {
+    SCOPED_TRACE(mask);
+    events_->configInts["Event/AddressMask"] = mask;
+    auto info = Info();
+    info->texts["Status"] = "execute";
+    info->numbers["Kind"] = 2;
+    stopview::CEventEntryLine dialog(false);
+    dialog.m_event = info;
+    Run(dialog, [&](HWND window) {
+      HWND edit = GetDlgItem(window, 10126);
+      HWND label = GetWindow(edit, GW_HWNDPREV);
+      EXPECT_EQ(mask != 0, IsWindowEnabled(edit) != FALSE);
+      EXPECT_EQ(mask != 0, IsWindowEnabled(label) != FALSE);
+      // A change of the kind keeps them so.
+      SendMessageA(window, WM_COMMAND, MAKEWPARAM(10348, CBN_SELCHANGE), 0);
+      EXPECT_EQ(mask != 0, IsWindowEnabled(label) != FALSE);
+    });
+  }
+}
+
 // An event unchecked in the add dialog is offered again in the clear
 // dialog while the same sequence dialog is open.
 TEST_F(EventDialogTest, ARemovedSequenceMemberIsOfferedAgainInTheClearList) {
