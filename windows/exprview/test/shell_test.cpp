@@ -792,6 +792,13 @@ TEST_F(WatchBarTest, TheCaptionShowsTheFreeBlocksWhenTheServerGivesThem) {
   EXPECT_NE(std::string::npos, std::string(caption).find('6')) << std::string(caption);
 }
 
+TEST_F(WatchBarTest, TheRefreshCommandDropsTheMemoryCacheBeforeRereadingThePage) {
+  ASSERT_TRUE(exprview::GetWatchBar());
+  target_->log.clear();
+  exprview::Addin().watchBar->SendMessage(WM_COMMAND, 54000, 0);
+  EXPECT_NE(target_->log.end(), std::find(target_->log.begin(), target_->log.end(), "ClearMemoryCache"));
+}
+
 // The watch bar as it is drawn: an expanded structure with its members, a
 // changed value in the changed-value colour and a RAM-monitored item with
 // its icon.
