@@ -140,6 +140,32 @@ TEST_F(GuiControls, TheCodeGenerationButtonsShowTheirCaptions) {
   EXPECT_TRUE(waitGone(Match().withText("Build Settings").ofClass("#32770").topLevel()));
 }
 
+// The watch window's properties sheet offers the context-help button in
+// its caption.
+TEST_F(GuiControls, TheWatchPropertiesSheetOffersContextHelp) {
+  NewProject();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(menu("View>Watch"));
+  std::optional<Item> properties;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "toolbutton" && i.id == 54002 && i.rect.width() > 0) properties = i;
+        return properties.has_value();
+      },
+      "the watch bar's properties button"))
+      << tree().describe();
+  click(properties->rect.center());
+  const auto sheet = waitWindow(Match().withText("Watch Properties").topLevel());
+  ASSERT_TRUE(sheet) << tree().describe();
+  EXPECT_NE(0u, sheet->exStyle & 0x400u) << "no context-help button in the caption";
+  shot("watch properties");
+  const auto cancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*sheet));
+  ASSERT_TRUE(cancel);
+  click(*cancel);
+  EXPECT_TRUE(waitGone(Match().withText("Watch Properties").topLevel()));
+}
+
 // The watch window's heading row names its columns above the rows; a drag
 // of the divider after the name column makes that column wider.
 TEST_F(GuiControls, TheWatchWindowShowsItsHeadingRowAndItsDividerSizesTheColumn) {

@@ -8,10 +8,10 @@
 
 namespace zaddin {
 
-// Appends a page (index -1) to the sheet being built.  The page travels
-// as a handle-table token in the 32-bit argument.  S_FALSE when the host
-// has no option sheet; the call's failure (an exception's own code)
-// otherwise.
-HRESULT InsertDebugOptionPage(IApplication* app, std::uint32_t pageToken);
+// Hands a page to the sheet being built at the given position (-1
+// appends).  The page travels as a handle-table token in the 32-bit
+// argument.  S_FALSE when the host has no option sheet; the call's failure
+// (an exception's own code) otherwise.
+HRESULT InsertDebugOptionPage(IApplication* app, std::uint32_t pageToken, SHORT position = -1);
 
 }  // namespace zaddin

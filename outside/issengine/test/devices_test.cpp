@@ -137,6 +137,32 @@ TEST_F(DeviceTest, TimerAndDmaRecords) {
   EXPECT_EQ((std::vector<std::uint32_t>{3, 0x89, 0x8A, 55, 0xA6, 4}),
             (std::vector<std::uint32_t>{c3.channel, c3.register1, c3.register2, c3.interruptIndex, c3.priorityRegister,
                                         c3.bit}));
+  // Each part's channels end on its own sources, with its own priority
+  // registers.
+  const struct {
+    const char* part;
+    std::vector<std::uint32_t> sources, priorities;
+  } parts[] = {
+      {"VornD2", {52, 53, 54, 55}, {0xA5, 0xA5, 0xA6, 0xA6}},
+      {"VornD3", {40, 41, 42, 43}, {0xA0, 0xA0, 0xA1, 0xA1}},
+      {"VornD4", {52, 53, 54, 55, 56, 57, 58, 59}, {0xF1, 0xF1, 0xF2, 0xF2, 0xF3, 0xF3, 0xF4, 0xF4}},
+  };
+  for (const auto& p : parts) {
+    SCOPED_TRACE(p.part);
+    InstanceInfo* part = connectSimulator(p.part, 0);
+    ASSERT_NE(nullptr, part);
+    auto* channels = dynamic_cast<DMAControllerVorn*>(part->controllerMap->find("DMAController"));
+    ASSERT_NE(nullptr, channels);
+    std::vector<std::uint32_t> sources, priorities;
+    for (const CreateDMAVornInfo& c : channels->channels()) {
+      sources.push_back(c.interruptIndex);
+      priorities.push_back(c.priorityRegister);
+    }
+    EXPECT_EQ(p.sources, sources);
+    EXPECT_EQ(p.priorities, priorities);
+  }
+  in = connectSimulator("VornD2", 0);
+  ASSERT_NE(nullptr, in);
   auto* cs = dynamic_cast<CSWaitControllerVorn*>(in->controllerMap->find("CSWaitController"));
   ASSERT_NE(nullptr, cs);
   EXPECT_EQ((std::vector<std::uint32_t>{0xC2, 0x40, 0x2000, 0xFDE000}), cs->area2Extra());

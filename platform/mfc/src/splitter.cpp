@@ -419,19 +419,21 @@ void CSplitterWnd::EndDrag() {
     DeleteColumn(gone);
 }
 
+void CSplitterWnd::StopTracking(BOOL) { EndDrag(); }
+
 void CSplitterWnd::OnLButtonUp(UINT nFlags, CPoint point) {
   if (m_drag == Drag::None) {
     CWnd::OnLButtonUp(nFlags, point);
     return;
   }
   DragTo(point);
+  StopTracking(TRUE);
   if (GetCapture() == this) ReleaseCapture();
-  EndDrag();
 }
 
 void CSplitterWnd::OnCaptureChanged(CWnd*) {
   // Another window took the pointer: the drag ends where it is.
-  if (m_drag != Drag::None) EndDrag();
+  if (m_drag != Drag::None) StopTracking(FALSE);
 }
 
 CWnd* CSplitterWnd::GetActivePane(int* pRow, int* pCol) {

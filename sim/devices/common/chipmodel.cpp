@@ -372,8 +372,11 @@ class PartDMAControllerVorn : public DMAControllerVorn {
   PartDMAControllerVorn() {
     std::vector<CreateDMAVornInfo> channels;
     if (kPart == VornD2 || kPart == VornD3) {
-      static const std::uint32_t kPriority[] = {0xA5, 0xA5, 0xA6, 0xA6};
-      for (std::uint32_t c = 0; c < 4; ++c) channels.push_back({c, 0x89, 0x8A, 52 + c, kPriority[c], 4 * (c % 2)});
+      // VornD3's end interrupts are its last four sources, its priority
+      // registers two below VornD2's.
+      const std::uint32_t firstSource = kPart == VornD3 ? 40 : 52, priority = kPart == VornD3 ? 0xA0 : 0xA5;
+      for (std::uint32_t c = 0; c < 4; ++c)
+        channels.push_back({c, 0x89, 0x8A, firstSource + c, priority + c / 2, 4 * (c % 2)});
     } else {
       for (std::uint32_t c = 0; c < 8; ++c) channels.push_back({c, 0x109, 0x108, 52 + c, 0xF1 + c / 2, 4 * (c % 2)});
     }

@@ -576,16 +576,8 @@ TEST_F(CalibViewTest, ValueListsAreImportedAndExported) {
 // --- drops ---
 
 zc::ComPtr<dbgfake::ScriptedObject> DebugItem(const std::map<std::string, CComVariant>& properties) {
-  auto item = dbgfake::NewScripted();
+  auto item = dbgfake::NewScriptedValues(properties);
   item->identities = {zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}")};
-  dbgfake::ScriptedObject* raw = item.Get();
-  for (const auto& entry : properties) {
-    const CComVariant value = entry.second;
-    item->members[entry.first] = [raw, value](dbgfake::ScriptArgs&) {
-      if (raw->result) VariantCopy(raw->result, const_cast<CComVariant*>(&value));
-      return S_OK;
-    };
-  }
   return item;
 }
 

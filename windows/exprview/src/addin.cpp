@@ -92,6 +92,16 @@ void DestroyBars() {
 
 bool IsTargetRunning() { return Addin().execution && Addin().execution->IsStopped() == S_OK; }
 
+void ClearTargetMemoryCache() {
+  pilothub::IManager* manager = Addin().manager;
+  if (!manager) return;
+  zc::ComPtr<pilothub::IMemoryCommand> memory;
+  if (SUCCEEDED(
+          manager->QueryInterface(pilothub::IID_IMemoryCommand, reinterpret_cast<void**>(memory.GetAddressOf()))) &&
+      memory)
+    memory->ClearMemoryCache();
+}
+
 LONG GetCurrentFrameLevel() {
   LONG level = -1;
   if (!Addin().execution) return -1;

@@ -85,6 +85,9 @@ const dbgwin::BarAccess& AutoVarBar();
 
 // Running: the execution command's IsStopped answers S_OK while running.
 bool IsTargetRunning();
+// The debugger's cache of target memory is dropped: the next reads go to
+// the target.
+void ClearTargetMemoryCache();
 // The selected call-stack frame (-1 on failure) and its selection; a
 // failure is reported.
 LONG GetCurrentFrameLevel();

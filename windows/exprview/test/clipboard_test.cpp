@@ -2,10 +2,15 @@
 // other windows' debug items and the drop effect rule.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "com/objbase.h"
+#include "debuggerfakes/fakeprogram.h"
+#include "debuggerfakes/scripted.h"
 #include "model/clipdata.h"
+#include "oleaut/ccomvariant.h"
 #include "window/clipboard.h"
 
 namespace evclip {
@@ -110,6 +115,48 @@ TEST(WatchRecords, DebugItemsOfOtherWindowsBecomeScopedExpressions) {
   line.attribute = 1;
   std::string expression;
   EXPECT_FALSE(exprview::DebugItemExpression(line, "", "", expression));
+}
+
+auto DebugItem(const std::map<std::string, CComVariant>& values) { return dbgfake::NewScriptedValues(values); }
+
+TEST(WatchDrops, OtherWindowsItemsAreTakenUnlessAnAddressLiesInAProgramSection) {
+  CoInitialize(nullptr);
+  {
+    dbgfake::FakeProgramClasses program;
+    dbgfake::FakeProgram::Current().sections = {{"P", 0x2000, 0x100, true}, {"D", 0x3000, 0x100, false}};
+    auto address = [](LONG at, LONG dataOk) {
+      return DebugItem({{"Attribute", CComVariant(LONG{3})},
+                        {"DataOk", CComVariant(dataOk)},
+                        {"Address", CComVariant(at)},
+                        {"VariableName", CComVariant("0x2000")}});
+    };
+    auto inside = address(0x2010, 1), outside = address(0x5000, 1), noData = address(0x5000, 0);
+    auto variable = DebugItem({{"Attribute", CComVariant(LONG{0})}, {"VariableName", CComVariant("v")}});
+    auto reg = DebugItem({{"RegisterData", CComVariant(LONG{1})}, {"RegisterName", CComVariant("R0")}});
+    auto line = DebugItem({{"Attribute", CComVariant(LONG{1})}});
+    auto own = DebugItem({{"Attribute", CComVariant(LONG{1})}, {"Cookie", CComVariant(LONG{9})}});
+    const struct {
+      const char* what;
+      std::vector<IDispatch*> items;
+      bool accepted, own;
+    } cases[] = {
+        {"a variable and a register", {variable.Get(), reg.Get()}, true, false},
+        {"an address inside the program", {variable.Get(), inside.Get()}, false, false},
+        {"an address outside every section", {outside.Get()}, true, false},
+        {"an address without data", {noData.Get()}, false, false},
+        {"a line", {variable.Get(), line.Get()}, false, false},
+        {"this add-in's own item", {line.Get(), own.Get()}, false, true},
+        {"nothing", {}, false, false},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      bool own = false;
+      EXPECT_EQ(c.accepted, exprview::DebugItemsAcceptable(c.items, 9, own));
+      EXPECT_EQ(c.own, own);
+    }
+    dbgfake::FakeProgram::Current().sections.clear();
+  }
+  CoUninitialize();
 }
 
 TEST(WatchDrops, MemberRowsDragNothingUnlessCtrlCopiesAndAPageKeepsItsOwnRows) {

@@ -16,9 +16,12 @@
 #include "debuggerfakes/fakeservices.h"
 #include "debuggerfakes/fakevariable.h"
 #include "debuggerfakes/mdihost.h"
+#include "debuggerfakes/scripted.h"
 #include "gdi/raster.h"
+#include "shell/htmlhelp.h"
 #include "oleaut/bstr.h"
 #include "model/variable.h"
+#include "window/propsheet.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
@@ -295,6 +298,70 @@ TEST_F(ExprViewShellTest, NotationIsClampedSetInTheEvaluatorAndAnnounced) {
   Service()->put_Notation(3);
   Service()->get_Notation(&notation);
   EXPECT_EQ(3, notation);
+}
+
+TEST_F(ExprViewShellTest, TheItemSheetOffersContextHelpAndEachPageShowsItsTopic) {
+  auto tree = dbgfake::NewScripted();
+  tree->members["GetCPUName"] = [&](dbgfake::ScriptArgs&) {
+    tree->result->vt = VT_BSTR;
+    tree->result->bstrVal = zo::BstrFromAnsi("Vorn");
+    return S_OK;
+  };
+  host_->SetObject("TreeDesk.Service", tree.Get());
+  ASSERT_EQ(S_OK, Connect());
+  zsh::ClearHtmlHelpLog();
+  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
+
+  exprview::CWatchPropertySheet sheet("Properties", nullptr);
+  exprview::CWatchArrayProperty elements;
+  exprview::CWatchStructProperty members;
+  exprview::CWatchProperty general(true);
+  sheet.AddPage(&elements);
+  sheet.AddPage(&members);
+  sheet.AddPage(&general);
+  LONG_PTR exStyle = 0;
+  {
+    zt::ModalHookScope hook([&](HWND window) {
+      exStyle = ::GetWindowLongPtrA(window, GWL_EXSTYLE);
+      for (int page = 0; page < 3; ++page) {
+        sheet.SetActivePage(page);
+        HELPINFO info{};
+        info.cbSize = sizeof info;
+        info.iContextType = 1;
+        ::SendMessageA(sheet.GetPage(page)->GetSafeHwnd(), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+      }
+      ::SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(IDCANCEL, sheet.DoModal());
+  }
+  EXPECT_NE(0, exStyle & WS_EX_CONTEXTHELP);
+  std::vector<std::string> topics;
+  for (const zsh::HtmlHelpCall& call : zsh::HtmlHelpLog()) topics.push_back(call.topic);
+  EXPECT_EQ((std::vector<std::string>{"ZeltVorn.chm::\\html\\DBG_DLG_WatchArrayProp.htm",
+                                      "ZeltVorn.chm::\\html\\DBG_DLG_WatchStructProp.htm",
+                                      "ZeltVorn.chm::\\html\\DBG_DLG_WatchProp.htm"}),
+            topics);
+}
+
+TEST_F(ExprViewShellTest, TheNotationPageGoesToItsPlaceInTheOptionSheetAndLeavesWithIt) {
+  std::vector<SHORT> positions;
+  auto sheet = dbgfake::NewScripted();
+  sheet->members["InsertDebugOptionPage"] = [&positions](dbgfake::ScriptArgs& a) {
+    if (a.size() != 2 || a[0]->vt != VT_I4 || a[1]->vt != VT_I2) return DISP_E_TYPEMISMATCH;
+    positions.push_back(a[1]->iVal);
+    return S_OK;
+  };
+  host_->SetObject("RunCtl.DebugOption", sheet.Get());
+  ASSERT_EQ(S_OK, Connect());
+  VARIANT building, closed;
+  building.vt = VT_I2;
+  building.iVal = 0;
+  closed.vt = VT_I2;
+  closed.iVal = 1;
+  EXPECT_EQ(S_OK, Notify(0x2100, building));
+  EXPECT_EQ(std::vector<SHORT>{6}, positions);
+  EXPECT_EQ(S_OK, Notify(0x2100, closed));
+  EXPECT_EQ(std::vector<SHORT>{6}, positions);
 }
 
 TEST_F(ExprViewShellTest, TheNotationPageOpensOnTheEvaluatorsFormAndApplySetsAndAnnouncesIt) {
@@ -725,6 +792,13 @@ TEST_F(WatchBarTest, TheCaptionShowsTheFreeBlocksWhenTheServerGivesThem) {
   EXPECT_NE(std::string::npos, std::string(caption).find('6')) << std::string(caption);
 }
 
+TEST_F(WatchBarTest, TheRefreshCommandDropsTheMemoryCacheBeforeRereadingThePage) {
+  ASSERT_TRUE(exprview::GetWatchBar());
+  target_->log.clear();
+  exprview::Addin().watchBar->SendMessage(WM_COMMAND, 54000, 0);
+  EXPECT_NE(target_->log.end(), std::find(target_->log.begin(), target_->log.end(), "ClearMemoryCache"));
+}
+
 // The watch bar as it is drawn: an expanded structure with its members, a
 // changed value in the changed-value colour and a RAM-monitored item with
 // its icon.
@@ -1010,6 +1084,31 @@ TEST_F(WatchAutomationTest, PastedRecordsSkipAMissingMemberWithItsChildrenAndGoO
   EXPECT_EQ(0, pasted->Member(1)->item->GetRadix());
   EXPECT_EQ(1, Page(0)->Items()[0]->GetExpandState());
   EXPECT_EQ(16, Page(0)->Items()[1]->GetRadix());
+}
+
+TEST_F(WatchAutomationTest, PastedMonitoredRecordsAskTheNoticeWindowsFirstAndARefusalLeavesThemUnmonitored) {
+  ASSERT_TRUE(exprview::GetWatchBar());
+  target_->configStrings["Watch/NoticeWindow"] = "3";
+  exprview::WatchRecordSet set;
+  set.rows = {exprview::WatchRecord{"counter", 0, 0, {}}, exprview::WatchRecord{"total", 0, 0, {}}};
+  set.monitored = {1, 1};
+  exprview::CWatchPage* page = View()->PageAt(0);
+  for (const bool granted : {false, true}) {
+    SCOPED_TRACE(granted);
+    for (exprview::VariableDecorator* item : std::vector<exprview::VariableDecorator*>(Page(0)->Items()))
+      Page(0)->RemoveItem(item);
+    exprview::RamMonitor::Get().RemoveAllPeriodical();
+    host_->SetNotifyAnswer(granted);
+    host_->ClearNotifications();
+    EXPECT_EQ(2, page->PasteRecords(set, nullptr));
+    ASSERT_EQ(2u, Page(0)->Items().size());
+    int asked = 0;
+    for (const dbgfake::Notification& n : host_->Notifications()) asked += n.id == 0x2600 ? 1 : 0;
+    EXPECT_EQ(2, asked);
+    for (exprview::VariableDecorator* item : Page(0)->Items())
+      EXPECT_EQ(granted, exprview::RamMonitor::Get().IsPeriodical(item));
+  }
+  host_->SetNotifyAnswer(true);
 }
 
 TEST_F(WatchAutomationTest, DraggedRowsMoveToTheEndOfAnotherPageAndStayOnTheirOwn) {

@@ -82,7 +82,8 @@ BOOL CPDRecErrorDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 // --- one area ---
 
-CPDRecAddressDialog::CPDRecAddressDialog(CWnd* parent) : CHistDialog(IDD, parent) {}
+CPDRecAddressDialog::CPDRecAddressDialog(CWnd* parent)
+    : CHistDialog(IDD, parent, "html\\DBG_DLG_TracePdSaveArea.htm") {}
 
 BOOL CPDRecAddressDialog::EvaluateAreaAddress(const std::string& text, DWORD& address, bool& fromInteger) {
   IDispatch* evaluator = nullptr;
@@ -233,7 +234,7 @@ ON_NOTIFY(NM_DBLCLK, 10460, OnListDblClick)
 ON_NOTIFY(LVN_KEYDOWN, 10460, OnListKey)
 END_MESSAGE_MAP()
 
-CPDTraceRecording::CPDTraceRecording(CWnd* parent) : CHistDialog(IDD, parent) {}
+CPDTraceRecording::CPDTraceRecording(CWnd* parent) : CHistDialog(IDD, parent, "html\\DBG_DLG_TracePdSaveData.htm") {}
 
 void CPDTraceRecording::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);

@@ -91,7 +91,12 @@ HRESULT PdCallArray(const char* name, const std::vector<DWORD>& values, DWORD* d
   return hr;
 }
 
-HRESULT ApplyPdOptions() { return PdCall("set_option_target", CComVariant()); }
+HRESULT ApplyPdOptions() {
+  // A debugger without the call has no options to send.
+  bool known = false;
+  const HRESULT hr = CallNamed(Addin().trace, "set_option_target", CComVariant(), nullptr, &known);
+  return known ? hr : S_OK;
+}
 
 std::string PdText(const char* name, bool* ok) {
   CComVariant out;

@@ -32,7 +32,7 @@ std::string MaskText(DWORD code);
 // detail code the module wrote (0 when none).
 HRESULT PdCall(const char* name, const VARIANT& in, VARIANT* out = nullptr, DWORD* detail = nullptr);
 HRESULT PdCallArray(const char* name, const std::vector<DWORD>& values, DWORD* detail = nullptr);
-// "set_option_target".
+// "set_option_target" (S_OK when the debugger does not offer it).
 HRESULT ApplyPdOptions();
 // A text answer ("" when the call fails; ok tells).
 std::string PdText(const char* name, bool* ok = nullptr);

@@ -38,7 +38,12 @@ ON_CBN_SELCHANGE(10469, OnSizeChange)
 END_MESSAGE_MAP()
 
 CPDPatternDialog::CPDPatternDialog(UINT templateId, CWnd* parent, DWORD value, DWORD code)
-    : CHistDialog(templateId, parent), m_nValue(value), m_nCode(code), m_template(templateId) {}
+    : CHistDialog(
+          templateId, parent,
+          templateId == kDataTemplate ? "html\\DBG_DLG_TracePdDataSet.htm" : "html\\DBG_DLG_TracePdAddressSet.htm"),
+      m_nValue(value),
+      m_nCode(code),
+      m_template(templateId) {}
 
 bool CPDPatternDialog::ParseValue(const std::string& text, DWORD& value) {
   if (text.empty()) {
@@ -149,7 +154,7 @@ ON_NOTIFY(LVN_KEYDOWN, 10460, OnAddressKey)
 ON_NOTIFY(LVN_KEYDOWN, 10466, OnDataKey)
 END_MESSAGE_MAP()
 
-CPDTraceSettings::CPDTraceSettings(CWnd* parent) : CHistDialog(IDD, parent) {}
+CPDTraceSettings::CPDTraceSettings(CWnd* parent) : CHistDialog(IDD, parent, "html\\DBG_DLG_TracePdTraceSet.htm") {}
 
 void CPDTraceSettings::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);

@@ -102,6 +102,7 @@ void CTraceSplitterWnd::DeleteRow(int rowDelete) {
 }
 
 void CTraceSplitterWnd::StopTracking(BOOL bAccept) {
+  CSplitterWnd::StopTracking(bAccept);
   if (bAccept) HintAllViews(*this, kHintNothingNew);
 }
 

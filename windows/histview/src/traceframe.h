@@ -21,7 +21,7 @@ class CTraceSplitterWnd : public CSplitterWnd {
   void DeleteRow(int rowDelete) override;
   // The end of a drag of the split bar; an accepted split tells the views
   // that nothing new came.
-  virtual void StopTracking(BOOL bAccept);
+  void StopTracking(BOOL bAccept) override;
 };
 
 class CTraceFrame : public SECMDIChildWnd {

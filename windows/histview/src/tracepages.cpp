@@ -460,10 +460,7 @@ BOOL CTracePCPDPage::OnApply() {
     return RefuseApply(this, hr);
   }
   // A refusal of the target option is reported and keeps the page.
-  CComVariant none;
-  bool known = false;
-  const HRESULT option = CallNamed(Addin().trace, "set_option_target", none, nullptr, &known);
-  if (known && FAILED(option)) return RefuseApply(this, option);
+  if (const HRESULT option = ApplyPdOptions(); FAILED(option)) return RefuseApply(this, option);
   m_modified = false;
   MarkTraceSettingsWritten();
   return CPropertyPage::OnApply();

@@ -121,8 +121,18 @@ TEST_F(TraceFrameTest, SplittingMovesTheTopHeaderAndHintsTheViews) {
   ASSERT_NE(nullptr, top);
   EXPECT_FALSE(top->HeaderAtTop());
   EXPECT_EQ((std::vector<LPARAM>{5}), log.Hints());
-  splitter.StopTracking(TRUE);
-  splitter.StopTracking(FALSE);
+  // A drag of the bar that the button ends is taken: the views hear of it.
+  const CRect bar = splitter.GetRowBarRect(0);
+  ASSERT_FALSE(bar.IsRectEmpty());
+  const CPoint from = bar.CenterPoint();
+  splitter.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+  splitter.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x, from.y + 10));
+  splitter.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(from.x, from.y + 10));
+  EXPECT_EQ(2, splitter.GetRowCount());
+  EXPECT_EQ((std::vector<LPARAM>{5, 3}), log.Hints());
+  // One that another window ends by taking the pointer is not.
+  splitter.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y + 10));
+  ::ReleaseCapture();
   EXPECT_EQ((std::vector<LPARAM>{5, 3}), log.Hints());
   splitter.DeleteRow(1);
   EXPECT_EQ(1, splitter.GetRowCount());

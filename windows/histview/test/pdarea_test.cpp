@@ -2,6 +2,9 @@
 // the evaluator, the enabled-area limit of the trace MCU mode, merging an
 // overlapping area, and the dialog opened alone for an entered item.
 #include "../src/pdareadlg.h"
+#include "../src/pdpatterndlg.h"
+#include "oleaut/bstr.h"
+#include "shell/htmlhelp.h"
 #include "debuggerfakes/scripted.h"
 #include "debuggerfakes/tracemodules.h"
 #include "support.h"
@@ -74,6 +77,46 @@ class PdAreaTest : public HistViewTest {
   zc::ComPtr<zc::ComObject<dbgfake::ScriptedObject>> evaluator_ = zc::MakeObject<dbgfake::ScriptedObject>();
   std::map<std::string, std::pair<LONG, LONG>> symbols_;  // text: kind, value
 };
+
+TEST_F(PdAreaTest, EachPdDialogAnswersF1WithItsTopic) {
+  auto tree = zc::MakeObject<dbgfake::ScriptedObject>();
+  dbgfake::ScriptedObject* raw = tree.Get();
+  tree->members["GetCPUName"] = [raw](dbgfake::ScriptArgs&) {
+    raw->result->vt = VT_BSTR;
+    raw->result->bstrVal = zo::BstrFromAnsi("Quor");
+    return S_OK;
+  };
+  host_->SetObject("TreeDesk.Service", tree.Get());
+  zsh::ClearHtmlHelpLog();
+  auto helpThenCancel = [](HWND shown) {
+    HELPINFO info{};
+    info.cbSize = sizeof info;
+    ::SendMessageA(shown, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    ::SendMessageA(shown, WM_COMMAND, IDCANCEL, 0);
+  };
+  {
+    zt::ModalHookScope hook(helpThenCancel);
+    histview::CPDTraceRecording list;
+    list.DoModal();
+    CPDRecAddressDialog area;
+    area.DoModal();
+    histview::CPDTraceSettings settings;
+    settings.DoModal();
+    histview::CPDPatternDialog address(histview::CPDPatternDialog::kAddressTemplate, nullptr);
+    address.DoModal();
+    histview::CPDPatternDialog data(histview::CPDPatternDialog::kDataTemplate, nullptr);
+    data.DoModal();
+  }
+  std::vector<std::string> topics;
+  for (const zsh::HtmlHelpCall& call : zsh::HtmlHelpLog()) {
+    const std::size_t at = call.topic.find("::");
+    topics.push_back(at == std::string::npos ? call.topic : call.topic.substr(at + 2));
+  }
+  EXPECT_EQ((std::vector<std::string>{"\\html\\DBG_DLG_TracePdSaveData.htm", "\\html\\DBG_DLG_TracePdSaveArea.htm",
+                                      "\\html\\DBG_DLG_TracePdTraceSet.htm", "\\html\\DBG_DLG_TracePdAddressSet.htm",
+                                      "\\html\\DBG_DLG_TracePdDataSet.htm"}),
+            topics);
+}
 
 TEST_F(PdAreaTest, AnAddressFromASymbolLosesBitZeroAPlainOneMustBeAligned) {
   symbols_["buffer"] = {5, 0x1003};

@@ -109,6 +109,14 @@ TEST_F(ScriptTest, AddressMapsFilesAndAMissingModule) {
   EXPECT_EQ(0x4111FF00u, LastCode());
 }
 
+TEST_F(ScriptTest, APdPatternIsStoredWhereTheDebuggerHasNoOptionsToSend) {
+  trace_->namedCalls.erase("set_option_target");
+  cue_->messages.clear();
+  EXPECT_EQ(S_OK, Pd().SetAddress(Long(0x1000), Long(0xFF), Missing()));
+  EXPECT_EQ(0u, LastCode());
+  EXPECT_EQ(1u, pd_.addressUsed);
+}
+
 TEST_F(ScriptTest, PdPatternsCheckTheirArgumentsAndReportTheModulesAnswers) {
   struct Case {
     const char* name;

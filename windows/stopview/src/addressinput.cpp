@@ -1,5 +1,7 @@
 #include "addressinput.h"
 
+#include "options.h"
+
 #include "addin.h"
 #include "dbgwin/debugobject.h"
 #include "eventdlg.h"
@@ -129,6 +131,11 @@ BOOL CEventSupportProperty1::OnApply() {
   ReadFields();
   if (!BuildAddress()) return FALSE;
   return CPropertyPage::OnApply();
+}
+
+LRESULT CEventSupportProperty1::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (AnswerHelp(message, "html\\DBG_DLG_BrkPntAdrEval.htm")) return TRUE;
+  return CPropertyPage::WindowProc(message, wParam, lParam);
 }
 
 CAddressInputSheet::CAddressInputSheet(CWnd* parent) : CPropertySheet(Text(11189).c_str(), parent) {

@@ -24,6 +24,7 @@ class CEventSupportProperty1 : public CPropertyPage {
   // the source file cannot be found.
   bool BuildAddress();
   BOOL OnApply() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:
   BOOL OnInitDialog() override;

@@ -268,30 +268,39 @@ void CBreakPointDlg::AddToListedConnection(int type, std::size_t n) {
     for (DWORD h : ids)
       if (FAILED(WithResourceRetry(this, [&] { return Events()->AddEventToConnection(connection, h); }))) break;
   } else {
-    // The sequence again with the selected events appended.
-    SAFEARRAY *members = nullptr, *clears = nullptr;
-    VARIANT m = ArrayOut(&members), c = ArrayOut(&clears);
-    BSTR name = nullptr;
-    HRESULT hr = Events()->GetSequenceInfo(connection, m, c, &name);
-    HandleList steps, clearList;
-    TakeHandleArray(m, steps);
-    TakeHandleArray(c, clearList);
-    if (FAILED(hr)) {
-      ReportFailure(hr);
-    } else {
-      const SHORT trigger = TriggerOf(connection);
-      steps.insert(steps.end(), ids.begin(), ids.end());
-      VARIANT stepList = HandleArray(steps), clearArray = HandleArray(clearList);
-      WithResourceRetry(this, [&] {
-        return clearList.empty() ? Events()->SetEventConnection(connection, stepList, 2, trigger, name)
-                                 : Events()->ModifySequenceWithClear(connection, stepList, trigger, clearArray, name);
-      });
-      VariantClear(&stepList);
-      VariantClear(&clearArray);
-    }
-    SysFreeString(name);
+    ExtendSequence(connection, ids, true);
   }
   Refresh();
+}
+
+void CBreakPointDlg::ExtendSequence(DWORD sequence, const HandleList& added, bool viaDialog) {
+  SAFEARRAY *members = nullptr, *clears = nullptr;
+  VARIANT m = ArrayOut(&members), c = ArrayOut(&clears);
+  BSTR name = nullptr;
+  const HRESULT hr = Events()->GetSequenceInfo(sequence, m, c, &name);
+  HandleList steps, clearList;
+  TakeHandleArray(m, steps);
+  TakeHandleArray(c, clearList);
+  const std::string text = zo::AnsiFromBstr(name);
+  SysFreeString(name);
+  if (FAILED(hr)) {
+    ReportFailure(hr);
+    return;
+  }
+  const SHORT trigger = TriggerOf(sequence);
+  steps.insert(steps.end(), added.begin(), added.end());
+  if (viaDialog) {
+    RunSequenceFlow(this, sequence, steps, clearList, trigger, false, false, text);
+    return;
+  }
+  VARIANT stepList = HandleArray(steps), clearArray = HandleArray(clearList);
+  CComBSTR caption(text.c_str());
+  WithResourceRetry(this, [&] {
+    return clearList.empty() ? Events()->SetEventConnection(sequence, stepList, 2, trigger, caption)
+                             : Events()->ModifySequenceWithClear(sequence, stepList, trigger, clearArray, caption);
+  });
+  VariantClear(&stepList);
+  VariantClear(&clearArray);
 }
 
 void CBreakPointDlg::OnDropEvents(DWORD target) {
@@ -340,12 +349,8 @@ void CBreakPointDlg::OnDropEvents(DWORD target) {
       if (ConfirmEventChange(dragged, owner - 4))
         for (DWORD h : dragged)
           if (FAILED(WithResourceRetry(this, [&] { return Events()->AddEventToConnection(connection, h); }))) break;
-    } else if (owner == 6) {
-      m_list.ClearSelection();
-      for (std::size_t i = 0; i < m_list.m_rowItems.size(); ++i)
-        if (Contains(dragged, m_list.m_rowEvents[i])) m_list.SetSelected(m_list.m_rowItems[i], TRUE);
-      m_sequenceList = {connection};
-      AddToListedConnection(2, 0);
+    } else if (owner == 6 && ConfirmEventChange(dragged, 2)) {
+      ExtendSequence(connection, dragged, false);
     }
     Refresh();
   }

@@ -79,6 +79,9 @@ class CBreakPointDlg : public CDialog {
   void TakeOutOfConnection(LONG kind);
   void ReleaseConnection(int list);
   void AddToListedConnection(int type, std::size_t n);
+  // The sequence with the given events appended: through the sequence
+  // dialog, or registered again directly.
+  void ExtendSequence(DWORD sequence, const HandleList& added, bool viaDialog);
   void NewConnection(int type, const HandleList& members);
   // The drop of the dragged events onto a target (0: the blank row).
   void OnDropEvents(DWORD target);

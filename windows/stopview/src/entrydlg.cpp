@@ -125,10 +125,22 @@ BOOL CEventEntryVariable::OnInitDialog() {
   SHORT condition = 0;
   if (e) e->get_DataCondition(&condition);
   if (condition == 6 || condition == 8) std::swap(start, end);
+  // The data fields offer the texts used before, as the event setting
+  // dialog's do.
+  for (int f = 1; f <= 2; ++f)
+    if (CComboBox* box = Combo(f == 1 ? 10119 : 10120))
+      for (const std::string& text : CEventSetDlg::History(f)) box->AddString(text.c_str());
   SetDlgItemText(10119, start.c_str());
   SetDlgItemText(10120, end.c_str());
   if (EventCapability("DataCompare") < 3) Enable(10120, false);
   return TRUE;
+}
+
+bool CEventEntryVariable::CommitEvent() {
+  if (!CEventCommonDlg::CommitEvent()) return false;
+  CEventSetDlg::Remember(1, ItemText(10119));
+  CEventSetDlg::Remember(2, ItemText(10120));
+  return true;
 }
 
 void CEventEntryVariable::ApplyFields(bool) {
@@ -166,7 +178,7 @@ void CMaskedEntryDlg::SetupMask(const std::string& mask) {
   if (!edit) return;
   SetDlgItemText(m_maskEdit, mask.c_str());
   if (kind == 0) {
-    Enable(m_maskEdit, false);
+    EnableWithLabel(m_maskEdit, false);
     return;
   }
   if (kind == 2) return;

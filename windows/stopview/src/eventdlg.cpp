@@ -254,15 +254,33 @@ void CEventCommonDlg::FillKindList() {
   kind->EnableWindow(SelectedTrigger() == 0 ? TRUE : FALSE);
 }
 
+void CEventCommonDlg::EnableWithLabel(int id, bool on) {
+  CWnd* control = GetDlgItem(id);
+  if (!control) return;
+  control->EnableWindow(on ? TRUE : FALSE);
+  // The label is the window before the control.
+  if (CWnd* label = control->GetWindow(GW_HWNDPREV)) {
+    const int labelId = label->GetDlgCtrlID();
+    if (labelId == 0xFFFF || labelId == -1 || labelId == 10670 || labelId == 10671)
+      label->EnableWindow(on ? TRUE : FALSE);
+  }
+}
+
 bool CEventCommonDlg::UpdateControlStates() {
   const LONG kind = SelectedKind();
   const bool isEvent = !(kind == 0 || kind == 1 || kind == 3);
-  for (int id : {10119, 10120, 10105, 10106, 10082, 10081, 10107, 10076, 10126, 10395, 10100}) Enable(id, isEvent);
+  for (int id : {10119, 10120, 10105, 10106, 10082, 10081, 10107, 10076, 10126, 10395, 10100})
+    EnableWithLabel(id, isEvent);
+  // An unresolved line event has no detail to show.
+  SHORT type = -1, resolved = 0;
+  if (m_handle && m_event && SUCCEEDED(m_event->get_AddressType(&type)) &&
+      SUCCEEDED(m_event->get_Resolved(&resolved)) && type == 2 && resolved == -1)
+    Enable(10076, false);
   if (m_breakMode) Enable(10100, false);
   if (isEvent) {
     if (EventCapability("DataCompare") < 3) Enable(10120, false);
     if (EventCapability("AddressMask") == 0) {
-      Enable(10126, false);
+      EnableWithLabel(10126, false);
       Enable(10395, false);
     }
     LONG max = 0;
@@ -930,6 +948,7 @@ void CEventSeqSet::FillLists() {
     list->ResetContent();
     for (DWORD h : *handles) list->AddString(CaptionOf(h).c_str());
   }
+  UpdateMoveButtons();
 }
 
 void CEventSeqSet::MoveSelected(int by) {
@@ -941,7 +960,15 @@ void CEventSeqSet::MoveSelected(int by) {
   std::swap(m_members[static_cast<std::size_t>(at)], m_members[static_cast<std::size_t>(to)]);
   FillLists();
   list->SetCurSel(to);
+  UpdateMoveButtons();
   list->SetFocus();
+}
+
+void CEventSeqSet::UpdateMoveButtons() {
+  auto* list = static_cast<CListBox*>(GetDlgItem(10101));
+  const int at = list ? list->GetCurSel() : -1;
+  Enable(10102, at > 0);
+  Enable(10103, at >= 0 && at + 1 < list->GetCount());
 }
 
 BOOL CEventSeqSet::OnInitDialog() {
@@ -969,6 +996,7 @@ LRESULT CEventSeqSet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CEventSeqSet::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == 10101 && HIWORD(wParam) == LBN_SELCHANGE) UpdateMoveButtons();
   if (HIWORD(wParam) == BN_CLICKED) {
     switch (LOWORD(wParam)) {
       case 10102:
@@ -1087,7 +1115,17 @@ void CEventSeqClearSet::OnOK() {
   CDialog::OnOK();
 }
 
+LRESULT CEventSeqClearSet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (AnswerHelp(message, m_mode == 1 ? "html\\DBG_DLG_EventSeqClr.htm" : "html\\DBG_DLG_EventSeqAdd.htm")) return TRUE;
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
 // --- CEventSeqNameDlg ---
+
+LRESULT CEventSeqNameDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (AnswerHelp(message, "html\\DBG_DLG_EventSeqName.htm")) return TRUE;
+  return CDialog::WindowProc(message, wParam, lParam);
+}
 
 BOOL CEventSeqNameDlg::OnInitDialog() {
   CDialog::OnInitDialog();

@@ -61,6 +61,8 @@ class CEventCommonDlg : public CDialog {
   bool m_refusing = false;
   CComboBox* Combo(int id) const { return static_cast<CComboBox*>(GetDlgItem(id)); }
   void Enable(int id, bool on);
+  // The control and its label (the window before it, when it is one).
+  void EnableWithLabel(int id, bool on);
   std::string ItemText(int id) const;
 };
 
@@ -125,6 +127,8 @@ class CEventSeqSet : public CEventCommonDlg {
   bool CommitEvent() override { return true; }
   void MoveSelected(int by);
   void FillLists();
+  // Up and down are offered only where the selected step can move.
+  void UpdateMoveButtons();
 
  protected:
   BOOL OnInitDialog() override;
@@ -143,6 +147,7 @@ class CEventSeqClearSet : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 // The sequence's name (template 9208).
@@ -154,6 +159,7 @@ class CEventSeqNameDlg : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 // The events taken out of a sequence in its add or clear dialog, offered
@@ -198,6 +204,8 @@ namespace stopview {
 class CEventEntryVariable : public CEventCommonDlg {
  public:
   explicit CEventEntryVariable(bool breakMode, CWnd* parent = nullptr);
+  // Registers, then keeps the data texts among the used ones.
+  bool CommitEvent() override;
 
  protected:
   BOOL OnInitDialog() override;

@@ -20,12 +20,20 @@ INT_PTR RunModal(CDialog& dialog) {
   return dialog.DoModal();
 }
 
-namespace {
-
 void OpenHelp(const char* topic) {
   const std::string path = zaddin::GetCpuHelpPath(Addin().app, topic);
   if (!path.empty()) HtmlHelp(nullptr, path.c_str(), HH_DISPLAY_TOPIC, 0);
 }
+
+bool AnswerHelp(UINT message, const char* topic) {
+  if (message != WM_HELP) return false;
+  OpenHelp(topic);
+  return true;
+}
+
+namespace {
+
+constexpr const char* kExternalTopic = "html\\DBG_DLG_DbgOptExternal.htm";
 
 }  // namespace
 
@@ -82,12 +90,15 @@ PageSlot& Slot(int n) {
   return slots[n];
 }
 
-void Insert(int n, std::unique_ptr<CPropertyPage> page) {
+// The sheet's places of the break page and of an external trigger page.
+constexpr SHORT kBreakPagePosition = 3, kExternalPagePosition = 4;
+
+void Insert(int n, std::unique_ptr<CPropertyPage> page, SHORT position) {
   PageSlot& slot = Slot(n);
   slot.page = std::move(page);
   slot.token = zw::TokenFromPointer(slot.page.get());
   // Dispatch failures of the sheet are not the page's to report.
-  zaddin::InsertDebugOptionPage(Addin().app, slot.token);
+  zaddin::InsertDebugOptionPage(Addin().app, slot.token, position);
 }
 
 }  // namespace
@@ -96,13 +107,13 @@ void AddOptionPages() {
   if (!Manager() || dbgwin::ConfigInt(Manager(), "BreakPoint", "HardBreakNum", 1) == 0) return;
   DeleteOptionPages();
   zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  Insert(0, std::make_unique<CBreakOptionPage>());
+  Insert(0, std::make_unique<CBreakOptionPage>(), kBreakPagePosition);
   const LONG out = EventCapability("TriggerOutTime");
-  if (out == 1) Insert(1, std::make_unique<CExternalOptionPage>());
+  if (out == 1) Insert(1, std::make_unique<CExternalOptionPage>(), kExternalPagePosition);
   if (out >= 2 && out <= 4) {
     auto page = std::make_unique<CExternalOptionICEVornPage>();
     page->m_kind = static_cast<int>(out);
-    Insert(2, std::move(page));
+    Insert(2, std::move(page), kExternalPagePosition);
   }
 }
 
@@ -119,7 +130,16 @@ void DeleteOptionPages() {
 
 // --- CBreakOptionPage ---
 
-CBreakOptionPage::CBreakOptionPage() : CPropertyPage(IDD) { m_psp.dwFlags &= ~PSP_HASHELP; }
+CTopicPage::CTopicPage(UINT templateId, const char* topic) : CPropertyPage(templateId), m_topic(topic) {
+  m_psp.dwFlags &= ~PSP_HASHELP;
+}
+
+LRESULT CTopicPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (AnswerHelp(message, m_topic)) return TRUE;
+  return CPropertyPage::WindowProc(message, wParam, lParam);
+}
+
+CBreakOptionPage::CBreakOptionPage() : CTopicPage(IDD, "html\\DBG_DLG_DbgOptBreakEvent.htm") {}
 
 BOOL CBreakOptionPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
@@ -143,7 +163,6 @@ BOOL CBreakOptionPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     m_modified = true;
     SetModified(TRUE);
   }
-  if (id == 0xFFFF) OpenHelp("html\\DBG_DLG_DbgOptBreakEvent.htm");
   return CPropertyPage::OnCommand(wParam, lParam);
 }
 
@@ -170,7 +189,7 @@ const struct {
 
 }  // namespace
 
-CExternalOptionPage::CExternalOptionPage() : CPropertyPage(IDD) { m_psp.dwFlags &= ~PSP_HASHELP; }
+CExternalOptionPage::CExternalOptionPage() : CTopicPage(IDD, kExternalTopic) {}
 
 BOOL CExternalOptionPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
@@ -212,7 +231,7 @@ BOOL CExternalOptionPage::OnApply() {
 
 // --- CExternalOptionICEVornPage ---
 
-CExternalOptionICEVornPage::CExternalOptionICEVornPage() : CPropertyPage(IDD) { m_psp.dwFlags &= ~PSP_HASHELP; }
+CExternalOptionICEVornPage::CExternalOptionICEVornPage() : CTopicPage(IDD, kExternalTopic) {}
 
 LONG CExternalOptionICEVornPage::EncodeDuration(bool on, LONG number, int unit) {
   const LONG scale = unit == 2 ? 1000000 : unit == 1 ? 1000 : 1;

@@ -13,6 +13,10 @@ namespace stopview {
 
 // A modal run with the add-in's resources.
 INT_PTR RunModal(CDialog& dialog);
+// Shows a topic of the CPU family's help file.
+void OpenHelp(const char* topic);
+// For WM_HELP: shows the topic and answers true.
+bool AnswerHelp(UINT message, const char* topic);
 
 class CBreakWarningDlg : public CDialog {
  public:
@@ -26,7 +30,17 @@ class CBreakWarningDlg : public CDialog {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
-class CBreakOptionPage : public CPropertyPage {
+// An option page that answers F1 with its help topic.
+class CTopicPage : public CPropertyPage {
+ public:
+  CTopicPage(UINT templateId, const char* topic);
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  const char* m_topic;
+};
+
+class CBreakOptionPage : public CTopicPage {
  public:
   enum { IDD = 9223 };
   CBreakOptionPage();
@@ -38,7 +52,7 @@ class CBreakOptionPage : public CPropertyPage {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
-class CExternalOptionPage : public CPropertyPage {
+class CExternalOptionPage : public CTopicPage {
  public:
   enum { IDD = 9224 };
   CExternalOptionPage();
@@ -51,7 +65,7 @@ class CExternalOptionPage : public CPropertyPage {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
-class CExternalOptionICEVornPage : public CPropertyPage {
+class CExternalOptionICEVornPage : public CTopicPage {
  public:
   enum { IDD = 9296 };
   CExternalOptionICEVornPage();

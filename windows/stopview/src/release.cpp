@@ -182,6 +182,12 @@ BOOL CEventRelease::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   return CDialog::OnNotify(wParam, lParam, pResult);
 }
 
+LRESULT CEventRelease::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (AnswerHelp(message, m_mode == 2 ? "html\\DBG_DLG_EventResource.htm" : "html\\DBG_DLG_BrkPntResource.htm"))
+    return TRUE;
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
 void CEventRelease::OnOK() {
   if (Events()) {
     if (!m_list.m_removed.empty()) {

@@ -10,6 +10,8 @@
 #include "oleaut/ccomvariant.h"
 #include "options.h"
 #include "release.h"
+#include "mfc/resscope.h"
+#include "shell/htmlhelp.h"
 #include "stopview_support.h"
 #include "ui/dialog.h"
 #include "ui/snapshot.h"
@@ -22,6 +24,18 @@ namespace {
 
 class BreakMapTest : public StopViewTest {
  protected:
+  // The tree service that names the CPU family for the help file.
+  void ServeCpuFamily() {
+    tree_ = dbgfake::NewScripted();
+    dbgfake::ScriptedObject* tree = tree_.Get();
+    tree_->members["GetCPUName"] = [tree](dbgfake::ScriptArgs&) {
+      tree->result->vt = VT_BSTR;
+      tree->result->bstrVal = zo::BstrFromAnsi("Vorn");
+      return S_OK;
+    };
+    host_->SetObject("TreeDesk.Service", tree_.Get());
+  }
+  zc::ComPtr<dbgfake::ScriptedObject> tree_;
   void SetUp() override {
     StopViewTest::SetUp();
     ASSERT_EQ(S_OK, Connect());
@@ -143,6 +157,63 @@ TEST_F(OptionsTest, NoHardBreaksMeansNoPage) {
   Notify(0x2100, close);
 }
 
+TEST_F(OptionsTest, ThePagesGoToTheirPlacesInTheOptionSheet) {
+  std::vector<SHORT> positions;
+  auto sheet = dbgfake::NewScripted();
+  sheet->members["InsertDebugOptionPage"] = [&positions](dbgfake::ScriptArgs& a) {
+    if (a.size() != 2 || a[0]->vt != VT_I4 || a[1]->vt != VT_I2) return DISP_E_TYPEMISMATCH;
+    positions.push_back(a[1]->iVal);
+    return S_OK;
+  };
+  host_->SetObject("RunCtl.DebugOption", sheet.Get());
+  const struct {
+    LONG triggerOut;
+    std::vector<SHORT> positions;
+  } cases[] = {{0, {3}}, {1, {3, 4}}, {3, {3, 4}}, {5, {3}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.triggerOut);
+    events_->configInts["Event/TriggerOutTime"] = c.triggerOut;
+    positions.clear();
+    VARIANT build = I2(0);
+    Notify(0x2100, build);
+    EXPECT_EQ(c.positions, positions);
+    VARIANT close = I2(1);
+    Notify(0x2100, close);
+  }
+}
+
+TEST_F(OptionsTest, EachOptionPageAnswersF1WithItsTopic) {
+  ServeCpuFamily();
+  zsh::ClearHtmlHelpLog();
+  {
+    zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
+    CPropertySheet sheet("Options");
+    stopview::CBreakOptionPage breaks;
+    stopview::CExternalOptionPage external;
+    stopview::CExternalOptionICEVornPage detailed;
+    sheet.AddPage(&breaks);
+    sheet.AddPage(&external);
+    sheet.AddPage(&detailed);
+    zt::ModalHookScope hook([&](HWND window) {
+      for (int page = 0; page < 3; ++page) {
+        sheet.SetActivePage(page);
+        HELPINFO info{};
+        info.cbSize = sizeof info;
+        info.iContextType = 1;
+        ::SendMessageA(sheet.GetPage(page)->GetSafeHwnd(), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+      }
+      ::SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(IDCANCEL, sheet.DoModal());
+  }
+  std::vector<std::string> topics;
+  for (const zsh::HtmlHelpCall& call : zsh::HtmlHelpLog()) topics.push_back(call.file + call.topic);
+  EXPECT_EQ((std::vector<std::string>{"ZeltVorn.chm::\\html\\DBG_DLG_DbgOptBreakEvent.htm",
+                                      "ZeltVorn.chm::\\html\\DBG_DLG_DbgOptExternal.htm",
+                                      "ZeltVorn.chm::\\html\\DBG_DLG_DbgOptExternal.htm"}),
+            topics);
+}
+
 TEST_F(OptionsTest, TheDetailedPageSplitsTheDurationIntoNumberAndUnit) {
   bool on = false;
   LONG number = 0;
@@ -203,6 +274,32 @@ TEST_F(ReleaseTest, WithoutAskingHoldersAreDisabledUntilNoRequestIsPending) {
   EXPECT_EQ(IDCANCEL, stopview::RunEventRelease(nullptr, {}, 2));
   events_->shortageAction = 1;
   EXPECT_EQ(IDCANCEL, stopview::RunEventRelease(nullptr, {}, 2)) << "no dialog without holders";
+}
+
+TEST_F(ReleaseTest, TheReleaseDialogsHelpFollowsItsMode) {
+  ServeCpuFamily();
+  const struct {
+    LONG kind;
+    const char* topic;
+  } cases[] = {{2, "ZeltVorn.chm::\\html\\DBG_DLG_EventResource.htm"},
+               {0, "ZeltVorn.chm::\\html\\DBG_DLG_BrkPntResource.htm"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    events_->holders = {1};
+    events_->events[1] = dbgfake::TableEvent{c.kind, "(1)"};
+    zsh::ClearHtmlHelpLog();
+    stopview::CEventRelease dialog(nullptr);
+    zt::ModalHookScope hook([&](HWND window) {
+      HELPINFO info{};
+      info.cbSize = sizeof info;
+      ::SendMessageA(window, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+      zui::PressDialogButton(window, IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, dialog.Run());
+    const auto help = zsh::HtmlHelpLog();
+    ASSERT_EQ(1u, help.size());
+    EXPECT_EQ(c.topic, help[0].file);
+  }
 }
 
 TEST_F(ReleaseTest, DeletingEveryHolderReleasesThemInOneCallAndEnablesNothing) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "breakpointdlg.h"
+#include "eventdlg.h"
 #include "gdi/gdi.h"
 #include "options.h"
 #include "win/syscolor.h"
@@ -246,6 +247,37 @@ TEST_F(BreakDialogTest, TheAddToListsOfferAtMostEightConnections) {
     EXPECT_EQ(39342u, add->GetMenuItemID(2));
     EXPECT_EQ(39349u, add->GetMenuItemID(9));
   });
+}
+
+TEST_F(BreakDialogTest, AddingToAListedSequenceOpensTheSequenceDialogWithTheEventsAppended) {
+  events_->Add(20, TableEvent{2, "(20) point"});
+  TableEvent seq{6, "Sequence1(30)"};
+  seq.members = {21, 22};
+  seq.hasSequenceInfo = true;
+  seq.condition = "seq";
+  events_->events[21] = TableEvent{2, "(21)"};
+  events_->events[22] = TableEvent{2, "(22)"};
+  events_->Add(30, seq);
+  events_->configInts["Event/Connect"] = 1;
+  stopview::CBreakPointDlg dialog(nullptr);
+  int shown = 0;
+  std::vector<DWORD> offered;
+  zt::ModalHookScope hook([&](HWND window) {
+    ++shown;
+    if (shown == 1) {
+      Select(dialog, {20});
+      dialog.SendMessage(WM_COMMAND, 39358, 0);
+      dialog.EndDialog(IDCANCEL);
+      return;
+    }
+    // The sequence dialog: its steps, then OK.
+    if (auto* sequence = dynamic_cast<stopview::CEventSeqSet*>(CWnd::FromHandle(window))) offered = sequence->m_members;
+    ::SendMessageA(window, WM_COMMAND, IDOK, 0);
+  });
+  stopview::RunModal(dialog);
+  EXPECT_EQ(2, shown);
+  EXPECT_EQ((std::vector<DWORD>{21, 22, 20}), offered);
+  EXPECT_TRUE(events_->Called("SetEventConnection 30 21,22,20 2 0 seq"));
 }
 
 TEST_F(BreakDialogTest, DeletingAndTogglingGoToTheServerAndTheListIsReadAgain) {

@@ -10,7 +10,9 @@
 #include "addressinput.h"
 #include "eventdlg.h"
 #include "eventfields.h"
+#include "mfc/resscope.h"
 #include "options.h"
+#include "shell/htmlhelp.h"
 #include "stopview_support.h"
 #include "ui/dialog.h"
 #include "ui/msgbox.h"
@@ -323,6 +325,83 @@ TEST_F(EventDialogTest, TheSequenceDialogOpensItsAddListOnceShownWithoutBlocking
   EXPECT_EQ(2, dialogs) << "the add dialog opened from the posted request";
 }
 
+TEST_F(EventDialogTest, TheSequenceStepsMoveOnlyWhereTheyCan) {
+  stopview::CEventSeqSet dialog(false);
+  dialog.m_members = {1, 2, 3};
+  Run(dialog, [&](HWND window) {
+    HWND list = GetDlgItem(window, 10101), up = GetDlgItem(window, 10102), down = GetDlgItem(window, 10103);
+    ASSERT_NE(HWND(), list);
+    auto select = [&](int at) {
+      SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+      SendMessageA(window, WM_COMMAND, MAKEWPARAM(10101, LBN_SELCHANGE), 0);
+    };
+    EXPECT_FALSE(IsWindowEnabled(up));
+    EXPECT_FALSE(IsWindowEnabled(down));
+    const struct {
+      int at;
+      bool up, down;
+    } cases[] = {{0, false, true}, {1, true, true}, {2, true, false}};
+    for (const auto& c : cases) {
+      select(c.at);
+      EXPECT_EQ(c.up, IsWindowEnabled(up) != FALSE) << c.at;
+      EXPECT_EQ(c.down, IsWindowEnabled(down) != FALSE) << c.at;
+    }
+    select(1);
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(10103, BN_CLICKED), 0);
+    EXPECT_EQ((stopview::HandleList{1, 3, 2}), dialog.m_members);
+    EXPECT_TRUE(IsWindowEnabled(up));
+    EXPECT_FALSE(IsWindowEnabled(down)) << "the moved step is the last now";
+  });
+}
+
+TEST_F(EventDialogTest, TheSequenceHelpersAndTheAddressInputAnswerF1WithTheirTopics) {
+  auto tree = dbgfake::NewScripted();
+  dbgfake::ScriptedObject* raw = tree.Get();
+  tree->members["GetCPUName"] = [raw](dbgfake::ScriptArgs&) {
+    raw->result->vt = VT_BSTR;
+    raw->result->bstrVal = zo::BstrFromAnsi("Vorn");
+    return S_OK;
+  };
+  host_->SetObject("TreeDesk.Service", tree.Get());
+  auto help = [](HWND window) {
+    HELPINFO info{};
+    info.cbSize = sizeof info;
+    ::SendMessageA(window, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  };
+  zsh::ClearHtmlHelpLog();
+  for (int mode : {1, 0}) {
+    stopview::CEventSeqClearSet dialog(mode);
+    zt::ModalHookScope hook([&](HWND window) {
+      help(window);
+      zui::PressDialogButton(window, IDCANCEL);
+    });
+    stopview::RunModal(dialog);
+  }
+  {
+    stopview::CEventSeqNameDlg dialog;
+    zt::ModalHookScope hook([&](HWND window) {
+      help(window);
+      zui::PressDialogButton(window, IDCANCEL);
+    });
+    stopview::RunModal(dialog);
+  }
+  {
+    zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
+    stopview::CAddressInputSheet sheet;
+    zt::ModalHookScope hook([&](HWND window) {
+      help(sheet.m_page.GetSafeHwnd());
+      ::SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    sheet.DoModal();
+  }
+  std::vector<std::string> topics;
+  for (const zsh::HtmlHelpCall& call : zsh::HtmlHelpLog()) topics.push_back(call.file);
+  EXPECT_EQ((std::vector<std::string>{
+                "ZeltVorn.chm::\\html\\DBG_DLG_EventSeqClr.htm", "ZeltVorn.chm::\\html\\DBG_DLG_EventSeqAdd.htm",
+                "ZeltVorn.chm::\\html\\DBG_DLG_EventSeqName.htm", "ZeltVorn.chm::\\html\\DBG_DLG_BrkPntAdrEval.htm"}),
+            topics);
+}
+
 TEST_F(EventDialogTest, TheDetailDialogKeepsAnUntouchedAddressAndTrimsItsSelectors) {
   events_->configInts["Event/AddressCompare"] = 2;
   auto info = Info();
@@ -412,6 +491,47 @@ TEST_F(EventDialogTest, TheVariableDialogOrdersItsDataAndTakesAddressTypeZero) {
   EXPECT_EQ(6, info->numbers["DataCondition"]);
 }
 
+TEST_F(EventDialogTest, TheVariableDialogSharesTheUsedDataTexts) {
+  for (int f : {1, 2}) stopview::CEventSetDlg::History(f).clear();
+  stopview::CEventSetDlg::Remember(1, "0x10");
+  stopview::CEventSetDlg::Remember(2, "0x20");
+  auto info = Info();
+  info->texts["Symbol"] = "counter";
+  stopview::CEventEntryVariable dialog(false);
+  dialog.m_event = info;
+  Run(dialog, [&](HWND window) {
+    EXPECT_EQ((std::vector<std::string>{"0x10"}), Entries(GetDlgItem(window, 10119)));
+    EXPECT_EQ((std::vector<std::string>{"0x20"}), Entries(GetDlgItem(window, 10120)));
+    SetWindowTextA(GetDlgItem(window, 10119), "0x30");
+    SetWindowTextA(GetDlgItem(window, 10120), "0x40");
+    dialog.ApplyToEvent(true);
+    EXPECT_TRUE(dialog.CommitEvent());
+  });
+  EXPECT_EQ((std::vector<std::string>{"0x30", "0x10"}), stopview::CEventSetDlg::History(1));
+  EXPECT_EQ((std::vector<std::string>{"0x40", "0x20"}), stopview::CEventSetDlg::History(2));
+}
+
+TEST_F(EventDialogTest, WithoutAnAddressMaskTheMaskAndItsLabelAreDisabled) {
+  for (const LONG mask : {0L, 2L}) {
+    SCOPED_TRACE(mask);
+    events_->configInts["Event/AddressMask"] = mask;
+    auto info = Info();
+    info->texts["Status"] = "execute";
+    info->numbers["Kind"] = 2;
+    stopview::CEventEntryLine dialog(false);
+    dialog.m_event = info;
+    Run(dialog, [&](HWND window) {
+      HWND edit = GetDlgItem(window, 10126);
+      HWND label = GetWindow(edit, GW_HWNDPREV);
+      EXPECT_EQ(mask != 0, IsWindowEnabled(edit) != FALSE);
+      EXPECT_EQ(mask != 0, IsWindowEnabled(label) != FALSE);
+      // A change of the kind keeps them so.
+      SendMessageA(window, WM_COMMAND, MAKEWPARAM(10348, CBN_SELCHANGE), 0);
+      EXPECT_EQ(mask != 0, IsWindowEnabled(label) != FALSE);
+    });
+  }
+}
+
 // An event unchecked in the add dialog is offered again in the clear
 // dialog while the same sequence dialog is open.
 TEST_F(EventDialogTest, ARemovedSequenceMemberIsOfferedAgainInTheClearList) {
@@ -469,6 +589,51 @@ TEST_F(EventDialogTest, InBreakModeTheKindTakesTheTriggersPlaceAndTheSpinKeepsTh
     GetWindowTextA(GetDlgItem(window, 10105), text, sizeof text);
     EXPECT_STREQ("1", text);
   });
+}
+
+TEST_F(EventDialogTest, ABreakKindDisablesTheConditionsWithTheirLabelsAndAnUnresolvedLineHasNoDetail) {
+  events_->passCountMax = 5;
+  for (const LONG kind : {2L, 0L}) {
+    SCOPED_TRACE(kind);
+    auto info = Info();
+    info->texts["Status"] = "execute";
+    info->numbers["Kind"] = kind;
+    stopview::CEventSetDlg dialog(false);
+    dialog.m_event = info;
+    dialog.m_handle = 7;
+    Run(dialog, [&](HWND window) {
+      for (int id : {10105, 10107}) {
+        HWND control = GetDlgItem(window, id);
+        HWND label = GetWindow(control, GW_HWNDPREV);
+        ASSERT_EQ(0xFFFF, GetDlgCtrlID(label) & 0xFFFF) << id;
+        EXPECT_EQ(kind == 2, IsWindowEnabled(control) != FALSE) << id;
+        EXPECT_EQ(kind == 2, IsWindowEnabled(label) != FALSE) << id;
+      }
+    });
+  }
+  struct Case {
+    LONG addressType, resolved;
+    bool detail;
+  };
+  for (const Case& c : {Case{2, -1, false}, Case{2, 1, true}, Case{-1, -1, true}}) {
+    SCOPED_TRACE(c.addressType * 10 + c.resolved);
+    auto info = Info();
+    info->texts["Status"] = "execute";
+    info->numbers["Kind"] = 2;
+    info->numbers["AddressType"] = c.addressType;
+    info->numbers["Resolved"] = c.resolved;
+    stopview::CEventEntryLine dialog(false);
+    dialog.m_event = info;
+    dialog.m_handle = 7;
+    bool seen = false;
+    Run(dialog, [&](HWND window) {
+      HWND detail = GetDlgItem(window, 10076);
+      ASSERT_NE(HWND(), detail);
+      seen = true;
+      EXPECT_EQ(c.detail, IsWindowEnabled(detail) != FALSE);
+    });
+    EXPECT_TRUE(seen);
+  }
 }
 
 TEST_F(EventDialogTest, UsedAddressTextsComeBackNewestFirst) {

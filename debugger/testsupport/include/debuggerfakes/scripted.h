@@ -27,6 +27,7 @@
 #include "dbgfunc/slots_event.h"
 #include "debuggerfakes/commontearoff.h"
 #include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
 #include "oleaut/dispatch.h"
 
 namespace dbgfake {
@@ -183,6 +184,20 @@ class ScriptedObject : public zc::ComClass<ScriptedObject, IDispatch> {
 inline zc::ComPtr<ScriptedObject> NewScripted() {
   auto made = zc::MakeObject<ScriptedObject>();
   return zc::ComPtr<ScriptedObject>(made.Get());
+}
+
+// An object whose members answer the given values (a debug item, say).
+inline zc::ComPtr<ScriptedObject> NewScriptedValues(const std::map<std::string, CComVariant>& values) {
+  zc::ComPtr<ScriptedObject> object = NewScripted();
+  ScriptedObject* raw = object.Get();
+  for (const auto& entry : values) {
+    const CComVariant value = entry.second;
+    object->members[entry.first] = [raw, value](ScriptArgs&) {
+      if (raw->result) VariantCopy(raw->result, const_cast<CComVariant*>(&value));
+      return S_OK;
+    };
+  }
+  return object;
 }
 
 #define ZELT_SCRIPTED_EVENT_NAME(pos, slot, name, params, args, vts, dflt, empty) #name,

@@ -66,6 +66,10 @@ class CSplitterWnd : public CWnd {
   virtual void DeleteRow(int rowDelete);
   virtual void DeleteColumn(int colDelete);
   virtual void DeleteView(int row, int col);
+  // The end of a drag on a bar or box: bAccept when the button was let go
+  // (the drag is taken), FALSE when another window took the pointer.  A
+  // pane left below its minimum goes with its row or column either way.
+  virtual void StopTracking(BOOL bAccept);
 
   // Scrolling shared by the panes: a pane's vertical scroll moves every
   // scroll view of its row, a horizontal one every scroll view of its

@@ -387,13 +387,7 @@ void CAutoVarBar::OnUpdateFrameCombo(CCmdUI* ui) { ui->Enable(!Addin().linkDown)
 
 void CAutoVarBar::OnRefresh() {
   if (IsTargetRunning()) return;
-  if (pilothub::IManager* manager = Addin().manager) {
-    zc::ComPtr<pilothub::IMemoryCommand> memory;
-    if (SUCCEEDED(
-            manager->QueryInterface(pilothub::IID_IMemoryCommand, reinterpret_cast<void**>(memory.GetAddressOf()))) &&
-        memory)
-      memory->ClearMemoryCache();
-  }
+  ClearTargetMemoryCache();
   ClearFrameLists(false);
   RefreshAutoVariables();
 }

@@ -17,8 +17,10 @@
 #include "oleaut/invoke.h"
 #include "shell/clipboard.h"
 #include "symstore/iomf.h"
+#include "symstore/omfplace.h"
 #include "ui/commctrl.h"
 #include "ui/input.h"
+#include "watch/notice.h"
 #include "watch/rammonitor.h"
 #include "watch/watchmanager.h"
 #include "win/globalmem.h"
@@ -198,19 +200,47 @@ DROPEFFECT CWatchBaseWnd::DragRows(const std::vector<HTREEITEM>& rows, DROPEFFEC
 
 bool CWatchPage::RowMonitored(HTREEITEM row) { return IsRamTraced(row); }
 
+namespace {
+
+// An address in a code or data section of the loaded program; a failed
+// look-up counts as outside.
+bool InProgramSection(LONG address) {
+  zc::ComPtr<symstore::IOmfSection> section;
+  if (FAILED(CoCreateInstance(symstore::CLSID_OmfSection, nullptr, CLSCTX_INPROC_SERVER, symstore::IID_IOmfSection,
+                              reinterpret_cast<void**>(section.GetAddressOf()))) ||
+      !section)
+    return false;
+  return section->AttachByAddress(address) == S_OK && section->IsProgram() == S_OK;
+}
+
+}  // namespace
+
+bool DebugItemsAcceptable(const std::vector<IDispatch*>& items, LONG cookie, bool& own) {
+  own = false;
+  bool all = !items.empty();
+  for (IDispatch* item : items) {
+    LONG itemCookie = 0;
+    if (dbgwin::ItemValue(item, "Cookie", itemCookie) && itemCookie == cookie) {
+      own = true;
+      return false;
+    }
+    if (!all) continue;
+    const DebugItemFacts facts = FactsOf(item);
+    std::string expression;
+    if (!DebugItemExpression(facts, "", "", expression)) all = false;
+    if (facts.isRegister || facts.attribute != 3) continue;
+    if (dbgwin::ItemInt(item, "DataOk") == 0 || InProgramSection(dbgwin::ItemInt(item, "Address"))) all = false;
+  }
+  return all;
+}
+
 bool CWatchPage::CanAcceptData(COleDataObject& data) {
   if (data.IsDataAvailable(Format(dbgwin::kDebuggerFormat))) {
     const std::vector<zc::ComPtr<IDispatch>> items = DebugItems(data, 0);
+    std::vector<IDispatch*> raw;
+    for (const auto& item : items) raw.push_back(item.Get());
     bool own = false;
-    bool all = !items.empty();
-    for (const auto& item : items) {
-      LONG cookie = 0;
-      if (dbgwin::ItemValue(item.Get(), "Cookie", cookie) && cookie == Addin().cookie) own = true;
-      const DebugItemFacts facts = FactsOf(item.Get());
-      std::string expression;
-      if (!DebugItemExpression(facts, "", "", expression)) all = false;
-      if (facts.attribute == 3 && dbgwin::ItemInt(item.Get(), "DataOk") == 0) all = false;
-    }
+    const bool all = DebugItemsAcceptable(raw, Addin().cookie, own);
     if (!own) return all;
   }
   return data.IsDataAvailable(Format(kWatchFormat)) || data.IsDataAvailable(CF_TEXT);
@@ -260,7 +290,9 @@ int CWatchPage::PasteRecords(const WatchRecordSet& set, VariableDecorator* after
     ++added;
     after = item;
     PasteChildren(item, record);
-    if (i < set.monitored.size() && set.monitored[i] != 0) {
+    // A refusal by the notice windows leaves the item unmonitored; one by
+    // the monitor takes the item back and ends the paste, without a message.
+    if (i < set.monitored.size() && set.monitored[i] != 0 && AskNoticeWindows(Addin().app, Addin().manager)) {
       HTREEITEM row = RowOf(item);
       RamMonitor& monitor = RamMonitor::Get();
       if (!monitor.AddPeriodical(item)) {

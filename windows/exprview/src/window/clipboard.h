@@ -30,6 +30,12 @@ struct DropFacts {
 };
 DROPEFFECT WatchDropEffect(const DropFacts& facts);
 
+// Whether a page takes these debug items of another window: registers,
+// variables, and addresses with data outside the program's code and data
+// sections.  own: one of them is this add-in's (then the data's other
+// formats decide).
+bool DebugItemsAcceptable(const std::vector<IDispatch*>& items, LONG cookie, bool& own);
+
 class CWatchPageDropTarget : public COleDropTarget {
  public:
   DROPEFFECT OnDragEnter(CWnd* wnd, COleDataObject* data, DWORD keys, CPoint point) override;

@@ -20,6 +20,8 @@ namespace exprview {
 namespace {
 
 constexpr UINT kNotationCombo = 10559;
+// The page's place in the debugger option sheet.
+constexpr SHORT kNotationPagePosition = 6;
 
 struct NotationSlot {
   std::unique_ptr<CNotationOptionPage> page;
@@ -84,7 +86,7 @@ void InsertNotationPage() {
   slot.page = std::make_unique<CNotationOptionPage>();
   slot.token = zw::TokenFromPointer(slot.page.get());
   // A failure of the sheet's call is not the page's to report.
-  zaddin::InsertDebugOptionPage(Addin().app, slot.token);
+  zaddin::InsertDebugOptionPage(Addin().app, slot.token, kNotationPagePosition);
 }
 
 void ReleaseNotationPage() {

@@ -189,6 +189,10 @@ void CWatchProperty::OnOK() {
 
 // --- member and element pages ---
 
+BEGIN_MESSAGE_MAP(CWatchStructProperty, CPropertyPage)
+ON_WM_HELPINFO()
+END_MESSAGE_MAP()
+
 CWatchStructProperty::CWatchStructProperty() : CPropertyPage(9115) { m_psp.dwFlags &= ~PSP_HASHELP; }
 
 BOOL CWatchStructProperty::OnInitDialog() {
@@ -210,6 +214,15 @@ void CWatchStructProperty::OnOK() {
   CPropertyPage::OnOK();
 }
 
+BOOL CWatchStructProperty::OnHelpInfo(HELPINFO*) {
+  zaddin::ShowCpuHelp("html\\DBG_DLG_WatchStructProp.htm");
+  return TRUE;
+}
+
+BEGIN_MESSAGE_MAP(CWatchArrayProperty, CPropertyPage)
+ON_WM_HELPINFO()
+END_MESSAGE_MAP()
+
 CWatchArrayProperty::CWatchArrayProperty() : CPropertyPage(9118) { m_psp.dwFlags &= ~PSP_HASHELP; }
 
 BOOL CWatchArrayProperty::OnInitDialog() {
@@ -229,16 +242,30 @@ void CWatchArrayProperty::OnOK() {
   CPropertyPage::OnOK();
 }
 
+BOOL CWatchArrayProperty::OnHelpInfo(HELPINFO*) {
+  zaddin::ShowCpuHelp("html\\DBG_DLG_WatchArrayProp.htm");
+  return TRUE;
+}
+
 // --- sheets ---
+
+CWatchPropertySheet::CWatchPropertySheet(const char* caption, CWnd* parent) : CPropertySheet(caption, parent) {
+  m_psh.dwFlags |= PSH_NOAPPLYNOW;
+  m_psh.dwFlags &= ~PSH_HASHELP;
+}
+
+BOOL CWatchPropertySheet::OnInitDialog() {
+  const BOOL result = CPropertySheet::OnInitDialog();
+  ModifyStyleEx(0, WS_EX_CONTEXTHELP);
+  return result;
+}
 
 namespace {
 
 bool RunGeneral(CWnd* parent, bool watchForm, UINT caption) {
   zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
   const std::string title = zaddin::LoadAddinString(caption);
-  CPropertySheet sheet(title.empty() ? "Properties" : title.c_str(), parent);
-  sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
-  sheet.m_psh.dwFlags &= ~PSH_HASHELP;
+  CWatchPropertySheet sheet(title.empty() ? "Properties" : title.c_str(), parent);
   CWatchProperty page(watchForm);
   sheet.AddPage(&page);
   return sheet.DoModal() == IDOK;
@@ -255,9 +282,7 @@ bool RunItemProperties(CWatchPage* window, VariableDecorator* item) {
   if (!composite || !page) return false;
   zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
   const std::string title = zaddin::LoadAddinString(11027);
-  CPropertySheet sheet(title.empty() ? "Properties" : title.c_str(), window);
-  sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
-  sheet.m_psh.dwFlags &= ~PSH_HASHELP;
+  CWatchPropertySheet sheet(title.empty() ? "Properties" : title.c_str(), window);
   std::string name;
   item->GetName(name, false);
   CWatchArrayProperty arrayPage;

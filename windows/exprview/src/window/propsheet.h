@@ -64,6 +64,9 @@ class CWatchStructProperty : public CPropertyPage {
   std::string name;
   std::vector<std::string> members;
   std::vector<std::uint32_t> shown;
+
+  afx_msg BOOL OnHelpInfo(HELPINFO* info);
+  DECLARE_MESSAGE_MAP()
 };
 
 class CWatchArrayProperty : public CPropertyPage {
@@ -74,6 +77,17 @@ class CWatchArrayProperty : public CPropertyPage {
   std::uint32_t count = 0;
   std::string name;
   std::string range;
+
+  afx_msg BOOL OnHelpInfo(HELPINFO* info);
+  DECLARE_MESSAGE_MAP()
+};
+
+// A sheet without Help and Apply buttons that offers the context-help
+// button in its caption.
+class CWatchPropertySheet : public CPropertySheet {
+ public:
+  CWatchPropertySheet(const char* caption, CWnd* parent);
+  BOOL OnInitDialog() override;
 };
 
 // The sheets: true when the user confirmed.

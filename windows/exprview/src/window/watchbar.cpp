@@ -108,6 +108,7 @@ void CWatchBar::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CWatchBar::OnRefresh() {
+  ClearTargetMemoryCache();
   if (WatchManager::Get().GetRefreshConfig() & 1)
     if (pilothub::IRamtraceCommand* ramtrace = Addin().ramtrace) {
       const HRESULT hr = ramtrace->UpdateRamtrace(1);
