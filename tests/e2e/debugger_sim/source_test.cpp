@@ -311,12 +311,13 @@ TEST_F(SourceHintsOnSimulator, EventTagTipsComeFromTheUsersProfile) {
 
 // The source service's own commands reach it from the host: the editor
 // options (enabled), deleting every breakpoint (enabled with breaks and a
-// stopped target), the browse box's mode (enabled, not checked); the
-// delete command empties the server's list and the window's gutter.
+// stopped target), the browse box's mode (enabled, checked in the function
+// mode it starts in); the delete command empties the server's list and the
+// window's gutter.
 TEST_F(SourceHintsOnSimulator, TheSourceServicesCommandsRunFromTheHost) {
   EXPECT_EQ(t_["service.cmdui39208"], "0x1 ") << context_;
   EXPECT_EQ(t_["service.cmdui39421"], "0x1 ") << context_;
-  EXPECT_EQ(t_["service.cmdui39569"], "0x5 ") << context_;
+  EXPECT_EQ(t_["service.cmdui39569"], "0x3 ") << context_;
   EXPECT_EQ(t_["cleared.items"], "0") << context_;
   EXPECT_EQ(t_["cleared.marks"], "") << context_;
 }
