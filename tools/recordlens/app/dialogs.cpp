@@ -305,6 +305,13 @@ bool CDialogCondition::Apply(bool& failed) {
     history.erase(std::remove(history.begin(), history.end(), r.text), history.end());
     history.insert(history.begin(), r.text);
   }
+  // The five boxes list the history anew, each keeping its row's text.
+  if (m_hWnd)
+    for (int i = 0; i < 5 && i < static_cast<int>(rows.size()); ++i) {
+      SendDlgItemMessage(1036 + i, CB_RESETCONTENT);
+      for (const std::string& h : history) SendDlgItemMessage(1036 + i, CB_ADDSTRING, 0, zmfc::Lp(h.c_str()));
+      SetDlgItemText(1036 + i, rows[static_cast<std::size_t>(i)].text.c_str());
+    }
   if (rows.empty() || rows[0].field == 0) return false;
   if (!source || !result) return false;
   std::unique_ptr<ItemList> filtered =
