@@ -664,8 +664,15 @@ BOOL CDialogEditItem::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case 1012:
       if (right >= 0 && right < static_cast<int>(chosen.size())) {
+        const std::string t = chosen[static_cast<std::size_t>(right)];
         chosen.erase(chosen.begin() + right);
         refill(-1);
+        // The item given back is the one selected on the left, ready to add.
+        int at = -1;
+        if (available)
+          for (std::size_t i = 0; i < available->entries.size() && at < 0; ++i)
+            if (t == available->entries[i].title) at = static_cast<int>(i);
+        SendDlgItemMessage(1009, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
         enable(1013, false), enable(1014, false), enable(1012, false), enable(1011, true);
       }
       return TRUE;

@@ -803,6 +803,27 @@ TEST_F(RlLoggedApp, AClickOnALeafOpensItsViewAndReorderHidesAColumn) {
   EXPECT_EQ(view->GetListCtrl().GetColumnCount(), 3);
   EXPECT_EQ(view->ColumnKind(0), 1);  // PC first now
   EXPECT_EQ(view->ColumnKind(3), -1);
+
+  // "<< DEL" selects the column it gives back on the left, so that
+  // "ADD >>" adds it again at the end.
+  int selectedLeft = -1;
+  bool addEnabled = false;
+  {
+    zt::ModalHookScope hook([&](HWND d) {
+      SendDlgItemMessageA(d, 1010, LB_SETCURSEL, 0, 0);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(1010, LBN_SELCHANGE), 0);
+      zui::ClickButton(GetDlgItem(d, 1012));
+      selectedLeft = static_cast<int>(SendDlgItemMessageA(d, 1009, LB_GETCURSEL, 0, 0));
+      addEnabled = IsWindowEnabled(GetDlgItem(d, 1011)) != FALSE;
+      zui::ClickButton(GetDlgItem(d, 1011));
+      zui::PressDialogButton(d, IDOK);
+    });
+    view->OnReorder();
+  }
+  EXPECT_EQ(selectedLeft, 1) << "the PC column of the static table";
+  EXPECT_TRUE(addEnabled);
+  EXPECT_EQ(view->ColumnKind(0), 2);
+  EXPECT_EQ(view->ColumnKind(2), 1) << "PC added again at the end";
 }
 
 }  // namespace
