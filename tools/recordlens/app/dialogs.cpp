@@ -659,6 +659,7 @@ BOOL CDialogEditItem::OnCommand(WPARAM wParam, LPARAM lParam) {
         const std::string t = available->entries[static_cast<std::size_t>(left)].title;
         if (std::find(chosen.begin(), chosen.end(), t) == chosen.end()) chosen.push_back(t);
         refill(static_cast<int>(chosen.size()) - 1);
+        if (CWnd* list = GetDlgItem(1009)) list->Invalidate(TRUE);
         enable(1013, true), enable(1014, false), enable(1011, false), enable(1012, true);
       }
       return TRUE;
@@ -673,6 +674,7 @@ BOOL CDialogEditItem::OnCommand(WPARAM wParam, LPARAM lParam) {
           for (std::size_t i = 0; i < available->entries.size() && at < 0; ++i)
             if (t == available->entries[i].title) at = static_cast<int>(i);
         SendDlgItemMessage(1009, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+        if (CWnd* list = GetDlgItem(1009)) list->Invalidate(TRUE);
         enable(1013, false), enable(1014, false), enable(1012, false), enable(1011, true);
       }
       return TRUE;
@@ -693,6 +695,38 @@ BOOL CDialogEditItem::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CDialogEditItem::OnOK() {
   ApplyChosen();
   EndDialog(IDOK);
+}
+
+LRESULT CDialogEditItem::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MEASUREITEM && wParam == 1009) {
+    reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 13;
+    return TRUE;
+  }
+  if (message == WM_DRAWITEM && wParam == 1009) {
+    DrawAvailable(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    return TRUE;
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CDialogEditItem::DrawAvailable(const DRAWITEMSTRUCT& item) {
+  if (!available || item.itemID >= available->entries.size()) return;
+  const std::string title = available->entries[item.itemID].title;
+  const bool inUse = std::find(chosen.begin(), chosen.end(), title) != chosen.end();
+  const bool highlighted = !inUse && (item.itemState & ODS_SELECTED);
+  CDC* dc = CDC::FromHandle(item.hDC);
+  RECT box = item.rcItem;
+  dc->FillSolidRect(&box, ::GetSysColor(highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  const COLORREF oldText = dc->SetTextColor(::GetSysColor(inUse         ? COLOR_GRAYTEXT
+                                                          : highlighted ? COLOR_HIGHLIGHTTEXT
+                                                                        : COLOR_WINDOWTEXT));
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  RECT text = box;
+  text.left += 2;
+  dc->DrawText(title.c_str(), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  dc->SetBkMode(oldMode);
+  dc->SetTextColor(oldText);
+  if (item.itemState & ODS_FOCUS) dc->DrawFocusRect(&box);
 }
 
 // ------------------------------------------------------------ operation messages
