@@ -87,4 +87,40 @@ TEST_F(GuiOpenProfile, AProfileOpenedFromElsewhereJoinsTheProjectAndStartsDebugM
   shot("debugging-with-board");
 }
 
+// Add Profile on the debugger tree's profile folder asks for the file with
+// one file type, the debugger profiles.
+TEST_F(GuiOpenProfile, AddProfileOffersTheProfileTypeAlone) {
+  ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
+  const auto tab = waitItem("tab", "Debugger");
+  ASSERT_TRUE(tab);
+  click(*tab);
+  const auto folder = waitItem("treeitem", "Debugger Profiles");
+  ASSERT_TRUE(folder) << tree().describe();
+  rightClick(folder->rect.center());
+  const auto add = waitItem("menu", "Add Profile...");
+  ASSERT_TRUE(add) << tree().describe();
+  shot("profile-folder-menu");
+  click(*add);
+  const auto dialog = waitWindow(Match().withText("Open").topLevel());
+  ASSERT_TRUE(dialog) << tree().describe();
+  const auto types = waitWindow(Match().withId(0x470).withText("Debugger Profile (*.zdp)").inside(*dialog));
+  ASSERT_TRUE(types) << tree().describe();
+  click(*types);
+  std::vector<std::string> offered;
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        offered.clear();
+        for (const gui::Item& i : t.items)
+          if (i.kind == "listitem" && i.text.find("(*.") != std::string::npos) offered.push_back(i.text);
+        return !offered.empty();
+      },
+      "the file types listed"))
+      << tree().describe();
+  EXPECT_EQ(offered, std::vector<std::string>{"Debugger Profile (*.zdp)"});
+  shot("add-profile-types");
+  key("Escape");
+  key("Escape");
+  ASSERT_TRUE(waitGone(Match().withText("Open").topLevel()));
+}
+
 }  // namespace

@@ -147,4 +147,68 @@ TEST_F(GuiRecordLensOnALog, EachRowOfTheViewListShowsItsPicture) {
   shot("the state chart");
 }
 
+// Reorder on the execution message list: a column in use stays grey and
+// unmarked when clicked on the left; one given back with "<< DEL" is the
+// left's selection, ready for "ADD >>".
+TEST_F(GuiRecordLensOnALog, ReorderGivesBackTheColumnItTakesOut) {
+  ASSERT_NO_FATAL_FAILURE(OpenTheLog());
+  ASSERT_TRUE(menu("View>View List"));
+  ASSERT_TRUE(waitItem("treeitem", "Execution Message")) << tree().describe();
+  // The kind's leaf "List" right below its group.
+  const Tree listed = tree();
+  const Item* group = listed.item("treeitem", "Execution Message");
+  const Item* leaf = nullptr;
+  for (const Item& i : listed.items)
+    if (i.kind == "treeitem" && i.text == "List" && i.rect.top > group->rect.top &&
+        (!leaf || i.rect.top < leaf->rect.top))
+      leaf = &i;
+  ASSERT_NE(nullptr, leaf) << listed.describe();
+  click(*leaf);
+  const auto frame = waitWindow(gui::Match().withText("Execution Message View"));
+  ASSERT_TRUE(frame) << tree().describe();
+  // Below the rows, in the list.
+  rightClick({frame->rect.left + 120, frame->rect.bottom - 60});
+  const auto reorder = waitItem("menu", "Reorder");
+  ASSERT_TRUE(reorder) << tree().describe();
+  click(*reorder);
+  const auto dialog = waitWindow(gui::Match().withText("Reorder").topLevel());
+  ASSERT_TRUE(dialog) << tree().describe();
+  const auto available = waitWindow(gui::Match().withId(1009).inside(*dialog));
+  const auto chosen = waitWindow(gui::Match().withId(1010).inside(*dialog));
+  ASSERT_TRUE(available && chosen);
+  // "Time" is shown: on the left it is in use.
+  const auto rowOf = [&](const Window& list, const std::string& text) -> std::optional<Item> {
+    for (const Item* i : tree().itemsOf(list.hwnd))
+      if (i->kind == "listitem" && i->text == text) return *i;
+    return std::nullopt;
+  };
+  const auto time = rowOf(*available, "Time");
+  ASSERT_TRUE(time) << tree().describe();
+  click(*time);
+  settle();
+  EXPECT_FALSE(gui::ShowsColour(pixelsIn(time->rect))) << "a column in use is not marked";
+  shot("a column in use clicked");
+  const auto chosenTime = rowOf(*chosen, "Time");
+  ASSERT_TRUE(chosenTime);
+  click(*chosenTime);
+  const auto del = waitWindow(gui::Match().withText("<< DEL").inside(*dialog));
+  ASSERT_TRUE(del);
+  click(*del);
+  EXPECT_TRUE(waitUntil([&](const Tree&) { return !rowOf(*chosen, "Time"); }, "Time taken out")) << tree().describe();
+  EXPECT_TRUE(waitUntil([&](const Tree&) { return gui::ShowsColour(pixelsIn(time->rect)); }, "Time marked on the left"))
+      << tree().describe();
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const gui::Window* add = t.find(gui::Match().withText("ADD >>").inside(*dialog));
+        return add && add->enabled;
+      },
+      "ADD >> offered"))
+      << tree().describe();
+  shot("time given back");
+  const auto cancel = waitWindow(gui::Match().withText("CANCEL").inside(*dialog));
+  ASSERT_TRUE(cancel);
+  click(*cancel);
+  ASSERT_TRUE(waitGone(gui::Match().withText("Reorder").topLevel()));
+}
+
 }  // namespace

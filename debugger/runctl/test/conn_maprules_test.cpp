@@ -124,7 +124,12 @@ TEST(MapRules, CompleteRange) {
       {"0x2000", "0x10FF", "0x100", 2, true, true, 0x1000, 0x10FF, 0x100},
       // ... after editing the start: the end goes.
       {"0x2000", "0x10FF", "0x100", 0, true, true, 0x2000, 0x20FF, 0x100},
-      {"0x1000", "", "0", 0, false, false, 0, 0, 0},
+      // A size of 0 is none: the lone start is only checked.
+      {"0x1000", "", "0", 0, true, false, 0, 0, 0},
+      {"0x100000", "", "0", 0, false, false, 0, 0, 0},
+      // A lone size is only read, not placed in the address space.
+      {"", "", "0x200000", 1, true, false, 0, 0, 0},
+      {"", "", "0x2g", 1, false, false, 0, 0, 0},
       {"0x10g", "", "0x100", 0, false, false, 0, 0, 0},
       {"0x1000", "", "", 0, true, false, 0, 0, 0},
       {"0x100000", "", "", 0, false, false, 0, 0, 0},

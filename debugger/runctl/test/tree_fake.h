@@ -13,6 +13,7 @@
 #include "mfc/frame.h"
 #include "oleaut/safearray.h"
 #include "res/res.h"
+#include "shell/waitcursor.h"
 #include "tree/debugview.h"
 #include "tree/treepartners.h"
 
@@ -311,6 +312,7 @@ class Partners : public runctl::TreePartners {
   }
   HRESULT ImportEventEntry(const std::string& text, bool breakpoints, bool& unreadable) override {
     calls.push_back(std::string(breakpoints ? "ImportBreak " : "ImportEvent ") + text);
+    importWaitLevel = zsh::WaitCursorLevel();
     unreadable = text == "bad";
     return S_OK;
   }
@@ -319,7 +321,8 @@ class Partners : public runctl::TreePartners {
     std::snprintf(hex, sizeof hex, "%08lX", static_cast<unsigned long>(static_cast<ULONG>(code)));
     calls.push_back(std::string("ShowErrorMessage(0x") + hex + "," + text + ")");
   }
-  bool AskProfileFile(std::string& path) override {
+  bool AskProfileFile(const std::string& filter, std::string& path) override {
+    askedFilter = filter;
     path = chosenFile;
     return !chosenFile.empty();
   }
@@ -378,6 +381,8 @@ class Partners : public runctl::TreePartners {
   HRESULT addResult = S_OK, convertResult = S_OK;
   bool templateKinds = true, propertiesOk = true;
   std::string chosenFile;
+  std::string askedFilter;   // the filter of the last profile-file dialog
+  int importWaitLevel = -1;  // the wait cursor's level at the last entry imported
   int answer = 6;
   std::function<void()> onRemoved;
   std::string displayFile;

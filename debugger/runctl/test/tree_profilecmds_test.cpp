@@ -176,6 +176,22 @@ TEST_F(TreeProfileCommandTest, ImportEntries) {
   sandbox().writeFile("x/e.zdp", "[Version]\nSignature=Orbel:ZDP:3.0\n[Event]\nMaxNum=10\n9=e9\n");
   commands->Import(true);
   EXPECT_EQ(partners.calls, (std::vector<std::string>{"ImportBreak e9"}));
+  EXPECT_GT(partners.importWaitLevel, 0) << "the import runs under the wait cursor";
+}
+
+// Adding and both imports ask for the file with one filter: the profile
+// file type's name and its pattern.
+TEST_F(TreeProfileCommandTest, TheFileDialogOffersOneProfileFilter) {
+  partners.strings[17519] = "Debugger Profile";
+  partners.strings[17602] = "Debugger Profile (*.zdp)|*.zdp|";
+  for (int command = 0; command < 3; ++command) {
+    partners.askedFilter.clear();
+    if (command == 0)
+      commands->AddProfileFile();
+    else
+      commands->Import(command == 1);
+    EXPECT_EQ(partners.askedFilter, "Debugger Profile (*.zdp)|*.zdp||") << command;
+  }
 }
 
 }  // namespace

@@ -305,6 +305,13 @@ bool CDialogCondition::Apply(bool& failed) {
     history.erase(std::remove(history.begin(), history.end(), r.text), history.end());
     history.insert(history.begin(), r.text);
   }
+  // The five boxes list the history anew, each keeping its row's text.
+  if (m_hWnd)
+    for (int i = 0; i < 5 && i < static_cast<int>(rows.size()); ++i) {
+      SendDlgItemMessage(1036 + i, CB_RESETCONTENT);
+      for (const std::string& h : history) SendDlgItemMessage(1036 + i, CB_ADDSTRING, 0, zmfc::Lp(h.c_str()));
+      SetDlgItemText(1036 + i, rows[static_cast<std::size_t>(i)].text.c_str());
+    }
   if (rows.empty() || rows[0].field == 0) return false;
   if (!source || !result) return false;
   std::unique_ptr<ItemList> filtered =
@@ -652,13 +659,22 @@ BOOL CDialogEditItem::OnCommand(WPARAM wParam, LPARAM lParam) {
         const std::string t = available->entries[static_cast<std::size_t>(left)].title;
         if (std::find(chosen.begin(), chosen.end(), t) == chosen.end()) chosen.push_back(t);
         refill(static_cast<int>(chosen.size()) - 1);
+        if (CWnd* list = GetDlgItem(1009)) list->Invalidate(TRUE);
         enable(1013, true), enable(1014, false), enable(1011, false), enable(1012, true);
       }
       return TRUE;
     case 1012:
       if (right >= 0 && right < static_cast<int>(chosen.size())) {
+        const std::string t = chosen[static_cast<std::size_t>(right)];
         chosen.erase(chosen.begin() + right);
         refill(-1);
+        // The item given back is the one selected on the left, ready to add.
+        int at = -1;
+        if (available)
+          for (std::size_t i = 0; i < available->entries.size() && at < 0; ++i)
+            if (t == available->entries[i].title) at = static_cast<int>(i);
+        SendDlgItemMessage(1009, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+        if (CWnd* list = GetDlgItem(1009)) list->Invalidate(TRUE);
         enable(1013, false), enable(1014, false), enable(1012, false), enable(1011, true);
       }
       return TRUE;
@@ -679,6 +695,38 @@ BOOL CDialogEditItem::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CDialogEditItem::OnOK() {
   ApplyChosen();
   EndDialog(IDOK);
+}
+
+LRESULT CDialogEditItem::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MEASUREITEM && wParam == 1009) {
+    reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 13;
+    return TRUE;
+  }
+  if (message == WM_DRAWITEM && wParam == 1009) {
+    DrawAvailable(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    return TRUE;
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CDialogEditItem::DrawAvailable(const DRAWITEMSTRUCT& item) {
+  if (!available || item.itemID >= available->entries.size()) return;
+  const std::string title = available->entries[item.itemID].title;
+  const bool inUse = std::find(chosen.begin(), chosen.end(), title) != chosen.end();
+  const bool highlighted = !inUse && (item.itemState & ODS_SELECTED);
+  CDC* dc = CDC::FromHandle(item.hDC);
+  RECT box = item.rcItem;
+  dc->FillSolidRect(&box, ::GetSysColor(highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  const COLORREF oldText = dc->SetTextColor(::GetSysColor(inUse         ? COLOR_GRAYTEXT
+                                                          : highlighted ? COLOR_HIGHLIGHTTEXT
+                                                                        : COLOR_WINDOWTEXT));
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  RECT text = box;
+  text.left += 2;
+  dc->DrawText(title.c_str(), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  dc->SetBkMode(oldMode);
+  dc->SetTextColor(oldText);
+  if (item.itemState & ODS_FOCUS) dc->DrawFocusRect(&box);
 }
 
 // ------------------------------------------------------------ operation messages

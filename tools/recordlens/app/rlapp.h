@@ -176,6 +176,9 @@ class CDialogEditItem : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // The available list draws its items: those in use grey, never highlighted.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void DrawAvailable(const DRAWITEMSTRUCT& item);
 };
 
 class CDialogProperty : public CDialog {

@@ -527,6 +527,38 @@ TEST_F(RlLoggedApp, TheConditionAndJumpDialogsWorkThroughTheirControls) {
   EXPECT_EQ(flow->RowCount(), 5);
 }
 
+// The texts of an OK that keeps the dialog open are at once at the top of
+// every row's list, and each row keeps its own text.
+TEST_F(RlLoggedApp, TheConditionHistoryReachesEveryRowOfTheOpenDialog) {
+  Start("-log " + log);
+  auto* flow = dynamic_cast<CIEListView*>(Open(7));
+  ASSERT_TRUE(flow);
+  std::vector<std::vector<std::string>> lists(5);
+  std::vector<std::string> texts(5);
+  {
+    zt::ModalHookScope hook([&](HWND d) {
+      SetDlgItemTextA(d, 1037, "<=20");
+      SetDlgItemTextA(d, 1039, ">5");
+      zui::PressDialogButton(d, IDOK);  // row 1 has no field: the dialog stays
+      for (int i = 0; i < 5; ++i) {
+        const int n = static_cast<int>(SendDlgItemMessageA(d, 1036 + i, CB_GETCOUNT, 0, 0));
+        for (int j = 0; j < n; ++j) {
+          char item[64] = {};
+          SendDlgItemMessageA(d, 1036 + i, CB_GETLBTEXT, static_cast<WPARAM>(j), reinterpret_cast<LPARAM>(item));
+          lists[static_cast<std::size_t>(i)].push_back(item);
+        }
+        char text[64] = {};
+        GetDlgItemTextA(d, 1036 + i, text, sizeof text);
+        texts[static_cast<std::size_t>(i)] = text;
+      }
+      zui::PressDialogButton(d, IDCANCEL);
+    });
+    flow->OnCondition();
+  }
+  for (const auto& list : lists) EXPECT_EQ(list, (std::vector<std::string>{">5", "<=20"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"", "<=20", "", ">5", ""}));
+}
+
 }  // namespace
 }  // namespace rltest
 
@@ -771,6 +803,27 @@ TEST_F(RlLoggedApp, AClickOnALeafOpensItsViewAndReorderHidesAColumn) {
   EXPECT_EQ(view->GetListCtrl().GetColumnCount(), 3);
   EXPECT_EQ(view->ColumnKind(0), 1);  // PC first now
   EXPECT_EQ(view->ColumnKind(3), -1);
+
+  // "<< DEL" selects the column it gives back on the left, so that
+  // "ADD >>" adds it again at the end.
+  int selectedLeft = -1;
+  bool addEnabled = false;
+  {
+    zt::ModalHookScope hook([&](HWND d) {
+      SendDlgItemMessageA(d, 1010, LB_SETCURSEL, 0, 0);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(1010, LBN_SELCHANGE), 0);
+      zui::ClickButton(GetDlgItem(d, 1012));
+      selectedLeft = static_cast<int>(SendDlgItemMessageA(d, 1009, LB_GETCURSEL, 0, 0));
+      addEnabled = IsWindowEnabled(GetDlgItem(d, 1011)) != FALSE;
+      zui::ClickButton(GetDlgItem(d, 1011));
+      zui::PressDialogButton(d, IDOK);
+    });
+    view->OnReorder();
+  }
+  EXPECT_EQ(selectedLeft, 1) << "the PC column of the static table";
+  EXPECT_TRUE(addEnabled);
+  EXPECT_EQ(view->ColumnKind(0), 2);
+  EXPECT_EQ(view->ColumnKind(2), 1) << "PC added again at the end";
 }
 
 }  // namespace

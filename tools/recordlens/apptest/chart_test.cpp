@@ -5,6 +5,7 @@
 #include "rlchart.h"
 #include "testkit/golden.h"
 #include "ui/snapshot.h"
+#include "win/syscolor.h"
 
 namespace rltest {
 namespace {
@@ -338,6 +339,67 @@ TEST_F(RlChartPictures, CursorsOutsideTheViewShowTheirHandlesAtTheEdge) {
   zgdi::Image image;
   ASSERT_TRUE(zui::SnapshotWindow(frame->GetSafeHwnd(), &image));
   EXPECT_TRUE(zt::MatchesGolden(image, kChartGolden, "chart_cursors_outside.png"));
+}
+
+// Reorder's available list: a state in use is drawn in the grey text
+// colour and stays unhighlighted when selected; one given back with DEL
+// is drawn selected in the highlight colours.
+TEST_F(RlChartPictures, ReorderDrawsTheStatesInUseGreyAndNeverHighlighted) {
+  Start("-log " + log);
+  CSTChartView* chart = OpenChart();
+  ASSERT_TRUE(chart);
+  struct Row {
+    bool highlight = false, grey = false;
+    long height = 0;
+  };
+  // What row 0 of the available list shows.
+  auto RowZero = [](HWND d) {
+    HWND list = GetDlgItem(d, 1009);
+    UpdateWindow(list);
+    zgdi::Image image;
+    Row row;
+    RECT r{};
+    if (!zui::SnapshotWindow(list, &image) || SendMessageA(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r)) < 0)
+      return row;
+    // The snapshot holds the border; the row's rectangle is the client's.
+    RECT client{};
+    GetClientRect(list, &client);
+    const int edge = (image.width - static_cast<int>(client.right)) / 2;
+    for (int y = r.top + edge; y < r.bottom + edge && y < image.height; ++y)
+      for (int x = r.left + edge; x < r.right + edge && x < image.width; ++x) {
+        row.highlight |= image.colorAt(x, y) == ::GetSysColor(COLOR_HIGHLIGHT);
+        // Grey text: a shade between the window's white and black.
+        const COLORREF c = image.colorAt(x, y);
+        row.grey |=
+            GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c) && GetRValue(c) > 0x30 && GetRValue(c) < 0xC0;
+      }
+    row.height = r.bottom - r.top;
+    return row;
+  };
+  Row inUse, givenBack;
+  {
+    zt::ModalHookScope hook([&](HWND d) {
+      SendDlgItemMessageA(d, 1009, LB_SETCURSEL, 0, 0);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(1009, LBN_SELCHANGE), 0);
+      inUse = RowZero(d);
+      // The chosen row of that state goes back.
+      char first[64] = {};
+      SendDlgItemMessageA(d, 1009, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first));
+      const int at = static_cast<int>(
+          SendDlgItemMessageA(d, 1010, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(first)));
+      SendDlgItemMessageA(d, 1010, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(1010, LBN_SELCHANGE), 0);
+      zui::ClickButton(GetDlgItem(d, 1012));
+      givenBack = RowZero(d);
+      zui::PressDialogButton(d, IDCANCEL);
+    });
+    chart->SendMessage(WM_COMMAND, 32819, 0);
+  }
+  EXPECT_EQ(13, inUse.height);
+  EXPECT_TRUE(inUse.grey);
+  EXPECT_FALSE(inUse.highlight);
+  EXPECT_TRUE(givenBack.highlight);
+  EXPECT_FALSE(givenBack.grey);
 }
 
 // The simulator road's logged run.

@@ -161,13 +161,16 @@ HRESULT MakeUniqueName(ConnHost& host, const std::string& name, std::string& uni
 bool CompleteRange(ConnHost& host, AreaRange& range, int mode, const std::string& attribute) {
   range.completed = false;
   bool hasStart = !range.start.empty(), hasEnd = !range.end.empty(), hasSize = !range.size.empty();
+  // A size of 0 is no size.
+  if (const auto zero = hasSize ? ParseCNumber(range.size) : std::nullopt; zero && *zero == 0) hasSize = false;
   const int present = int(hasStart) + int(hasEnd) + int(hasSize);
   if (present < 2) {
     const std::string& only = hasStart ? range.start : hasEnd ? range.end : range.size;
     if (present == 0) return true;
     const auto value = ParseCNumber(only);
     if (!value) return false;
-    return host.IsAddressInRange(*value, 1) != 1;
+    // A lone size is only read; a lone address must lie in the target's space.
+    return !hasStart && !hasEnd ? true : host.IsAddressInRange(*value, 1) != 1;
   }
   ULONG start = 0, end = 0, size = 0;
   if (hasStart) {

@@ -521,8 +521,7 @@ HRESULT LiveTreePartners::ImportEventEntry(const std::string& text, bool breakpo
 
 void LiveTreePartners::ShowErrorMessage(LONG code, const std::string& text) { partners_.ShowErrorMessage(code, text); }
 
-bool LiveTreePartners::AskProfileFile(std::string& path) {
-  const std::string filter = String(17602) + " (*.zdp)|*.zdp||";
+bool LiveTreePartners::AskProfileFile(const std::string& filter, std::string& path) {
   CFileDialog dialog(TRUE, "zdp", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR, filter.c_str(),
                      AfxGetMainWnd());
   if (dialog.DoModal() != IDOK) return false;

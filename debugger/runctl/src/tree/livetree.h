@@ -93,7 +93,7 @@ class LiveTreePartners : public TreePartners {
                              const std::string& addToProject) override;
   HRESULT ImportEventEntry(const std::string& text, bool breakpoints, bool& unreadable) override;
   void ShowErrorMessage(LONG code, const std::string& text) override;
-  bool AskProfileFile(std::string& path) override;
+  bool AskProfileFile(const std::string& filter, std::string& path) override;
   int AskUser(const std::string& text, UINT type) override;
   bool RunProfileProperties(const std::string& path) override;
   SHORT GetEventTrigger(ULONG event) override;

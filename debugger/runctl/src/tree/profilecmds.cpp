@@ -7,6 +7,7 @@
 
 #include "tree/profilefiles.h"
 #include "ui/dlgids.h"
+#include "mfc/waitcursor.h"
 #include "ui/msgbox.h"
 #include "win/filesys.h"
 #include "win/profile.h"
@@ -20,6 +21,7 @@ constexpr LONG kNoProfile = static_cast<LONG>(0xE10B4400);
 constexpr LONG kEventUnreadable = static_cast<LONG>(0xE10B4600);
 constexpr UINT kRemoveQuestion = 11049;
 constexpr UINT kRefreshCommand = 54000;
+constexpr UINT kProfileFilterName = 17519;
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -30,6 +32,11 @@ std::string Numbered(const std::string& stem, int n) {
 }
 
 std::vector<std::string> ProfileEntries(TreePartners& partners) { return SplitProfileList(partners.ProfileList()); }
+
+// The profile files' filter of the open-file dialog.
+bool AskProfileFile(TreePartners& partners, std::string& path) {
+  return partners.AskProfileFile(partners.String(kProfileFilterName) + " (*.zdp)|*.zdp||", path);
+}
 
 bool HasColon(const std::string& label) { return label.find(':') != std::string::npos; }
 
@@ -90,7 +97,7 @@ void ProfileCommands::NewProfile() {
 
 void ProfileCommands::AddProfileFile() {
   std::string chosen;
-  if (partners_.AskProfileFile(chosen)) AddProfileFile(chosen);
+  if (AskProfileFile(partners_, chosen)) AddProfileFile(chosen);
 }
 
 bool ProfileCommands::AddProfileFile(const std::string& chosen, std::string* added) {
@@ -201,7 +208,8 @@ void ProfileCommands::Properties() {
 
 void ProfileCommands::Import(bool breakpoints) {
   std::string path;
-  if (!partners_.AskProfileFile(path)) return;
+  if (!AskProfileFile(partners_, path)) return;
+  CWaitCursor wait;
   if (!CheckProfileFile(path, 1)) return;
   const LONG count = ProfileNumber(FileText(path, "Event", "MaxNum"));
   for (LONG i = 0; i < count; ++i) {

@@ -135,8 +135,9 @@ class TreePartners {
   virtual HRESULT ImportEventEntry(const std::string& text, bool breakpoints, bool& unreadable) = 0;
   // The debugger message with a text parameter.
   virtual void ShowErrorMessage(LONG code, const std::string& text) = 0;
-  // The open-file dialog for a profile file; false when cancelled.
-  virtual bool AskProfileFile(std::string& path) = 0;
+  // The open-file dialog for a profile file with the given filter; false
+  // when cancelled.
+  virtual bool AskProfileFile(const std::string& filter, std::string& path) = 0;
   // A message box: IDYES, IDNO, IDCANCEL, IDOK.
   virtual int AskUser(const std::string& text, UINT type) = 0;
   // The profile property sheet on the profile file; true when it ended

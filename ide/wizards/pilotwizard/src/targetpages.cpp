@@ -348,7 +348,7 @@ BOOL CSelectTargetMask::OnCommand(WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   if (id == IDC_MASK_FIND && code == BN_CLICKED) {
-    CProcessorFind find(processors_, this);
+    CProcessorFind find(processors_, &host_, this);
     if (find.DoModal() == IDOK && !find.m_chosen.empty()) {
       const LRESULT at = SendDlgItemMessageA(m_hWnd, IDC_MASK_PROCESSOR, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                              reinterpret_cast<LPARAM>(find.m_chosen.c_str()));
@@ -362,8 +362,13 @@ BOOL CSelectTargetMask::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 // ---- the processor search
 
-CProcessorFind::CProcessorFind(const std::vector<std::string>& names, CWnd* parent)
-    : CDialog(9282, parent), names_(names) {}
+CProcessorFind::CProcessorFind(const std::vector<std::string>& names, ConnHost* host, CWnd* parent)
+    : CDialog(9282, parent), names_(names), host_(host) {}
+
+LRESULT CProcessorFind::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (host_ && runctl::conn::AnswersHelp(message, *host_, "html\\DBG_DLG_ConnectionFindProcessor.htm")) return TRUE;
+  return CDialog::WindowProc(message, wParam, lParam);
+}
 
 std::vector<std::string> CProcessorFind::Matching(const std::vector<std::string>& names, const std::string& text) {
   std::vector<std::string> found;

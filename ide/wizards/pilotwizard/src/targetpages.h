@@ -22,8 +22,8 @@ enum : int {
   IDC_MASK_ENDIAN = 10497,
   IDC_MASK_FIND = 10653,
   IDC_MASK_DESCRIPTION = 10029,
-  IDC_FIND_TEXT = 10671,
-  IDC_FIND_LIST = 10672,
+  IDC_FIND_TEXT = 10651,
+  IDC_FIND_LIST = 10652,
   IDC_FW_CHOOSE = 10032,
   IDC_FW_UPDATE = 10033,
   IDC_FW_MESSAGE = 10034,
@@ -114,7 +114,8 @@ class CSelectTargetMask : public CConnectionPage {
 // case); OK answers the chosen one.
 class CProcessorFind : public CDialog {
  public:
-  CProcessorFind(const std::vector<std::string>& names, CWnd* parent = nullptr);
+  // host, when given, shows the dialog's help topic.
+  CProcessorFind(const std::vector<std::string>& names, ConnHost* host = nullptr, CWnd* parent = nullptr);
   std::string m_chosen;
   static std::vector<std::string> Matching(const std::vector<std::string>& names, const std::string& text);
 
@@ -122,10 +123,12 @@ class CProcessorFind : public CDialog {
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void Refill();
   std::vector<std::string> names_;
+  ConnHost* host_;
 };
 
 // The pod's FPGA data (firmware false) or firmware (true) against the

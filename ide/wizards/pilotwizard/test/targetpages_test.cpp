@@ -109,6 +109,32 @@ TEST_F(ProcessorPageTest, WithoutTheSimulatorLibraryTheListIsEmpty) {
   EXPECT_FALSE(calls.connected);
 }
 
+// The processor search lists the names holding the typed text in its
+// controls 10651 and 10652, and F1 opens its own help topic.
+TEST_F(ProcessorPageTest, TheProcessorSearchFiltersAsTypedAndAnswersHelp) {
+  zmfc::ResourceHandleScope scope(wizardkit::ResourceInstance());
+  pilotwizard::CProcessorFind find({"VornD2", "QUORA1", "QUORB7"}, &host);
+  std::vector<std::string> listed;
+  zt::ModalHookScope hook([&](HWND dialog) {
+    SetDlgItemTextA(dialog, 10651, "quora");
+    const int n = static_cast<int>(SendDlgItemMessageA(dialog, 10652, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char text[64] = {};
+      SendDlgItemMessageA(dialog, 10652, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      listed.push_back(text);
+    }
+    HELPINFO info{};
+    info.cbSize = sizeof info;
+    SendMessageA(dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    SendDlgItemMessageA(dialog, 10652, LB_SETCURSEL, 0, 0);
+    zui::PressDialogButton(dialog, IDOK);
+  });
+  EXPECT_EQ(find.DoModal(), IDOK);
+  EXPECT_EQ(listed, std::vector<std::string>{"QUORA1"});
+  EXPECT_EQ(host.helpTopics, std::vector<std::string>{"html\\DBG_DLG_ConnectionFindProcessor.htm"});
+  EXPECT_EQ(find.m_chosen, "QUORA1");
+}
+
 }  // namespace
 
 namespace {
