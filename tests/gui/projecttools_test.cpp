@@ -16,7 +16,6 @@ namespace {
 
 using gui::Item;
 using gui::Match;
-using gui::Rect;
 using gui::Tree;
 using gui::Window;
 
@@ -151,58 +150,9 @@ TEST_F(GuiProjectTools, SelectAllOfTheExportSelectsTheRowsForOneClickToCheckThem
   ASSERT_TRUE(menu("Project>Export Makefile..."));
   const auto exporting = dialog("Export Makefile");
   ASSERT_TRUE(exporting) << tree().describe();
-  const auto rows = [](const Tree& t) {
-    std::vector<Item> out;
-    for (const Item& i : t.items)
-      if (i.kind == "row" && (i.text.rfind("Hello.abs (", 0) == 0 || i.text.rfind("Lib.abs (", 0) == 0))
-        out.push_back(i);
-    return out;
-  };
-  std::vector<Item> shown;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        shown = rows(t);
-        return shown.size() == 2;
-      },
-      "both projects' rows"))
-      << tree().describe();
-  settle();
-  // The box: the row's first 12 pixels inside the focus frame; a checked
-  // box holds more dark pixels than an empty one.
-  const auto box = [&](const Item& row) {
-    return pixelsIn(Rect{row.rect.left + 2, row.rect.top + 2, row.rect.left + 12, row.rect.bottom - 2});
-  };
-  const auto dark = [](const std::string& pixels) {
-    int n = 0;
-    for (std::size_t i = 0; i + 2 < pixels.size(); i += 4)
-      n += static_cast<unsigned char>(pixels[i]) < 100 && static_cast<unsigned char>(pixels[i + 1]) < 100 &&
-           static_cast<unsigned char>(pixels[i + 2]) < 100;
-    return n;
-  };
-  const std::string first = box(shown[0]), second = box(shown[1]);
-  ASSERT_NE(dark(first), dark(second)) << "one project checked at the start";
-  const bool firstChecked = dark(first) > dark(second);
-  const Item unchecked = firstChecked ? shown[1] : shown[0];
-  const std::string checkedBox = firstChecked ? first : second;
-  EXPECT_FALSE(shown[0].hot || shown[1].hot) << "no row selected at the start";
-  PressIn(*exporting, "Select All");
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        const std::vector<Item> now = rows(t);
-        return now.size() == 2 && now[0].hot && now[1].hot;
-      },
-      "both rows selected"))
-      << tree().describe();
-  settle();
-  shot("every row selected");
-  EXPECT_EQ(box(shown[0]), first) << "Select All checks nothing";
-  EXPECT_EQ(box(shown[1]), second) << "Select All checks nothing";
-  click(ImageArea(unchecked.rect, 12).center());
-  ASSERT_TRUE(waitUntil([&](const Tree&) { return box(unchecked) == checkedBox; }, "the clicked box checked"));
-  settle();
-  EXPECT_EQ(box(shown[0]), checkedBox);
-  EXPECT_EQ(box(shown[1]), checkedBox);
-  shot("both checked by one click");
+  ASSERT_NO_FATAL_FAILURE(CheckEveryExportRow(*exporting));
+  const std::vector<Item> shown = ExportRows(tree());
+  ASSERT_EQ(shown.size(), 2u);
   // The makefiles the rows name, relative to the workspace's folder.
   std::vector<std::filesystem::path> makefiles;
   for (const Item& row : shown) {
