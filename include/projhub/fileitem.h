@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "win/base.h"
 
@@ -24,10 +25,13 @@ class CBuilderFileInfo {
   DWORD m_flags = 0;
 };
 
-// Where a function of the function tree is defined.
+// A function of the function tree: where it is defined and how it reads.
 struct CFunctionPlace {
   std::string m_path;
   int m_line = 0;
+  std::string m_name;
+  std::string m_type;
+  std::vector<std::string> m_parameters;
 };
 
 // The record of a function node: m_pData points to its place.

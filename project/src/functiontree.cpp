@@ -94,6 +94,9 @@ void InsertFunctionItems(CTreeCtrl& tree, const COneSourceFile& source) {
     auto info = std::make_unique<CFunctionItemInfo>();
     info->m_place.m_path = source.GetFullPath();
     info->m_place.m_line = record->m_line;
+    info->m_place.m_name = record->m_name;
+    info->m_place.m_type = record->m_type;
+    info->m_place.m_parameters = record->m_parameters;
     info->m_pData = &info->m_place;
     tree.SetItemData(item, reinterpret_cast<DWORD_PTR>(info.get()));
     GetProjectData().m_itemInfos.push_back(std::move(info));

@@ -147,8 +147,12 @@ BOOL ModelGetProjectData(int code, const std::string& project, const tagVARIANT&
       text = data.m_activeConfiguration;
       break;
     case 2:
-    case 4:
       for (const auto& each : data.m_projects) list.push_back(each->m_projectFile);
+      text = JoinQueryList(list);
+      break;
+    case 4:
+      // The names the link lists hold.
+      for (const auto& each : data.m_projects) list.push_back(each->m_output);
       text = JoinQueryList(list);
       break;
     case 3:

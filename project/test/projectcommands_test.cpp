@@ -8,6 +8,7 @@
 #include "mfc/ctrl.h"
 #include "modelfixture.h"
 #include "oleaut/safearray.h"
+#include "projhub/fileitem.h"
 #include "projhub/functiontree.h"
 #include "projhub/modelentries.h"
 #include "projhub/oneproject.h"
@@ -273,6 +274,13 @@ TEST_F(ProjListCommands, FunctionTreeScansOnlyChangedSourcesAndObeysTheSetting) 
   p->RefreshFunctionNodes();
   ASSERT_TRUE(tree->GetChildItem(item));
   EXPECT_EQ(tree->GetItemText(tree->GetChildItem(item)).str(), "main(void)");
+  // The node's record carries what the function's properties show.
+  const auto* info = reinterpret_cast<const CFunctionItemInfo*>(tree->GetItemData(tree->GetChildItem(item)));
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->m_place.m_name, "main");
+  EXPECT_EQ(info->m_place.m_type, "int");
+  EXPECT_EQ(info->m_place.m_parameters, (std::vector<std::string>{"void"}));
+  EXPECT_EQ(info->m_place.m_line, 1);
   StringArray folders;
   EXPECT_TRUE(p->CollectSourceFolders(folders));
   EXPECT_EQ(folders, (StringArray{"C:\\ws\\app"}));

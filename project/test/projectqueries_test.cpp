@@ -69,6 +69,7 @@ TEST_F(ProjQueries, ProjectFactsAsLists) {
   const Row rows[] = {
       {2, "", "", "C:\\ws\\a\\A.ZBP;C:\\ws\\b\\B.ZBP;"},
       {3, "A", "", "a.abs"},
+      {4, "", "", "a.abs;b.abs;"},
       {6, "A", "", "Debug;Release;"},
       {12, "A", "", "C:\\ws\\a\\main.c;"},
       {16, "B", "", "Vorn"},

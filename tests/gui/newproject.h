@@ -455,6 +455,63 @@ class NewProjectTest : public GuiTest {
     ASSERT_TRUE(b) << button << "\n" << tree().describe();
     click(*b);
   }
+  // The rows of the open Export Makefile dialog, one per project.
+  static std::vector<Item> ExportRows(const Tree& t) {
+    std::vector<Item> out;
+    for (const Item& i : t.items)
+      if (i.kind == "row" && i.text.find(".abs (") != std::string::npos) out.push_back(i);
+    return out;
+  }
+  // A row's check box: its first 12 pixels inside the focus frame.
+  std::string ExportBox(const Item& row) {
+    return pixelsIn(Rect{row.rect.left + 2, row.rect.top + 2, row.rect.left + 12, row.rect.bottom - 2});
+  }
+  // A checked box holds more dark pixels than an empty one.
+  static int DarkPixels(const std::string& pixels) {
+    int n = 0;
+    for (std::size_t i = 0; i + 2 < pixels.size(); i += 4)
+      n += static_cast<unsigned char>(pixels[i]) < 100 && static_cast<unsigned char>(pixels[i + 1]) < 100 &&
+           static_cast<unsigned char>(pixels[i + 2]) < 100;
+    return n;
+  }
+  // Every project of the export checked as a person does it with two
+  // projects, the active one checked: Select All selects both rows (and
+  // checks nothing), then a click on the unchecked row's box checks both.
+  void CheckEveryExportRow(const Window& exporting) {
+    std::vector<Item> rows;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          rows = ExportRows(t);
+          return rows.size() == 2;
+        },
+        "both projects' rows"))
+        << tree().describe();
+    settle();
+    const std::string first = ExportBox(rows[0]), second = ExportBox(rows[1]);
+    ASSERT_NE(DarkPixels(first), DarkPixels(second)) << "one project checked at the start";
+    const bool firstChecked = DarkPixels(first) > DarkPixels(second);
+    const Item unchecked = firstChecked ? rows[1] : rows[0];
+    const std::string checkedBox = firstChecked ? first : second;
+    EXPECT_FALSE(rows[0].hot || rows[1].hot) << "no row selected at the start";
+    PressIn(exporting, "Select All");
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const std::vector<Item> now = ExportRows(t);
+          return now.size() == 2 && now[0].hot && now[1].hot;
+        },
+        "both rows selected"))
+        << tree().describe();
+    settle();
+    shot("every row selected");
+    EXPECT_EQ(ExportBox(rows[0]), first) << "Select All checks nothing";
+    EXPECT_EQ(ExportBox(rows[1]), second) << "Select All checks nothing";
+    click(Rect{unchecked.rect.left, unchecked.rect.top, unchecked.rect.left + 12, unchecked.rect.bottom}.center());
+    ASSERT_TRUE(waitUntil([&](const Tree&) { return ExportBox(unchecked) == checkedBox; }, "the clicked box checked"));
+    settle();
+    EXPECT_EQ(ExportBox(rows[0]), checkedBox);
+    EXPECT_EQ(ExportBox(rows[1]), checkedBox);
+    shot("both checked by one click");
+  }
   // Project > Export Makefile in the GNU form: the row names the file that
   // form writes, beside the project, and `make` on it without CFG= lists
   // the first configuration's steps.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,34 @@ TEST_F(GuiProjectTools, TheGnuExportNamesItsFileAndMakeBuildsTheFirstConfigurati
 TEST_F(GuiProjectTools, TheDependenciesShowTheirChecks) {
   ASSERT_NO_FATAL_FAILURE(NewProject());
   ASecondProjectAndItsDependency();
+}
+
+// Project > Export Makefile with two projects: Select All selects both rows
+// and checks neither; a click on the unchecked row's box then checks both,
+// and OK writes both makefiles.
+TEST_F(GuiProjectTools, SelectAllOfTheExportSelectsTheRowsForOneClickToCheckThemAll) {
+  ASSERT_NO_FATAL_FAILURE(NewProject());
+  ASSERT_NO_FATAL_FAILURE(ASecondProjectAndItsDependency());
+  ASSERT_TRUE(menu("Project>Export Makefile..."));
+  const auto exporting = dialog("Export Makefile");
+  ASSERT_TRUE(exporting) << tree().describe();
+  ASSERT_NO_FATAL_FAILURE(CheckEveryExportRow(*exporting));
+  const std::vector<Item> shown = ExportRows(tree());
+  ASSERT_EQ(shown.size(), 2u);
+  // The makefiles the rows name, relative to the workspace's folder.
+  std::vector<std::filesystem::path> makefiles;
+  for (const Item& row : shown) {
+    const size_t open = row.text.find('('), close = row.text.rfind(')');
+    ASSERT_TRUE(open != std::string::npos && close != std::string::npos && close > open) << row.text;
+    std::string relative = row.text.substr(open + 1, close - open - 1);
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    makefiles.push_back((Folder() / relative).lexically_normal());
+    std::filesystem::remove(makefiles.back());
+  }
+  PressIn(*exporting, "OK");
+  ASSERT_TRUE(waitGone(Match().withText("Export Makefile").ofClass("#32770").topLevel())) << tree().describe();
+  for (const auto& made : makefiles)
+    EXPECT_TRUE(waitUntil([&](const Tree&) { return std::filesystem::exists(made); }, "the makefile written")) << made;
 }
 
 // File > New > Cue Script File makes hello.zis in the project's folder and

@@ -292,7 +292,7 @@ class SideWindowsTest : public SimulatorSessionTest {
     ASSERT_TRUE(menu("Project>Export Makefile..."));
     const auto exporting = dialog("Export Makefile");
     ASSERT_TRUE(exporting) << tree().describe();
-    PressIn(*exporting, "Select All");
+    ASSERT_NO_FATAL_FAILURE(CheckEveryExportRow(*exporting));
     PressIn(*exporting, "GNU format");
     shot("the gnu export of both projects");
     PressIn(*exporting, "OK");

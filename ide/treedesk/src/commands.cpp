@@ -276,9 +276,11 @@ bool CFileView::RunCommand(UINT id) {
       return done;
     }
     case 36682: {
+      // The host makes the project its current one and tells the add-ins;
+      // the project service follows the host's current project.
       std::string projectName;
       if (!GetProjectNameOfItem(contextNode, projectName)) return false;
-      f.SetActiveProject(projectName);
+      f.OpenProjectInHost(projectName);
       return true;
     }
     case 36684: {

@@ -434,8 +434,9 @@ BOOL CDlgMakefileExport::OnCommand(WPARAM wParam, LPARAM lParam) {
       list.SetItemText(static_cast<int>(i), 0, ItemText(i, gnu).c_str());
     return CDialog::OnCommand(wParam, lParam);
   }
+  // Every row selected: a click on one selected row's box then sets them all.
   if (LOWORD(wParam) == kSelectAll && HIWORD(wParam) == BN_CLICKED) {
-    for (int i = 0; i < list.GetItemCount(); ++i) list.SetCheck(i);
+    for (int i = 0; i < list.GetItemCount(); ++i) list.SelectItem(i);
     list.SetFocus();
     return TRUE;
   }

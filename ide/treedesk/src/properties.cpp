@@ -335,9 +335,14 @@ BOOL CPPFuncCommon::OnInitDialog() {
   const auto* record = reinterpret_cast<const projhub::CBuilderFileInfo*>(itemData);
   const auto* place = record ? static_cast<const projhub::CFunctionPlace*>(record->m_pData) : nullptr;
   if (!place) return 0;
-  ::SetDlgItemTextA(m_hWnd, kName, name.c_str());
-  ::SetDlgItemTextA(m_hWnd, kType, "");
-  ::SetDlgItemTextA(m_hWnd, kParameters, "");
+  std::string parameters;
+  for (size_t i = 0; i < place->m_parameters.size(); ++i) {
+    if (i > 0 && !parameters.empty()) parameters += ", ";
+    parameters += place->m_parameters[i];
+  }
+  ::SetDlgItemTextA(m_hWnd, kName, place->m_name.c_str());
+  ::SetDlgItemTextA(m_hWnd, kType, place->m_type.c_str());
+  ::SetDlgItemTextA(m_hWnd, kParameters, parameters.c_str());
   ::SetDlgItemTextA(m_hWnd, kSource, place->m_path.c_str());
   ::SetDlgItemTextA(m_hWnd, kTime, TimeOf(place->m_path, "").c_str());
   ::SetDlgItemTextA(m_hWnd, kLine, std::to_string(place->m_line).c_str());
@@ -481,7 +486,6 @@ INT_PTR CFileView::ShowProperties(int kind, int selectedImage) {
       break;
     case kNodeFunction:
       function.itemData = GetItemData(contextNode);
-      function.name = NodeText(contextNode);
       dialog.sheet.AddPage(&function);
       break;
     default:

@@ -95,7 +95,6 @@ class CPPFuncCommon : public CPropertyPage, public PropertyNode {
   static constexpr int kName = 4408, kType = 4409, kParameters = 4410, kSource = 4411, kTime = 4412, kLine = 4413;
   CPPFuncCommon() : CPropertyPage(kTemplate) {}
   DWORD_PTR itemData = 0;
-  std::string name;
 
  protected:
   BOOL OnInitDialog() override;

@@ -238,8 +238,7 @@ HRESULT CService::ConnectBuildSettings(BSTR cpu, LONG* cookie) {
   if (!cookie) return E_POINTER;
   *cookie = 0;
   CPrjSvc* f = Front();
-  if (!f) return S_FALSE;
-  return Answer(f->ConnectBuildSettings(zo::AnsiFromBstr(cpu), *cookie));
+  return f && f->ConnectBuildSettings(zo::AnsiFromBstr(cpu), *cookie) ? S_OK : E_FAIL;
 }
 
 HRESULT CService::FindProjectFile(BSTR file, VARIANT_BOOL* found) {

@@ -303,6 +303,7 @@ void CPrjSvc::SetActiveProject(const std::string& projectName) {
   if (project) project->OpenProject(CComVariant(projectName));
   if (!GetProjectData(5, "", "", activeProject)) activeProject.clear();
   fileView_->SetActiveProject(activeProject);
+  if (dependencyView_ && dependencyView_->GetSafeHwnd()) dependencyView_->SetActiveProject(activeProject);
   LoadProjectList();
   SelectTargetToCombo();
   if (suppressRefresh == 0 && project) project->RefreshFileView();

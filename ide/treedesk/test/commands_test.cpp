@@ -50,6 +50,17 @@ TEST_F(CommandsTest, CompileFollowsTheContextNodeAndTheSourceCount) {
   EXPECT_EQ(Entry(menu, 36686).rfind("&Compile util.asm", 0), 0u) << Entry(menu, 36686);
 }
 
+// Set as Active Project hands the project's file to the host, whose
+// activation the project service and the views then follow.
+TEST_F(CommandsTest, SetAsActiveProjectOpensTheProjectInTheHost) {
+  service.projectDataFor[{50, "My Lib"}] = "C:\\W\\lib\\lib.zpr";
+  ContextMenu(t.lib);
+  journal.clear();
+  EXPECT_TRUE(view->RunCommand(36682));
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "OpenProject C:\\W\\lib\\lib.zpr"), journal.end())
+      << ::testing::PrintToString(journal);
+}
+
 TEST_F(CommandsTest, DeleteNeedsProjectsAfterTheFirstNode) {
   struct Case {
     std::vector<HTREEITEM> selection;

@@ -297,16 +297,28 @@ TEST_F(FileEditsTest, MakefileExportNeedsACheckedProject) {
   dialog.paths = {"main.mak", "lib.mak"};
   dialog.activeProject = "None";
   bool stayed = false;
+  std::vector<bool> selected, checked;
   zt::ModalHookScope hook([&](HWND window) {
     zui::PressDialogButton(window, IDOK);
     stayed = IsWindowVisible(window) != FALSE;
+    // Select All selects the rows; a click on a selected row's box checks
+    // every selected row.
     zui::PressDialogButton(window, treedesk::CDlgMakefileExport::kSelectAll);
+    for (int i = 0; i < dialog.list.GetItemCount(); ++i) {
+      selected.push_back(dialog.list.IsItemSelected(i) != FALSE);
+      checked.push_back(dialog.list.GetCheck(i) != FALSE);
+    }
+    CRect row;
+    dialog.list.GetItemRect(1, &row, LVIR_ICON);
+    SendMessageA(dialog.list.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(row.left + 2, row.CenterPoint().y));
     SendMessageA(GetDlgItem(window, treedesk::CDlgMakefileExport::kModeOther), BM_SETCHECK, BST_CHECKED, 0);
     SendMessageA(GetDlgItem(window, treedesk::CDlgMakefileExport::kModeNormal), BM_SETCHECK, BST_UNCHECKED, 0);
     zui::PressDialogButton(window, IDOK);
   });
   EXPECT_EQ(treedesk::DoTreeDeskModal(dialog), IDOK);
   EXPECT_TRUE(stayed);
+  EXPECT_EQ(selected, (std::vector<bool>{true, true}));
+  EXPECT_EQ(checked, (std::vector<bool>{false, false}));
   ASSERT_EQ(help.boxes.size(), 1u);
   EXPECT_EQ(help.boxes[0].helpId, 4451);
   EXPECT_EQ(dialog.projects, (std::vector<std::string>{"Main", "My Lib"}));

@@ -228,26 +228,41 @@ TEST_F(PropertiesTest, TheCommonPageByNodeKind) {
   }
 }
 
-TEST_F(PropertiesTest, AFunctionShowsItsSourceAndLine) {
+// The page reads the function's record: its name and type, the parameters
+// joined by ", ", the source, its time and the line.
+TEST_F(PropertiesTest, AFunctionShowsItsRecord) {
   sandbox().writeFile("W/main.c", "int main(void) { return 0; }\n");
-  projhub::CFunctionItemInfo record;
-  record.m_place.m_path = "C:\\W\\main.c";
-  record.m_place.m_line = 12;
-  record.m_pData = &record.m_place;
-  const HTREEITEM node = view->InsertItem("main", treedesk::kNodeFunction, treedesk::kNodeFunction, t.mainC);
-  view->SetItemData(node, reinterpret_cast<DWORD_PTR>(static_cast<projhub::CBuilderFileInfo*>(&record)));
-  std::vector<std::string> shown;
-  zt::ModalHookScope hook([&](HWND sheet) {
-    HWND page = Page(sheet);
-    using F = treedesk::CPPFuncCommon;
-    for (int id : {F::kName, F::kParameters, F::kSource, F::kLine}) shown.push_back(Text(page, id));
-    EXPECT_FALSE(Text(page, F::kTime).empty());
-    SendMessageA(sheet, WM_SYSCOMMAND, SC_CLOSE, 0);
-  });
-  Show(node);
-  EXPECT_EQ(shown, (std::vector<std::string>{"main", "", "C:\\W\\main.c", "12"}));
-  view->SetItemData(node, 0);
-  view->DeleteItem(node);
+  struct Case {
+    std::vector<std::string> parameters;
+    const char* joined;
+  } cases[] = {{{}, ""},
+               {{"int argc"}, "int argc"},
+               {{"int argc", "char * argv"}, "int argc, char * argv"},
+               {{"", "int v"}, "int v"}};
+  for (const auto& c : cases) {
+    projhub::CFunctionItemInfo record;
+    record.m_place.m_path = "C:\\W\\main.c";
+    record.m_place.m_line = 12;
+    record.m_place.m_name = "main";
+    record.m_place.m_type = "int";
+    record.m_place.m_parameters = c.parameters;
+    record.m_pData = &record.m_place;
+    const HTREEITEM node =
+        view->InsertItem("main(int argc)", treedesk::kNodeFunction, treedesk::kNodeFunction, t.mainC);
+    view->SetItemData(node, reinterpret_cast<DWORD_PTR>(static_cast<projhub::CBuilderFileInfo*>(&record)));
+    std::vector<std::string> shown;
+    zt::ModalHookScope hook([&](HWND sheet) {
+      HWND page = Page(sheet);
+      using F = treedesk::CPPFuncCommon;
+      for (int id : {F::kName, F::kType, F::kParameters, F::kSource, F::kLine}) shown.push_back(Text(page, id));
+      EXPECT_FALSE(Text(page, F::kTime).empty());
+      SendMessageA(sheet, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+    Show(node);
+    EXPECT_EQ(shown, (std::vector<std::string>{"main", "int", c.joined, "C:\\W\\main.c", "12"})) << c.joined;
+    view->SetItemData(node, 0);
+    view->DeleteItem(node);
+  }
 }
 
 TEST_F(PropertiesTest, ANodeWithoutPagesGetsThePlainDialog) {

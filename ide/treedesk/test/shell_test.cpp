@@ -66,7 +66,15 @@ class ShellHost : public zc::ComClass<ShellHost, zaddin::ApplicationStub> {
     *result = refuseFileTypes ? 0 : 1;
     return S_OK;
   }
+  HRESULT Connect(BSTR path, LONG, LONG* cookie, LONG* result) override {
+    connected = zo::AnsiFromBstr(path);
+    *cookie = connectAnswer ? 41 : 0;
+    *result = connectAnswer;
+    return S_OK;
+  }
   tdtest::FakeHostWorkspace workspace;
+  std::string connected;
+  LONG connectAnswer = 1;
   std::string menuBar = "&File\n&Edit\n&Project\n&Tools\n&Window\n&Help";
   std::vector<std::string> bitmaps, log;
   bool refuseFileTypes = false;
@@ -301,6 +309,21 @@ TEST_F(ServiceTest, MemoryAreasAndEndianness) {
   CComBSTR unknown("Other");
   LONG type = -1;
   EXPECT_EQ(svc->GetEndianType(unknown.m_str, empty.m_str, &type), S_FALSE);
+  EXPECT_EQ(LastCode(), treedesk::kErrNoSuchProject);
+}
+
+// The family's library goes to the host; a refusal is a failure code, not
+// S_FALSE, and leaves the last error alone.
+TEST_F(ServiceTest, ConnectBuildSettingsAnswersTheHostsConnection) {
+  front->SetError(treedesk::kErrNoSuchProject, 5036);
+  CComBSTR kavel("kavel/c1");
+  LONG cookie = 0;
+  EXPECT_EQ(svc->ConnectBuildSettings(kavel.m_str, &cookie), S_OK);
+  EXPECT_EQ(cookie, 41);
+  EXPECT_NE(host->connected.find("OptDeckKavel.tlb"), std::string::npos) << host->connected;
+  host->connectAnswer = 0;
+  EXPECT_EQ(svc->ConnectBuildSettings(kavel.m_str, &cookie), E_FAIL);
+  EXPECT_EQ(cookie, 0);
   EXPECT_EQ(LastCode(), treedesk::kErrNoSuchProject);
 }
 

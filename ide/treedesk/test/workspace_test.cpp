@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dependencyview.h"
 #include "fileview.h"
 #include "mfc/wnd.h"
 #include "partner_fakes.h"
@@ -180,6 +181,23 @@ TEST_F(WorkspaceTest, ActiveProjectAndConfigurationCombos) {
   svc->activeTarget = "none";
   svc->FillTargetCombo(0);
   EXPECT_EQ(combos.selected[0], -1);
+}
+
+TEST_F(WorkspaceTest, TheDependencyViewMarksTheNewActiveProject) {
+  ASSERT_TRUE(svc->OpenWorkspace("C:\\W\\work.zws"));
+  service.projectData[52] = "work";
+  service.projectData[4] = "Main;My Lib;";
+  svc->ShowDependencyView(1);
+  treedesk::CDependencyView* links = svc->DependencyView();
+  ASSERT_NE(links, nullptr);
+  HTREEITEM main = links->GetRootItem();
+  HTREEITEM lib = links->GetNextSiblingItem(main);
+  ASSERT_NE(lib, HTREEITEM());
+  EXPECT_EQ(links->GetItemState(main, TVIS_BOLD) & TVIS_BOLD, static_cast<UINT>(TVIS_BOLD));
+  service.projectData[5] = "My Lib";
+  svc->SetActiveProject("My Lib");
+  EXPECT_EQ(links->GetItemState(lib, TVIS_BOLD) & TVIS_BOLD, static_cast<UINT>(TVIS_BOLD));
+  EXPECT_EQ(links->GetItemState(main, TVIS_BOLD) & TVIS_BOLD, 0u);
 }
 
 TEST_F(WorkspaceTest, BuildLayoutFollowsProfileChanges) {
