@@ -377,7 +377,16 @@ std::string nativeOf(std::string_view path, bool walk) {
   if (!walk && g_leafShortcut && plainLeaf(path)) {
     // What the fold of the current folder and the name joins, without
     // splitting the folder again for each name.
-    std::string out = foldedCwd(nativeCwd());
+    std::string process;
+    const std::string* own = detail::ThreadCurrentDirectoryNative();
+    if (!own) {
+      process = nativeCwd();
+      own = &process;
+    }
+    const std::string& folder = foldedCwd(*own);
+    std::string out;
+    out.reserve(folder.size() + 1 + path.size());
+    out = folder;
     if (out.back() != '/') out += '/';
     out.append(path);
     return out;
