@@ -371,18 +371,20 @@ struct Reader {
   }
 
   int read(const std::string& content) {
-    std::vector<std::string_view> lines;
-    std::size_t pos = 0;
-    while (pos < content.size()) {
+    // The physical lines are taken one by one from the text in place.
+    std::size_t pos = 0, i = 0;
+    const auto more = [&] { return pos < content.size(); };
+    const auto nextLine = [&] {
       std::size_t nl = content.find('\n', pos);
       if (nl == std::string::npos) nl = content.size();
-      lines.push_back(std::string_view(content).substr(pos, nl - pos));
+      const std::string_view line = std::string_view(content).substr(pos, nl - pos);
       pos = nl + 1;
-    }
-    std::size_t i = 0;
+      ++i;
+      return line;
+    };
     level.line = 0;
-    while (i < lines.size()) {
-      Physical p = physical(lines[i++]);
+    while (more()) {
+      Physical p = physical(nextLine());
       level.line = static_cast<int>(i);
       if (p.skipped) continue;
       if (p.blank) {
@@ -397,9 +399,9 @@ struct Reader {
       std::string t = trimLeft(text);
       if (!isConditional(t) && !startsWith(t, "else") && !startsWith(t, "endif") &&
           classify(t) == LineKind::Assignment) {
-        while (!text.empty() && text.back() == '\\' && i < lines.size()) {
+        while (!text.empty() && text.back() == '\\' && more()) {
           text.pop_back();
-          Physical q = physical(lines[i++]);
+          Physical q = physical(nextLine());
           level.line = static_cast<int>(i);
           text += q.text;
         }
