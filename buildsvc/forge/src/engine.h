@@ -106,7 +106,7 @@ struct Level {
   // Targets already considered in this run, by their upper-case names, with
   // the answer they gave (0 up to date, 1 remade): each is walked once, as a
   // dependency shared by many would otherwise be walked once per path.
-  std::map<std::string, int> considered;
+  std::unordered_map<std::string, int> considered;
   std::vector<const TargetRule*> patternsInUse;  // pattern rules applied further up the chain
   bool beforeTaken = false;
   FileTime beforeTime = kMissing;

@@ -3,6 +3,7 @@
 // suffix rules and pattern rules.
 #include <cctype>
 #include <cstring>
+#include <string_view>
 
 #include "engine.h"
 #include "win/atomicfile.h"
@@ -18,11 +19,6 @@ namespace forge {
 namespace {
 
 char lowerChar(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-std::string trimRight(std::string s) {
-  while (!s.empty() && isBlank(s.back())) s.pop_back();
-  return s;
-}
 
 std::string trimLeft(const std::string& s) {
   std::size_t i = 0;
@@ -47,30 +43,46 @@ void addToIndex(Level& level, const std::string& word, TargetRule* rule) {
   level.index[bucketOf(word)].emplace_back(word, rule);
 }
 
+std::string_view trimRightView(std::string_view s) {
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view trimLeftView(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  return s;
+}
+
+// The text between the blanks around it.
+std::string trimmed(std::string_view s) { return std::string(trimRightView(trimLeftView(s))); }
+
 struct Physical {
   std::string text;
   bool blank = false;    // empty to begin with
   bool skipped = false;  // became empty
 };
 
-Physical physical(std::string raw) {
+Physical physical(std::string_view raw) {
   Physical p;
-  if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+  if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
   p.blank = raw.empty();
-  std::string s = trimRight(raw);
-  if (s.find('\t') == std::string::npos) s = trimLeft(s);
+  std::string_view s = trimRightView(raw);
+  if (s.find('\t') == std::string_view::npos) s = trimLeftView(s);
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '#' && (i == 0 || (s[i - 1] != '\'' && s[i - 1] != '-' && s[i - 1] != '\\'))) {
-      s = trimRight(s.substr(0, i));
+      s = trimRightView(s.substr(0, i));
       break;
     }
   }
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\'' && i + 1 < s.size() && s[i + 1] == '#') continue;
-    out += s[i];
+  if (s.find('\'') == std::string_view::npos) {
+    p.text.assign(s);
+  } else {
+    p.text.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == '\'' && i + 1 < s.size() && s[i + 1] == '#') continue;
+      p.text += s[i];
+    }
   }
-  p.text = std::move(out);
   p.skipped = !p.blank && p.text.empty();
   return p;
 }
@@ -90,7 +102,10 @@ LineKind classify(const std::string& t) {
   return LineKind::Rule;
 }
 
-bool startsWith(const std::string& s, const char* p) { return s.compare(0, std::strlen(p), p) == 0; }
+template <std::size_t N>
+bool startsWith(const std::string& s, const char (&p)[N]) {
+  return s.size() >= N - 1 && std::memcmp(s.data(), p, N - 1) == 0;
+}
 
 bool isConditional(const std::string& t) {
   return startsWith(t, "ifeq") || startsWith(t, "ifneq") || startsWith(t, "ifdef") || startsWith(t, "ifndef");
@@ -252,8 +267,8 @@ struct Reader {
       Message(run, 304, std::to_string(level.line));
       return fail();
     }
-    std::string name = Trim(t.substr(0, eq));
-    std::string value = Trim(t.substr(eq + 1));
+    std::string name = trimmed(std::string_view(t).substr(0, eq));
+    std::string value = trimmed(std::string_view(t).substr(eq + 1));
     if (value.find('$') != std::string::npos) value = Expand(run, level, value, true);
     level.macros.set(name, value);
     return 0;
@@ -295,8 +310,8 @@ struct Reader {
       Message(run, 200, t);
       return fail();
     }
-    std::string targets = Trim(t.substr(0, sep));
-    std::string deps = Trim(t.substr(sep + 1));
+    std::string targets = trimmed(std::string_view(t).substr(0, sep));
+    std::string deps = trimmed(std::string_view(t).substr(sep + 1));
     if (targets.size() > 1 && targets[0] == '.' && targets[1] != '.' && targets[1] != '\\') {
       suffixBlock = true;
       suffix = nullptr;
@@ -319,8 +334,9 @@ struct Reader {
     }
     targets = Expand(run, level, targets, true);
     deps = Expand(run, level, deps, true);
-    const std::string texts = UpperKey(targets) + '\n' + UpperKey(deps);
+    std::string texts;
     if (level.replaceRules) {
+      texts = UpperKey(targets) + '\n' + UpperKey(deps);
       if (const auto same = level.rulesByTexts.find(texts); same != level.rulesByTexts.end()) {
         same->second->commands.clear();
         rule = same->second;
@@ -339,7 +355,7 @@ struct Reader {
     if (r->targetPct == 1) level.patternsFirst.push_back(r.get());
     if (r->targetPct == 2) level.patternsLater.push_back(r.get());
     rule = r.get();
-    level.rulesByTexts.try_emplace(texts, rule);
+    if (level.replaceRules) level.rulesByTexts.try_emplace(texts, rule);
     level.rules.push_back(std::move(r));
     return 0;
   }
@@ -355,25 +371,27 @@ struct Reader {
   }
 
   int read(const std::string& content) {
-    std::vector<std::string> lines;
-    std::size_t pos = 0;
-    while (pos < content.size()) {
+    // The physical lines are taken one by one from the text in place.
+    std::size_t pos = 0, i = 0;
+    const auto more = [&] { return pos < content.size(); };
+    const auto nextLine = [&] {
       std::size_t nl = content.find('\n', pos);
       if (nl == std::string::npos) nl = content.size();
-      lines.push_back(content.substr(pos, nl - pos));
+      const std::string_view line = std::string_view(content).substr(pos, nl - pos);
       pos = nl + 1;
-    }
-    std::size_t i = 0;
+      ++i;
+      return line;
+    };
     level.line = 0;
-    while (i < lines.size()) {
-      Physical p = physical(lines[i++]);
+    while (more()) {
+      Physical p = physical(nextLine());
       level.line = static_cast<int>(i);
       if (p.skipped) continue;
       if (p.blank) {
         endBlock();
         continue;
       }
-      std::string text = p.text;
+      std::string text = std::move(p.text);
       if (inBlock() && text[0] == '\t') {
         if (cond != 2) command(text);
         continue;
@@ -381,9 +399,9 @@ struct Reader {
       std::string t = trimLeft(text);
       if (!isConditional(t) && !startsWith(t, "else") && !startsWith(t, "endif") &&
           classify(t) == LineKind::Assignment) {
-        while (!text.empty() && text.back() == '\\' && i < lines.size()) {
+        while (!text.empty() && text.back() == '\\' && more()) {
           text.pop_back();
-          Physical q = physical(lines[i++]);
+          Physical q = physical(nextLine());
           level.line = static_cast<int>(i);
           text += q.text;
         }
@@ -447,7 +465,7 @@ struct Reader {
 
 }  // namespace
 
-std::string Trim(const std::string& s) { return trimRight(trimLeft(s)); }
+std::string Trim(const std::string& s) { return trimmed(s); }
 
 std::vector<std::string> Words(const std::string& text, bool removeQuotes) {
   return zw::SplitQuotedWords(text, removeQuotes);
@@ -473,6 +491,7 @@ void MacroList::set(const std::string& name, const std::string& value) {
 }
 
 std::string Expand(Run& run, Level& level, const std::string& text, bool specials) {
+  if (text.find('$') == std::string::npos) return text;
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -311,7 +311,7 @@ struct TargetStep : Step {
 
   bool finish(Walk& walk, int r) {
     walk.level.making.erase(key);
-    if (r == 0 || r == 1 || r == 2) walk.level.considered[key] = r;
+    if (r == 0 || r == 1 || r == 2) walk.level.considered.insert_or_assign(std::move(key), r);
     return done(r);
   }
 

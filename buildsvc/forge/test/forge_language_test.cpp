@@ -32,6 +32,9 @@ TEST_F(ForgeLanguageTest, MacroValues) {
       {"a = 1\nA = 2\n", "", "a", "2"},
       {"V = one\n# comment\n\n   \nV = two\n", "", "V", "two"},
       {"L = C:\\ws\\app\nM = $(L)\\x\n", "", "M", "C:\\ws\\app\\x"},
+      {"V = a \r\nW = b\n", "", "V", "a"},
+      {"Q = it's  \t\n", "", "Q", "it's"},
+      {"A = 1\nV = last", "", "V", "last"},
   };
   sandbox().setEnv("FORGE_TEST_ENV", "from env");
   sandbox().setEnv("X", "set");

@@ -263,10 +263,10 @@ bool StatPath(const std::string& native, FileStat& st, bool follow) {
   std::string_view leaf;
   const int folder = heldFolderOf(native, leaf);
   // Through the folder's handle the same name as the whole path: the
-  // folders on the way were followed when it was opened.
-  const int result = folder >= 0
-                         ? ::statx(folder, std::string(leaf).c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &x)
-                         : ::statx(AT_FDCWD, native.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &x);
+  // folders on the way were followed when it was opened.  The leaf ends
+  // the path, so its characters end with the path's.
+  const int result = folder >= 0 ? ::statx(folder, leaf.data(), flags, STATX_BASIC_STATS | STATX_BTIME, &x)
+                                 : ::statx(AT_FDCWD, native.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &x);
   if (result != 0) return false;
   fromStatx(x, st);
   return true;

@@ -349,9 +349,48 @@ bool plainDrivePath(std::string_view path, std::string& out) {
   return true;
 }
 
+bool g_leafShortcut = true;
+
+// A name of one component taken as written against the current folder:
+// no separator, drive or "." / "..".
+bool plainLeaf(std::string_view path) {
+  if (path.empty() || path.back() == '.') return false;
+  for (char c : path)
+    if (isSep(c) || c == ':') return false;
+  return true;
+}
+
+// The current folder as the relative branch below folds and joins it, kept
+// for the folder it was made of.
+const std::string& foldedCwd(const std::string& cwd) {
+  thread_local std::string from, folded;
+  if (folded.empty() || from != cwd) {
+    folded = joinUnder("/", foldComponents(cwd, {}));
+    from = cwd;
+  }
+  return folded;
+}
+
 // ToNative, or with `walk` false its exact form (no look at the disk).
 std::string nativeOf(std::string_view path, bool walk) {
   if (path.empty()) return {};
+  if (!walk && g_leafShortcut && plainLeaf(path)) {
+    // What the fold of the current folder and the name joins, without
+    // splitting the folder again for each name.
+    std::string process;
+    const std::string* own = detail::ThreadCurrentDirectoryNative();
+    if (!own) {
+      process = nativeCwd();
+      own = &process;
+    }
+    const std::string& folder = foldedCwd(*own);
+    std::string out;
+    out.reserve(folder.size() + 1 + path.size());
+    out = folder;
+    if (out.back() != '/') out += '/';
+    out.append(path);
+    return out;
+  }
   std::string root;
   std::vector<std::string> comps;
   bool exactMissing = false;
@@ -396,6 +435,10 @@ std::string nativeOf(std::string_view path, bool walk) {
 std::string ToNative(std::string_view path) { return nativeOf(path, true); }
 
 std::string ToNativeExact(std::string_view path) { return nativeOf(path, false); }
+
+namespace detail {
+void SetExactLeafShortcutForTest(bool on) { g_leafShortcut = on; }
+}  // namespace detail
 
 std::string ResolvedNativePath(std::string_view path) {
   const std::string native = ToNative(path);

@@ -251,10 +251,26 @@ int _stricmp(const char* a, const char* b) { return zw::text::CompareNoCase(a, b
 
 namespace zw {
 
+namespace {
+bool g_asciiRun = true;
+}  // namespace
+
+namespace detail {
+void SetEqualNoCaseAsciiRunForTest(bool on) { g_asciiRun = on; }
+}  // namespace detail
+
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  std::size_t i = 0;
+  // A byte below 0x80 is a character of its own in every code page: the
+  // run of them at the start is compared without asking for lengths.
+  if (g_asciiRun) {
+    for (; i < a.size() && u(a.data())[i] < 0x80; ++i)
+      if (text::LowerAscii(u(a.data())[i]) != text::LowerAscii(u(b.data())[i])) return false;
+    if (i == a.size()) return true;
+  }
   const UINT cp = acp();
-  for (std::size_t i = 0; i < a.size();) {
+  for (; i < a.size();) {
     const std::size_t n = CharLen(cp, u(a.data()) + i, a.size() - i);
     if (n == 1) {
       if (text::LowerAscii(u(a.data())[i]) != text::LowerAscii(u(b.data())[i])) return false;

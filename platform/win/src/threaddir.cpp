@@ -61,6 +61,10 @@ bool SetThreadCurrentDirectoryNative(const std::string& native) {
   while (d.native.size() > 1 && d.native.back() == '/') d.native.pop_back();
   return true;
 }
+const std::string* ThreadCurrentDirectoryNative() {
+  const ThreadDir& d = threadDir();
+  return d.depth > 0 ? &d.native : nullptr;
+}
 }  // namespace detail
 
 }  // namespace zw

@@ -31,6 +31,32 @@ std::set<int> ParseFds(const std::string& text) {
   return out;
 }
 
+// Words at blanks and tabs outside quotes; an empty pair of quotes is a
+// word; the quotes kept or removed; backslashes plain.
+TEST(QuotedWords, SplitAtBlanksOutsideQuotes) {
+  using W = std::vector<std::string>;
+  struct Case {
+    const char* text;
+    W removed, kept;
+  } cases[] = {
+      {"", {}, {}},
+      {" \t ", {}, {}},
+      {"t0 : t1", {"t0", ":", "t1"}, {"t0", ":", "t1"}},
+      {"  a\tb  ", {"a", "b"}, {"a", "b"}},
+      {"\"a b\" c", {"a b", "c"}, {"\"a b\"", "c"}},
+      {"x\"y z\"w v", {"xy zw", "v"}, {"x\"y z\"w", "v"}},
+      {"\"\" a", {"", "a"}, {"\"\"", "a"}},
+      {"a \"open to end", {"a", "open to end"}, {"a", "\"open to end"}},
+      {"C:\\dir\\ \\\"q", {"C:\\dir\\", "\\q"}, {"C:\\dir\\", "\\\"q"}},
+      {"\"a\t\"\"b c\"", {"a\tb c"}, {"\"a\t\"\"b c\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(zw::SplitQuotedWords(c.text, true), c.removed);
+    EXPECT_EQ(zw::SplitQuotedWords(c.text, false), c.kept);
+  }
+}
+
 TEST_F(Process, ArgumentBlockReachesTheChildEnvironmentExactly) {
   const std::vector<std::string> block = {" ", " ", " ", " ", "fam", "home", "/tmp/x", "-V"};
   std::string env = pt::Block(block);

@@ -9,6 +9,8 @@
 #include "fileobj.h"
 #include "testkit/sandbox.h"
 #include "win/error.h"
+#include "win/pathmap.h"
+#include "win/threaddir.h"
 
 namespace {
 
@@ -84,6 +86,36 @@ TEST_F(StatNameTest, ExactPathFirstAnswersAsTheWalk) {
   EXPECT_TRUE(zw::file::StatName("C:\\Dir\\File.txt", native, st));
   EXPECT_EQ(native, sandbox().native("Dir/File.txt"));
   EXPECT_EQ(st.size, 5u);
+}
+
+// A name of one component joined to the current folder folded once: the
+// path the fold of the folder with the name gives, in every kind of
+// current folder (the root, a thread's own, one reached through "..").
+TEST_F(StatNameTest, LeafJoinedToTheFolderAsTheFoldGives) {
+  sandbox().writeFile("Dir/sub/x.c", "x");
+  const char* names[] = {"File.txt", "t1234", "a b", "x.c", " lead", "n\xC3\xA9", "..x", ".hidden", "a..b", "#x"};
+  auto compare = [&](const std::string& where) {
+    for (const char* name : names) {
+      SCOPED_TRACE(where + " / " + name);
+      zw::detail::SetExactLeafShortcutForTest(true);
+      const std::string joined = zw::ToNativeExact(name);
+      zw::detail::SetExactLeafShortcutForTest(false);
+      const std::string folded = zw::ToNativeExact(name);
+      zw::detail::SetExactLeafShortcutForTest(true);
+      EXPECT_EQ(joined, folded);
+      EXPECT_FALSE(joined.empty());
+    }
+  };
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\Dir"));
+  compare("C:\\Dir");
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\Dir\\sub\\..\\sub"));
+  compare("C:\\Dir\\sub");
+  ASSERT_TRUE(SetCurrentDirectoryA("/"));
+  compare("/");
+  ASSERT_TRUE(zw::BeginThreadCurrentDirectory(sandbox().native("Dir/sub")));
+  compare("the thread's folder");
+  zw::EndThreadCurrentDirectory();
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\Dir"));
 }
 
 }  // namespace

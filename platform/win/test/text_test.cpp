@@ -423,6 +423,30 @@ TEST_F(Text, EqualNoCaseFoldsAsciiLettersOnly) {
   EXPECT_FALSE(zw::EqualNoCase("\xC3\xA9", "\xC3\x89")) << "no folding beyond ASCII";
 }
 
+// The leading run of single bytes compared at once answers as the walk
+// by character lengths, in each code page and wherever the run ends.
+TEST_F(Text, EqualNoCaseByteRunAnswersAsTheCharacterWalk) {
+  const std::string_view texts[] = {
+      "",          "a",         "A",         "t1234",      "T1234",      "t1235",       "Main.c",      "MAIN.C",
+      "main.d",    "\x83\x61",  "\x83\x41",  "ab\x83\x61", "AB\x83\x41", "ab\x83\x61z", "AB\x83\x61Z", "\xC3\xA9T",
+      "\xC3\xA9t", "x\xC3\x89", "X\xC3\x89", "\x95\x5Cx",  "\x95\x5CX",  "[",           "{",           "@",
+  };
+  for (UINT cp : {932u, static_cast<UINT>(CP_UTF8), 1252u}) {
+    Use(cp);
+    for (std::string_view a : texts) {
+      for (std::string_view b : texts) {
+        SCOPED_TRACE(::testing::Message() << cp << ": " << a << " / " << b);
+        zw::detail::SetEqualNoCaseAsciiRunForTest(true);
+        const bool run = zw::EqualNoCase(a, b);
+        zw::detail::SetEqualNoCaseAsciiRunForTest(false);
+        const bool walk = zw::EqualNoCase(a, b);
+        zw::detail::SetEqualNoCaseAsciiRunForTest(true);
+        EXPECT_EQ(run, walk);
+      }
+    }
+  }
+}
+
 TEST_F(Text, LstrCopiesAsWindows) {
   char buf[16];
   std::memset(buf, 'x', sizeof buf);

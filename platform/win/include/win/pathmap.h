@@ -42,6 +42,11 @@ std::string ToNative(std::string_view path);
 // looking at the disk: for a caller that tries it first and takes ToNative
 // only when it is missing.
 std::string ToNativeExact(std::string_view path);
+namespace detail {
+// A name of one component is joined to the current folder as it was
+// folded before (off: folded afresh with the name, for tests).
+void SetExactLeafShortcutForTest(bool on);
+}  // namespace detail
 
 // Windows form of a native absolute path: under the mapped drive with the
 // longest matching root, else under Z:.

@@ -206,6 +206,11 @@ std::string FromWide(std::u16string_view text, UINT cp = CP_ACP);
 // compare as they are, so a trail byte is never folded.  The prefix and
 // suffix forms compare the first or last bytes of text.
 bool EqualNoCase(std::string_view a, std::string_view b);
+namespace detail {
+// Off: every character's length is asked for, for tests of the run of
+// single bytes EqualNoCase compares first.
+void SetEqualNoCaseAsciiRunForTest(bool on);
+}  // namespace detail
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 bool EndsWithNoCase(std::string_view text, std::string_view suffix);
 

@@ -31,6 +31,9 @@ namespace detail {
 // Sets the thread's own folder (native, existing); false when the thread
 // has none, so the caller changes the process's folder instead.
 bool SetThreadCurrentDirectoryNative(const std::string& native);
+// The thread's own folder as CurrentDirectoryNative gives it, without a
+// copy; null when the thread has none.
+const std::string* ThreadCurrentDirectoryNative();
 }  // namespace detail
 
 }  // namespace zw
