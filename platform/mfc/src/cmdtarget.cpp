@@ -1,6 +1,49 @@
 #include "mfc/cmdtarget.h"
 
+#include <unordered_map>
+
+#include "mfc_internal.h"
 #include "shell/waitcursor.h"
+
+namespace {
+
+struct RouteHeld {
+  int depth = 0;
+  bool deleteAfter = false;
+};
+
+// The targets an update is routed through on this thread.
+std::unordered_map<const CCmdTarget*, RouteHeld>& HeldTargets() {
+  thread_local std::unordered_map<const CCmdTarget*, RouteHeld> held;
+  return held;
+}
+
+}  // namespace
+
+zmfc::UpdateRouteHold::UpdateRouteHold(CCmdTarget* target, int nCode) {
+  if (nCode != CN_UPDATE_COMMAND_UI || !target) return;
+  target_ = target;
+  ++HeldTargets()[target].depth;
+}
+
+zmfc::UpdateRouteHold::~UpdateRouteHold() {
+  if (!target_) return;
+  auto& held = HeldTargets();
+  auto it = held.find(target_);
+  if (it == held.end() || --it->second.depth > 0) return;
+  const bool deleteAfter = it->second.deleteAfter;
+  held.erase(it);
+  if (deleteAfter) delete target_;
+}
+
+void zmfc::DeleteWindowObject(CCmdTarget* object) {
+  auto& held = HeldTargets();
+  if (auto it = held.find(object); it != held.end()) {
+    it->second.deleteAfter = true;
+    return;
+  }
+  delete object;
+}
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
@@ -53,6 +96,7 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
   if (nCode == CN_UPDATE_COMMAND_UI) {
     CCmdUI* ui = static_cast<CCmdUI*>(pExtra);
     ui->m_bContinueRouting = FALSE;
+    const zmfc::UpdateRouteHold hold(this, nCode);
     entry->pfn(this, call);
     BOOL handled = !ui->m_bContinueRouting;
     ui->m_bContinueRouting = FALSE;

@@ -8,6 +8,7 @@
 #include "mfc/ctlbar.h"
 #include "mfc/dockcontext.h"
 #include "mfc/gdi.h"
+#include "mfc_internal.h"
 
 namespace zmfc {
 
@@ -195,7 +196,7 @@ void CControlBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {}
 BOOL CControlBar::PreTranslateMessage(MSG* pMsg) { return CWnd::PreTranslateMessage(pMsg); }
 
 void CControlBar::PostNcDestroy() {
-  if (m_bAutoDelete) delete this;
+  if (m_bAutoDelete) zmfc::DeleteWindowObject(this);
 }
 
 BOOL CControlBar::PreCreateWindow(CREATESTRUCT& cs) {

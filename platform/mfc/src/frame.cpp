@@ -11,6 +11,7 @@
 #include "mfc/dockcontext.h"
 #include "mfc/doc.h"
 #include "mfc/globals.h"
+#include "mfc_internal.h"
 #include "ui/commctrl.h"
 #include "ui/dde.h"
 #include "win/globalmem.h"
@@ -179,7 +180,7 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
   return TRUE;
 }
 
-void CFrameWnd::PostNcDestroy() { delete this; }
+void CFrameWnd::PostNcDestroy() { zmfc::DeleteWindowObject(this); }
 
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {
   return OnCreateHelper(lpcs, static_cast<CCreateContext*>(lpcs->lpCreateParams));
@@ -380,6 +381,7 @@ HACCEL CFrameWnd::GetDefaultAccelerator() {
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   // The active view first (it passes on to its document), then the frame,
   // then the application.
+  const zmfc::UpdateRouteHold hold(this, nCode);
   CView* pView = GetActiveView();
   if (pView && pView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;

@@ -9,6 +9,7 @@
 #include "ui/dialog.h"
 #include "ui/inspect.h"
 
+class CCmdTarget;
 class CWnd;
 
 namespace zui {
@@ -93,6 +94,24 @@ struct TempWrappers {
     items.clear();
   }
 };
+
+// While a command update is routed through a target (its handler runs, or
+// the routing goes on past it), the target's object outlives its window: a
+// handler that waits may meanwhile run a message that destroys the window,
+// and the update then goes on with the object it started on.
+class UpdateRouteHold {
+ public:
+  UpdateRouteHold(CCmdTarget* target, int nCode);
+  ~UpdateRouteHold();
+  UpdateRouteHold(const UpdateRouteHold&) = delete;
+  UpdateRouteHold& operator=(const UpdateRouteHold&) = delete;
+
+ private:
+  CCmdTarget* target_ = nullptr;
+};
+// Deletes the object of a destroyed window (its PostNcDestroy), or, while
+// an update is routed through it, once that routing has returned.
+void DeleteWindowObject(CCmdTarget* object);
 
 // An inspection item of a bar's part: its client rectangle goes on the screen.
 zui::InspectItem BarPartItem(CWnd* bar, const char* kind, int index, UINT_PTR id, std::string text, UINT state,

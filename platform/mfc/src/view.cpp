@@ -1,6 +1,7 @@
 #include "mfc/app.h"
 #include "mfc/doc.h"
 #include "mfc/gdi.h"
+#include "mfc_internal.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -26,7 +27,7 @@ BOOL CView::PreCreateWindow(CREATESTRUCT& cs) {
   return TRUE;
 }
 
-void CView::PostNcDestroy() { delete this; }
+void CView::PostNcDestroy() { zmfc::DeleteWindowObject(this); }
 
 int CView::OnCreate(LPCREATESTRUCT lpcs) {
   if (CWnd::OnCreate(lpcs) == -1) return -1;
@@ -94,6 +95,7 @@ CFrameWnd* CView::EnsureParentFrame() const {
 
 BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   // The view itself, then its document (which passes on to its template).
+  const zmfc::UpdateRouteHold hold(this, nCode);
   if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   return m_pDocument ? m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) : FALSE;
 }

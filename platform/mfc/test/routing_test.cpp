@@ -28,12 +28,16 @@ enum : UINT {
   ID_RANGE_FIRST = 4000,
   ID_RANGE_LAST = 4009,
   ID_CHECKED = 1010,
+  ID_CLOSES_ON_UPDATE = 1011,
+  ID_CLOSES_AND_ROUTES_ON = 1012,
 };
 
 std::vector<std::string>* g_log = nullptr;
 void Log(const std::string& s) {
   if (g_log) g_log->push_back(s);
 }
+int g_viewsDeleted = 0;
+int g_childrenDeleted = 0;
 
 class CRoutingApp : public CWinApp {
  public:
@@ -68,6 +72,15 @@ END_MESSAGE_MAP()
 class CRoutingView : public CView {
   DECLARE_DYNCREATE(CRoutingView)
  public:
+  ~CRoutingView() override { ++g_viewsDeleted; }
+  // What a message handled while an update handler waits may do: close
+  // the document, and with it this view and its frame.
+  afx_msg void OnUpdateCloses(CCmdUI* pCmdUI) {
+    GetDocument()->OnCloseDocument();
+    Log(g_viewsDeleted ? "view:update on a deleted view" : "view:update goes on");
+    pCmdUI->Enable(GetDocument() == nullptr);
+    if (pCmdUI->m_nID == ID_CLOSES_AND_ROUTES_ON) pCmdUI->ContinueRouting();
+  }
   afx_msg void OnShared() { Log("view:shared"); }
   afx_msg void OnDisabled() { Log("view:disabled-ran"); }
   afx_msg void OnUpdateDisabled(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
@@ -92,12 +105,23 @@ ON_COMMAND(ID_CHECKED, OnChecked)
 ON_UPDATE_COMMAND_UI(ID_CHECKED, OnUpdateChecked)
 ON_COMMAND_RANGE(ID_RANGE_FIRST, ID_RANGE_LAST, OnRange)
 ON_COMMAND_EX(ID_EX_DECLINES, OnDeclines)
+ON_UPDATE_COMMAND_UI(ID_CLOSES_ON_UPDATE, OnUpdateCloses)
+ON_UPDATE_COMMAND_UI(ID_CLOSES_AND_ROUTES_ON, OnUpdateCloses)
 END_MESSAGE_MAP()
 
 class CRoutingChild : public CMDIChildWnd {
   DECLARE_DYNCREATE(CRoutingChild)
+ public:
+  ~CRoutingChild() override { ++g_childrenDeleted; }
+  afx_msg void OnUpdateRoutedOn(CCmdUI*) {
+    Log(g_childrenDeleted ? "child:update on a deleted frame" : "child:update goes on");
+  }
+  DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(CRoutingChild, CMDIChildWnd)
+BEGIN_MESSAGE_MAP(CRoutingChild, CMDIChildWnd)
+ON_UPDATE_COMMAND_UI(ID_CLOSES_AND_ROUTES_ON, OnUpdateRoutedOn)
+END_MESSAGE_MAP()
 
 class CRoutingMain : public CMDIFrameWnd {
   DECLARE_DYNCREATE(CRoutingMain)
@@ -221,6 +245,36 @@ TEST_F(MfcRouting, UpdateHandlersAndDisabledCommands) {
   checked.m_nID = ID_CHECKED;
   checked.DoUpdate(main, TRUE);
   EXPECT_EQ(checked.check, 1);
+}
+
+// An update whose handler lets a message close the document goes on with
+// the view and frame it started on; both are deleted once it returns.
+TEST_F(MfcRouting, AnUpdateGoesOnWithTheViewItsHandlerClosed) {
+  struct Case {
+    UINT id;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {ID_CLOSES_ON_UPDATE, {"view:update goes on"}},
+      {ID_CLOSES_AND_ROUTES_ON, {"view:update goes on", "child:update goes on"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    if (!main->MDIGetActive()) {
+      doc = tmpl->OpenDocumentFile(nullptr);
+      ASSERT_NE(doc, nullptr);
+    }
+    log.clear();
+    g_viewsDeleted = g_childrenDeleted = 0;
+    CProbeCmdUI probe;
+    probe.m_nID = c.id;
+    probe.DoUpdate(main, TRUE);
+    EXPECT_EQ(log, c.log);
+    EXPECT_TRUE(probe.enabled);
+    EXPECT_EQ(g_viewsDeleted, 1);
+    EXPECT_EQ(g_childrenDeleted, 1);
+    EXPECT_EQ(main->MDIGetActive(), nullptr);
+  }
 }
 
 TEST_F(MfcRouting, CommandRangeCoversEveryId) {

@@ -29,6 +29,7 @@ struct Clipboard {
   std::map<std::string, UINT> names;  // upper-cased name -> number
   std::vector<std::string> nameOf;    // number - 0xC000 -> name as first registered
   bool changed = false;               // emptied or set while open: offered to the display at closing
+  bool foreign = false;               // another X client's text is the clipboard's, read when first asked for
 };
 
 Clipboard& Clip() {
@@ -52,6 +53,49 @@ void FreeAll(Clipboard& c) {
     c.ole->Release();
     c.ole = nullptr;
   }
+  c.foreign = false;
+}
+
+// On a display, the text another X client holds is the clipboard's.  Only
+// who holds it is asked here: the text itself is read when it is wanted.
+void FollowDisplay(Clipboard& c) {
+  if (!zui::DisplayRunning()) return;
+  if (!zui::DisplayClipboardForeign()) {
+    c.foreign = false;
+    return;
+  }
+  FreeAll(c);
+  c.foreign = true;
+  c.owner = HWND();
+}
+
+// Programs on the X server write lines with LF; the clipboard's text has CR LF.
+std::string UnixLineEnds(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
+std::string WindowsLineEnds(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
+// Reads the other client's text once it is wanted.
+void ReadForeign(Clipboard& c) {
+  if (!c.foreign) return;
+  c.foreign = false;
+  std::string text;
+  if (!zui::DisplayClipboardText(&text)) return;
+  text = WindowsLineEnds(text);
+  c.formats.emplace_back(CF_TEXT, zw::GlobalFromBytes(text.c_str(), text.size() + 1));
 }
 
 HGLOBAL Plain(Clipboard& c, UINT format) {
@@ -80,6 +124,7 @@ bool OleOffers(Clipboard& c, UINT format) {
 }
 
 bool Has(Clipboard& c, UINT format) {
+  if (format == CF_TEXT && c.foreign) return true;
   for (auto& f : c.formats)
     if (f.first == format) return true;
   return OleHas(c, format);
@@ -91,6 +136,7 @@ HGLOBAL Keep(Clipboard& c, HGLOBAL h) {
 }
 
 HGLOBAL Render(Clipboard& c, UINT format) {
+  if (format == CF_TEXT) ReadForeign(c);
   if (HGLOBAL h = Plain(c, format)) return h;
   if (OleHas(c, format)) {
     FORMATETC fe{static_cast<CLIPFORMAT>(format), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
@@ -147,6 +193,7 @@ std::vector<UINT> AllFormats(Clipboard& c) {
       if (x == f) return;
     all.push_back(f);
   };
+  if (c.foreign) add(CF_TEXT);
   for (auto& f : c.formats) add(f.first);
   if (c.ole) {
     IEnumFORMATETC* e = nullptr;
@@ -172,29 +219,6 @@ bool CheckOpened(Clipboard& c) {
 
 }  // namespace
 
-namespace {
-
-// Programs on the X server write lines with LF; the clipboard's text has CR LF.
-std::string UnixLineEnds(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
-  return out;
-}
-
-std::string WindowsLineEnds(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-    out += text[i];
-  }
-  return out;
-}
-
-}  // namespace
-
 BOOL OpenClipboard(HWND owner) {
   Clipboard& c = Clip();
   std::lock_guard<std::recursive_mutex> lk(c.mu);
@@ -206,14 +230,7 @@ BOOL OpenClipboard(HWND owner) {
   c.openBy = owner;
   c.openThread = GetCurrentThreadId();
   c.changed = false;
-  // On a display, text another program put on the X clipboard is the clipboard's.
-  std::string text;
-  if (zui::DisplayRunning() && zui::DisplayClipboardText(&text)) {
-    text = WindowsLineEnds(text);
-    FreeAll(c);
-    c.formats.emplace_back(CF_TEXT, zw::GlobalFromBytes(text.c_str(), text.size() + 1));
-    c.owner = HWND();
-  }
+  FollowDisplay(c);
   return TRUE;
 }
 
@@ -275,12 +292,14 @@ HANDLE GetClipboardData(UINT format) {
 BOOL IsClipboardFormatAvailable(UINT format) {
   Clipboard& c = Clip();
   std::lock_guard<std::recursive_mutex> lk(c.mu);
+  if (!c.open) FollowDisplay(c);
   return Has(c, format) || OleOffers(c, format) || CanSynthesize(c, format) ? TRUE : FALSE;
 }
 
 int CountClipboardFormats() {
   Clipboard& c = Clip();
   std::lock_guard<std::recursive_mutex> lk(c.mu);
+  if (!c.open) FollowDisplay(c);
   return static_cast<int>(AllFormats(c).size());
 }
 
@@ -358,6 +377,8 @@ HRESULT OleGetClipboard(IDataObject** data) {
     return S_OK;
   }
   // A snapshot of the plain formats.
+  if (!c.open) FollowDisplay(c);
+  ReadForeign(c);
   IDataObject* obj = nullptr;
   HRESULT hr = zsh::CreateDataObject(&obj);
   if (FAILED(hr)) return hr;

@@ -100,19 +100,21 @@ struct DisplayState {
   // The X clipboard for text: requests from other threads, under mutex.
   // Text we offer goes on CLIPBOARD and PRIMARY; text is read from CLIPBOARD.
   Window selWin = 0;
-  Atom clipboard = 0, utf8 = 0, targets = 0, textAtom = 0, property = 0;
+  Atom clipboard = 0, utf8 = 0, targets = 0, textAtom = 0;
   bool offerWanted = false;
   std::string offered;  // UTF-8, ours while we own a selection
   bool owner = false, ownerPrimary = false;
   // The lock keys' states come from the server's keyboard indicators.
   int xkbEvent = -1;
   Atom capsLock = 0, numLock = 0, scrollLock = 0;
-  bool readWanted = false, readStarted = false;
-  std::chrono::steady_clock::time_point readSince;
-  HANDLE readDone;  // an event set when a read ends
-  HANDLE ended;     // set when the display thread is done
-  bool readOk = false;
-  std::string readText;  // UTF-8
+  HANDLE ended;  // set when the display thread is done
+  // Reads of the X clipboard go over a connection of their own, on the
+  // asking thread: it waits for the server and the clipboard's holder
+  // only, never for the display thread nor with its own messages handled.
+  std::mutex readMutex;
+  Display* reader = nullptr;
+  Window readWin = 0;
+  Atom readProperty = 0;
 };
 
 DisplayState*& State() {
@@ -1025,13 +1027,6 @@ void FollowManager(DisplayState& s) {
 
 // ---- the X clipboard ----
 
-void EndRead(DisplayState& s, bool ok, std::string text) {
-  s.readOk = ok;
-  s.readText = std::move(text);
-  s.readWanted = s.readStarted = false;
-  SetEvent(s.readDone);
-}
-
 // Requests of other threads, taken up on the display thread.
 void ClipboardWork(DisplayState& s) {
   std::lock_guard<std::mutex> lk(s.mutex);
@@ -1041,18 +1036,6 @@ void ClipboardWork(DisplayState& s) {
     s.owner = XGetSelectionOwner(s.dpy, s.clipboard) == s.selWin;
     XSetSelectionOwner(s.dpy, XA_PRIMARY, s.selWin, CurrentTime);
     s.ownerPrimary = XGetSelectionOwner(s.dpy, XA_PRIMARY) == s.selWin;
-  }
-  if (s.readWanted && !s.readStarted) {
-    Window holder = XGetSelectionOwner(s.dpy, s.clipboard);
-    if (holder == 0L || holder == s.selWin) {
-      EndRead(s, false, std::string());
-    } else {
-      XConvertSelection(s.dpy, s.clipboard, s.utf8, s.property, s.selWin, CurrentTime);
-      s.readStarted = true;
-      s.readSince = std::chrono::steady_clock::now();
-    }
-  } else if (s.readStarted && std::chrono::steady_clock::now() - s.readSince > kClipboardAnswerTime) {
-    EndRead(s, false, std::string());  // the holder did not answer
   }
   XFlush(s.dpy);
 }
@@ -1092,33 +1075,10 @@ void OnSelectionRequest(DisplayState& s, XSelectionRequestEvent& r) {
   XFlush(s.dpy);
 }
 
-void OnSelectionNotify(DisplayState& s, XSelectionEvent& n) {
-  std::lock_guard<std::mutex> lk(s.mutex);
-  if (!s.readStarted) return;
-  if (n.property == 0L) {
-    EndRead(s, false, std::string());
-    return;
-  }
-  Atom type = 0L;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::string text;
-  if (XGetWindowProperty(s.dpy, s.selWin, n.property, 0, 1 << 24, True, AnyPropertyType, &type, &format, &count, &after,
-                         &data) == Success &&
-      data && format == 8)
-    text.assign(reinterpret_cast<const char*>(data), count);
-  if (data) XFree(data);
-  EndRead(s, format == 8, std::move(text));
-}
-
 void Handle(DisplayState& s, XEvent& e) {
   switch (e.type) {
     case SelectionRequest:
       OnSelectionRequest(s, e.xselectionrequest);
-      break;
-    case SelectionNotify:
-      OnSelectionNotify(s, e.xselection);
       break;
     case SelectionClear: {
       std::lock_guard<std::mutex> lk(s.mutex);
@@ -1249,12 +1209,6 @@ void Loop(DisplayState* s) {
       timeout = static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(due).count()));
       if (!HasQueue(s->uiThread)) timeout = std::max(timeout, 50);
     }
-    bool reading;
-    {
-      std::lock_guard<std::mutex> lk(s->mutex);
-      reading = s->readWanted || s->readStarted;
-    }
-    if (reading) timeout = timeout < 0 ? 100 : std::min(timeout, 100);
     if (!XPending(s->dpy)) {
       pollfd p[2] = {{fd, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
       poll(p, 2, timeout);
@@ -1356,7 +1310,6 @@ bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
   s->utf8 = XInternAtom(dpy, "UTF8_STRING", False);
   s->targets = XInternAtom(dpy, "TARGETS", False);
   s->textAtom = XInternAtom(dpy, "TEXT", False);
-  s->property = XInternAtom(dpy, "ZELT_CLIPBOARD", False);
   int xkbOpcode = 0, xkbError = 0, xkbMajor = XkbMajorVersion, xkbMinor = XkbMinorVersion;
   if (XkbQueryExtension(dpy, &xkbOpcode, &s->xkbEvent, &xkbError, &xkbMajor, &xkbMinor)) {
     XkbSelectEvents(dpy, XkbUseCoreKbd, XkbIndicatorStateNotifyMask, XkbIndicatorStateNotifyMask);
@@ -1368,7 +1321,12 @@ bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
     s->xkbEvent = -1;
   }
   s->selWin = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
-  s->readDone = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  XFlush(dpy);
+  s->reader = XOpenDisplay(displayName);
+  if (s->reader) {
+    s->readWin = XCreateSimpleWindow(s->reader, DefaultRootWindow(s->reader), 0, 0, 1, 1, 0, 0, 0);
+    s->readProperty = XInternAtom(s->reader, "ZELT_CLIPBOARD", False);
+  }
   s->ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   State() = s;
   // The windows live on the X screen now: the ones outside its work area come inside.
@@ -1408,8 +1366,12 @@ void StopDisplay() {
   }
   XDestroyWindow(s->dpy, s->selWin);
   XCloseDisplay(s->dpy);
+  {
+    std::lock_guard<std::mutex> lk(s->readMutex);
+    if (s->reader) XCloseDisplay(s->reader);
+    s->reader = nullptr;
+  }
   State() = nullptr;
-  CloseHandle(s->readDone);
   delete s;
 }
 
@@ -1432,32 +1394,61 @@ bool DisplayOfferClipboardText(const std::string& text) {
   return true;
 }
 
+namespace {
+
+// The window that holds the X clipboard when another client does (0 when
+// none does, or when it is ours or is about to be: an offer not yet made).
+Window ForeignHolder(DisplayState& s) {
+  {
+    std::lock_guard<std::mutex> lk(s.mutex);
+    if (s.offerWanted) return 0;
+  }
+  std::lock_guard<std::mutex> lk(s.readMutex);
+  if (!s.reader) return 0;
+  const Window holder = XGetSelectionOwner(s.reader, s.clipboard);
+  return holder == s.selWin ? 0 : holder;
+}
+
+}  // namespace
+
+bool DisplayClipboardForeign() {
+  DisplayState* s = State();
+  return s && ForeignHolder(*s) != 0;
+}
+
 bool DisplayClipboardText(std::string* text) {
   DisplayState* s = State();
-  if (!s || !text) return false;
-  {
-    // The display thread asks the server who holds the clipboard (ours: nothing to read).
-    std::lock_guard<std::mutex> lk(s->mutex);
-    ResetEvent(s->readDone);
-    s->readWanted = true;
-    s->readStarted = false;
+  if (!s || !text || ForeignHolder(*s) == 0) return false;
+  std::lock_guard<std::mutex> lk(s->readMutex);
+  Display* dpy = s->reader;
+  if (!dpy) return false;
+  // An answer to an earlier read that came too late is no answer to this one.
+  XEvent e;
+  while (XCheckTypedWindowEvent(dpy, s->readWin, SelectionNotify, &e)) {
   }
-  Wake();
-  // Waiting, the thread still answers what is sent to it (the display asks the UI thread for pictures).
-  // The display thread ends an unanswered read first; this is the last guard.
-  const auto until = std::chrono::steady_clock::now() + kClipboardAnswerTime + std::chrono::seconds(2);
-  for (;;) {
-    const DWORD r = MsgWaitForMultipleObjects(1, &s->readDone, FALSE, 100, QS_SENDMESSAGE);
-    if (r == WAIT_OBJECT_0) break;
-    if (r == WAIT_OBJECT_0 + 1) {
-      MSG m;
-      PeekMessageA(&m, HWND(), 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-    if (std::chrono::steady_clock::now() > until) return false;
+  XDeleteProperty(dpy, s->readWin, s->readProperty);
+  XConvertSelection(dpy, s->clipboard, s->utf8, s->readProperty, s->readWin, CurrentTime);
+  XFlush(dpy);
+  const auto until = std::chrono::steady_clock::now() + kClipboardAnswerTime;
+  while (!XCheckTypedWindowEvent(dpy, s->readWin, SelectionNotify, &e)) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;  // the holder did not answer
+    pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+    poll(&p, 1, static_cast<int>(left));
   }
-  std::lock_guard<std::mutex> lk(s->mutex);
-  if (!s->readOk) return false;
-  *text = zw::FromWide(zw::ToWide(s->readText, 65001));
+  if (e.xselection.property == 0L) return false;
+  Atom type = 0L;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string got;
+  if (XGetWindowProperty(dpy, s->readWin, e.xselection.property, 0, 1 << 24, True, AnyPropertyType, &type, &format,
+                         &count, &after, &data) == Success &&
+      data && format == 8)
+    got.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  if (format != 8) return false;
+  *text = zw::FromWide(zw::ToWide(got, 65001));
   return true;
 }
 

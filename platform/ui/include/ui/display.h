@@ -36,9 +36,12 @@ unsigned long DisplayWindowOf(HWND hwnd);
 int DisplayCursorShapeOf(HWND hwnd);
 // The X clipboard (CLIPBOARD) for text while the display runs; text is in
 // the active code page.  Offer: our text becomes the X clipboard's.
+// Foreign: another X client holds it (one question to the X server).
 // Read: the text another X client holds (false when none does, when the
-// clipboard is ours, or without an answer within a second or two).
+// clipboard is ours, or without an answer within a few seconds).  Neither
+// waits for the display thread nor handles the calling thread's messages.
 bool DisplayOfferClipboardText(const std::string& text);
+bool DisplayClipboardForeign();
 bool DisplayClipboardText(std::string* text);
 // Posts a key from the keyboard (WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN,
 // WM_SYSKEYUP).  GetAsyncKeyState sees the key at once; GetKeyState when
