@@ -21,7 +21,8 @@ constexpr std::uint8_t kControlB[33] = {0x00, 0x04, 0x08, 0x0C, 0x10, 0x14, 0x18
 
 bool isControl(int r) { return (r >= 96 && r <= 99) || (r >= 196 && r <= 200) || (r >= 229 && r <= 237) || r >= 262; }
 bool isByteRegister(int r) { return (r >= 0 && r <= 95) || (r >= 100 && r <= 147); }
-bool isLongRegister(int r) { return r >= 201 && r <= 261 && !isControl(r); }
+// The long registers a MAXIMUM-mode address may be based on: no Q ones.
+bool isLongBaseRegister(int r) { return r >= 225 && r <= 261 && !isControl(r); }
 bool isShortField(int r) {
   return (r >= 72 && r <= 79) || (r >= 184 && r <= 191) || (r >= 225 && r <= 228) || (r >= 258 && r <= 261);
 }
@@ -396,7 +397,7 @@ bool OperandEncoder::isMemoryOperand(int n, int mode) {
     a_.reportError(230);
     return false;
   }
-  if (a_.cpuMode != kStmtMinimum && !isLongRegister(r)) {
+  if (a_.cpuMode != kStmtMinimum && !isLongBaseRegister(r)) {
     a_.reportWarning(601);
     return false;
   }
