@@ -355,6 +355,8 @@ std::size_t Lexer::lexLine(std::vector<Token>& tokens) {
       position_ = 2;
     else if (first && t.code >= 256 && t.code != kTokIdentifier && t.code != kTokModuleName)
       position_ = 3;
+    else if (position_ == 3 && t.code == kTokMnemonic)
+      position_ = 2;  // after a label: the scan before the operands comes once more
   } else if (c >= '0' && c <= '9' && plainInteger(c, t)) {
   } else if ((c >= '0' && c <= '9') || c == '\'') {
     CharCursor in(line().substr(pos_));
@@ -735,8 +737,8 @@ inline void storePair(char* to, WordPair w) { std::memcpy(to, &w, 16); }
     // A reserved word first: the mnemonic's operands follow, or none.
     if (position == 0 && named && t->code != kTokIdentifier)
       position = t->code == kTokMnemonic ? 2 : 3;
-    else
-      ++position;
+    else if (position != 2 || t->code != kTokMnemonic)
+      ++position;  // a mnemonic after a label keeps the scan before its operands
     ++at;
     if (t != last) {
       ++t;

@@ -263,6 +263,8 @@ void Lexer::next(Token& t) {
       position_ = 2;
     else if (first && t.code >= 256 && t.code != kTokIdentifier && t.code != kTokModuleName)
       position_ = 3;
+    else if (position_ == 3 && t.code == kTokMnemonic)
+      position_ = 2;  // after a label: the scan before the operands comes once more
   } else if ((c >= '0' && c <= '9') || c == '\'') {
     CharCursor in(line().substr(pos_));
     t.literal = scanNumber(a_, in, c, floatPrecisionContext);
