@@ -277,6 +277,14 @@ TEST_F(QrtransLimits, FatalStopsOfTooManyFilesAndTooLongALine) {
   EXPECT_EQ(r.err.rfind("qrtrans-Fatal-161 : Out of memory \"", 0), 0u) << r.err;
   EXPECT_NE(r.err.find("l.asm\"\r\nqrtrans  Terminated\n"), std::string::npos) << r.err;
   EXPECT_TRUE(tempFiles().empty());
+
+  // A debug directive's string of 10049 characters is taken, one more is not.
+  for (std::size_t length : {10049u, 10050u}) {
+    sandbox().writeFile("d.asm", "prog SECTION CODE\r\n FILE \"" + std::string(length, 'n') + "\",0,0,0\r\n END\r\n");
+    r = run({"-$", "d.asm"});
+    EXPECT_EQ(r.rc, length == 10049u ? 0 : 192) << length;
+    EXPECT_EQ(r.err.find("qrtrans-Fatal-161 : Out of memory"), length == 10049u ? std::string::npos : 0u) << r.err;
+  }
 }
 
 }  // namespace
