@@ -241,6 +241,10 @@ bool OperandEncoder::isImmediateOfWidth(int n, int width) {
 
 bool OperandEncoder::checkValueRange(int n, int width, int signMode, bool report) {
   if (a_.passNumber == 1) return true;
+  return valueFits(n, width, signMode, report);
+}
+
+bool OperandEncoder::valueFits(int n, int width, int signMode, bool report) {
   const ExprValue& v = values_.at(static_cast<std::size_t>(n));
   bool ok;
   if ((v.kind & KIND_RELOC) || (!relativeContext() && (v.kind & (KIND_LOC | KIND_LOCAL))))
@@ -273,10 +277,8 @@ void OperandEncoder::markRelocation() {
 
 bool OperandEncoder::isShortAddress(int n, int width, bool force) {
   if (op(n).mode != kModeAddress) return false;
-  if (force && a_.passNumber == 1) {
-    const ExprValue& v = values_.at(static_cast<std::size_t>(n));
-    return !(v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL)) && inRange(v.value, width, 1);
-  }
+  // Forced, pass 1 checks too: a name not yet defined takes its width then.
+  if (force && a_.passNumber == 1) return valueFits(n, width, 1, false);
   return checkValueRange(n, width, 1, false);
 }
 
