@@ -133,6 +133,9 @@ TEST_F(QrtransPasses, GrammarForms) {
       {" INCLUDE x", false},
       {"lab: LD (XHL), A", true},
       {"lab: LD (XIX+2), (XHL)", true},
+      {"x EQU (5)", true},
+      {"lab DB (1), (2)", true},
+      {"lab DW (3)", true},
   };
   for (const auto& row : rows) {
     std::string source = std::string("prog SECTION CODE\r\n") + row.line + "\r\n END\r\n";
