@@ -54,6 +54,13 @@ bool readWholeFile(std::FILE* fp, BigString& text) {
   return std::ferror(fp) == 0;
 }
 
+// A source file ends at its first end-of-file mark (0x1A); the text
+// before it, a last line without line end too, is all there is.
+void endAtFileMark(BigString& text) {
+  const std::size_t mark = text.find('\x1A');
+  if (mark != BigString::npos) text.resize(mark);
+}
+
 // The file part of a path (after the last "\", "/" or drive colon).
 std::string filePart(const std::string& path) {
   std::size_t at = path.find_last_of("\\/:");
@@ -156,6 +163,7 @@ void Assembler::openSourceAndTokenFile() {
   bool bad = !readWholeFile(fp, sourceText_);
   std::fclose(fp);
   if (bad) throw Fatal{22, src};
+  endAtFileMark(sourceText_);
   files.clear();
   files.push_back(SourceFile{*full, 0});
   currentFile = 0;
@@ -249,6 +257,7 @@ void Assembler::includeFile(const std::string& name, bool angleForm) {
   bool bad = !readWholeFile(fp, frame.text);
   std::fclose(fp);
   if (bad) throw Fatal{22, name};
+  endAtFileMark(frame.text);
   if (known < 0) {
     files.emplace_back(path, 0);
     files.back().written = name;

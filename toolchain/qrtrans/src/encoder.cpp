@@ -21,7 +21,8 @@ constexpr std::uint8_t kControlB[33] = {0x00, 0x04, 0x08, 0x0C, 0x10, 0x14, 0x18
 
 bool isControl(int r) { return (r >= 96 && r <= 99) || (r >= 196 && r <= 200) || (r >= 229 && r <= 237) || r >= 262; }
 bool isByteRegister(int r) { return (r >= 0 && r <= 95) || (r >= 100 && r <= 147); }
-bool isLongRegister(int r) { return r >= 201 && r <= 261 && !isControl(r); }
+// The long registers a MAXIMUM-mode address may be based on: no Q ones.
+bool isLongBaseRegister(int r) { return r >= 225 && r <= 261 && !isControl(r); }
 bool isShortField(int r) {
   return (r >= 72 && r <= 79) || (r >= 184 && r <= 191) || (r >= 225 && r <= 228) || (r >= 258 && r <= 261);
 }
@@ -240,6 +241,10 @@ bool OperandEncoder::isImmediateOfWidth(int n, int width) {
 
 bool OperandEncoder::checkValueRange(int n, int width, int signMode, bool report) {
   if (a_.passNumber == 1) return true;
+  return valueFits(n, width, signMode, report);
+}
+
+bool OperandEncoder::valueFits(int n, int width, int signMode, bool report) {
   const ExprValue& v = values_.at(static_cast<std::size_t>(n));
   bool ok;
   if ((v.kind & KIND_RELOC) || (!relativeContext() && (v.kind & (KIND_LOC | KIND_LOCAL))))
@@ -272,10 +277,8 @@ void OperandEncoder::markRelocation() {
 
 bool OperandEncoder::isShortAddress(int n, int width, bool force) {
   if (op(n).mode != kModeAddress) return false;
-  if (force && a_.passNumber == 1) {
-    const ExprValue& v = values_.at(static_cast<std::size_t>(n));
-    return !(v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL)) && inRange(v.value, width, 1);
-  }
+  // Forced, pass 1 checks too: a name not yet defined takes its width then.
+  if (force && a_.passNumber == 1) return valueFits(n, width, 1, false);
   return checkValueRange(n, width, 1, false);
 }
 
@@ -396,7 +399,7 @@ bool OperandEncoder::isMemoryOperand(int n, int mode) {
     a_.reportError(230);
     return false;
   }
-  if (a_.cpuMode != kStmtMinimum && !isLongRegister(r)) {
+  if (a_.cpuMode != kStmtMinimum && !isLongBaseRegister(r)) {
     a_.reportWarning(601);
     return false;
   }

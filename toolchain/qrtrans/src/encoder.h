@@ -80,6 +80,8 @@ class OperandEncoder {
  private:
   const Operand& op(int n) const;
   bool relativeContext() const;
+  // The range check of every pass.
+  bool valueFits(int n, int width, int signMode, bool report);
   // A range check the last pass reports; a probing sizing replay notes
   // that it fails.
   void lastPassRangeCheck(int n, int width, int signMode);

@@ -195,6 +195,8 @@ void Lexer::scanOperands(bool beforeOperands) {
   seenCount_ = 0;
   seenOpen_ = false;
   firstStop_ = kNone;
+  // What the first scan found goes with it: a later operands' scan scans.
+  if (beforeOperands) seenValid_ = false;
   auto finishOperand = [&](std::size_t end) {
     if (beforeOperands) {
       bracketOperand(operandStart, end);
@@ -344,15 +346,16 @@ std::size_t Lexer::lexLine(std::vector<Token>& tokens) {
     }
   }
   bool first = position_ == 0;
-  ++position_;
+  // Only a mnemonic puts the operands' scan before the token after it.
+  position_ = position_ == 1 ? 3 : position_ + 1;
 
   if (includeMode_) {
     includeMode_ = false;
     includeName(c, t);
   } else if (nameStart(c)) {
     identifier(c, t);
-    if (first && (t.code == kTokMnemonic))
-      position_ = 2;
+    if (t.code == kTokMnemonic)
+      position_ = 2;  // first, or after a label
     else if (first && t.code >= 256 && t.code != kTokIdentifier && t.code != kTokModuleName)
       position_ = 3;
   } else if (c >= '0' && c <= '9' && plainInteger(c, t)) {
@@ -702,7 +705,7 @@ inline void storePair(char* to, WordPair w) { std::memcpy(to, &w, 16); }
       // The state as the general reader leaves it when the string is too
       // long.
       pos_ = p + 1;
-      position_ = position + 1;
+      position_ = position == 1 ? 3 : position + 1;
       operatorRun_ = operatorRun;
       string(*t);
       p = pos_;
@@ -733,10 +736,12 @@ inline void storePair(char* to, WordPair w) { std::memcpy(to, &w, 16); }
     }
     scansDone_ = false;
     // A reserved word first: the mnemonic's operands follow, or none.
-    if (position == 0 && named && t->code != kTokIdentifier)
-      position = t->code == kTokMnemonic ? 2 : 3;
+    if (named && t->code == kTokMnemonic)
+      position = 2;  // first, or after a label
+    else if (position == 0 && named && t->code != kTokIdentifier)
+      position = 3;
     else
-      ++position;
+      position = position == 1 ? 3 : position + 1;
     ++at;
     if (t != last) {
       ++t;

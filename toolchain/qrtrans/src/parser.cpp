@@ -7,6 +7,9 @@ namespace qrtrans {
 
 namespace {
 
+// The longest string argument of a debug directive.
+constexpr std::size_t kMaxDebugString = 10049;
+
 // Token codes the grammar reads beyond keywords.h.
 constexpr int kTTitle = 259, kTEject = 260, kTList = 261, kTNolist = 262, kTMaximum = 263, kTMinimum = 264,
               kTSave = 265, kTRestore = 266, kTSystem = 267, kTNormal = 268, kTFloat = 301, kTInteger = 300,
@@ -551,6 +554,8 @@ class Grammar {
       a_.reportError(209);
       return;
     }
+    // A debug directive's string argument has a smaller room than a string.
+    if (text.size() > kMaxDebugString) throw Fatal{161, std::string(), false};
     debugArgs().push_back(DebugArg{297, -1, std::move(text)});
   }
 

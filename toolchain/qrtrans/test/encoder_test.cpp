@@ -109,6 +109,16 @@ TEST_F(QrtransEncoder, StepsAndModes) {
   }
   p.a.flushAllMessages();
   EXPECT_NE(p.err().find("Warning-601"), std::string::npos);
+
+  // A Q long register is no base in MAXIMUM mode; MINIMUM takes it.
+  for (const char* line : {" LD A,(QWA)", " LD A,(QHL+4)", " LD A,(QBC0+A)"}) {
+    parse(line);
+    qrtrans::OperandEncoder e(p.a, st, 8);
+    p.a.cpuMode = qrtrans::kStmtMaximum;
+    EXPECT_FALSE(e.isMemoryOperand(1, 0)) << line;
+    p.a.cpuMode = qrtrans::kStmtMinimum;
+    EXPECT_TRUE(e.isMemoryOperand(1, 0)) << line;
+  }
 }
 
 TEST_F(QrtransEncoder, ControlRegistersImmediatesAndConditions) {

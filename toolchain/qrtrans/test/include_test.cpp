@@ -39,6 +39,18 @@ TEST_F(QrtransInclude, FilesAreFoundThroughTheSearchList) {
   EXPECT_TRUE(tempFiles().empty());
 }
 
+// A file ends at its end-of-file mark: the line it ends is the last one,
+// and nothing after the mark is read, in the source or in an include.
+TEST_F(QrtransInclude, FilesEndAtTheirEndOfFileMark) {
+  sandbox().writeFile("t.inc", std::string(" DB 1\r\n DB 1*-2\x1A DB 1*-2\r\n DB 1*-2\r\n"));
+  auto r = assemble(std::string("prog SECTION CODE\r\n$INCLUDE \"t.inc\"\r\n END\r\n\x1A DB 1*-2\r\n"));
+  EXPECT_EQ(r.rc, 16);
+  EXPECT_EQ(r.err, "C:\\t.inc 2 : qrtrans-Error-206 : Invalid expression\n");
+  r = assemble(std::string("prog SECTION CODE\r\n NOP\r\n END\x1A\r\n DB 1*-2\r\n"));
+  EXPECT_EQ(r.rc, 0);
+  EXPECT_EQ(r.err, "");
+}
+
 TEST_F(QrtransInclude, NamesTheStatementCannotEnter) {
   sandbox().writeFile("self.inc", "$INCLUDE \"self.inc\"\r\n");
   for (int i = 1; i <= 9; ++i)

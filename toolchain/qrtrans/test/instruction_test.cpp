@@ -311,6 +311,18 @@ TEST_F(Instructions, RelativeBranchOutOfReachIsAnErrorOfTheFinalPass) {
   EXPECT_EQ(listed(" DJNZ B,far").hex, "CA1CFC");
 }
 
+// An instruction with a short address only takes a name defined further on:
+// pass 1 gives it the width of a name not yet known, the last pass checks
+// the value.
+TEST_F(Instructions, ShortAddressOfANameDefinedLater) {
+  Result res = assemble({" LDX (near),5", " LDX (far),5", "near EQU 0x10", "far EQU 0x1234"});
+  EXPECT_EQ(res.rc, 0) << res.err;
+  Listed l = listed(" LDX (near),5");
+  EXPECT_EQ(l.hex, "F70010000500");
+  EXPECT_EQ(l.messages, "");
+  EXPECT_NE(listed(" LDX (far),5").messages.find("Warning-501"), std::string::npos);
+}
+
 // n forward J whose targets lie one byte further apart than the J: each
 // iteration one more J no longer reaches with JR, the last one first, so
 // the first grows only in iteration n + 1.  Ten reach their last form in

@@ -89,6 +89,10 @@ TEST(QrtransLexer, LinesWithoutParenthesesSkipTheScans) {
       " LD A,)",
       " NOP",
       " LD (1),(2),(3),(4),(5),(6)",
+      "lab: LD (XHL),A",
+      "lab: LD (XIX+2),(1)",
+      "x EQU (5)",
+      "lab DB (1),(2)",
       "",
   };
   for (const char* line : lines) {
@@ -105,6 +109,13 @@ TEST(QrtransLexer, LinesWithoutParenthesesSkipTheScans) {
   // The table has lines the scans bracket and lines they refuse.
   EXPECT_EQ(Lex(" LD A,(XHL+5)").line, " LD A,[XHL+5]");
   EXPECT_NE(Lex(" LD A,B)").err.find("205"), std::string::npos);
+  // A label before the mnemonic moves nothing: each operand is bracketed.
+  EXPECT_EQ(Lex("lab: LD (XHL),A").line, "lab: LD [XHL],A");
+  EXPECT_EQ(Lex("lab: LD (XIX+2),(1)").line, "lab: LD [XIX+2],[1]");
+  // Only an instruction's operands are: a directive's stay as written.
+  EXPECT_EQ(Lex("x EQU (5)").line, "x EQU (5)");
+  EXPECT_EQ(Lex("lab DB (1),(2)").line, "lab DB (1),(2)");
+  EXPECT_EQ(Lex(" DB (1),(2)").line, " DB (1),(2)");
 }
 
 TEST(QrtransLexer, KeywordTable) {

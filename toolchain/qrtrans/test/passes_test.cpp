@@ -108,18 +108,34 @@ TEST_F(QrtransPasses, GrammarForms) {
     bool ok;
   };
   const Row rows[] = {
-      {"x EQU -2:4", true},        {"x EQU (1+2)*3", true},
-      {"lab DW 1, 2, 3", true},    {" DFB 3, \"ab\"", true},
-      {" DFW 3, 1", true},         {" DSB 4", true},
-      {" FDATAS 1.0, -2.5", true}, {" ALIGN 2", true},
-      {" PUBLIC pa, pb", true},    {" EXTERN MEDIUM ext", true},
-      {" $TITLE \"t\"", true},     {" LD XWA, (XIX+4)", true},
-      {" LD A, [XHL+]", true},     {" LD A, (-XHL:2)", true},
-      {" LD (XIX+XWA), A", true},  {" JP NZ, lab", true},
-      {"lab: LD A, 1", true},      {"lab: DB 1", false},
-      {" LD A B", false},          {" DB", false},
-      {" EQU 1", false},           {" SECTION CODE", false},
+      {"x EQU -2:4", true},
+      {"x EQU (1+2)*3", true},
+      {"lab DW 1, 2, 3", true},
+      {" DFB 3, \"ab\"", true},
+      {" DFW 3, 1", true},
+      {" DSB 4", true},
+      {" FDATAS 1.0, -2.5", true},
+      {" ALIGN 2", true},
+      {" PUBLIC pa, pb", true},
+      {" EXTERN MEDIUM ext", true},
+      {" $TITLE \"t\"", true},
+      {" LD XWA, (XIX+4)", true},
+      {" LD A, [XHL+]", true},
+      {" LD A, (-XHL:2)", true},
+      {" LD (XIX+XWA), A", true},
+      {" JP NZ, lab", true},
+      {"lab: LD A, 1", true},
+      {"lab: DB 1", false},
+      {" LD A B", false},
+      {" DB", false},
+      {" EQU 1", false},
+      {" SECTION CODE", false},
       {" INCLUDE x", false},
+      {"lab: LD (XHL), A", true},
+      {"lab: LD (XIX+2), (XHL)", true},
+      {"x EQU (5)", true},
+      {"lab DB (1), (2)", true},
+      {"lab DW (3)", true},
   };
   for (const auto& row : rows) {
     std::string source = std::string("prog SECTION CODE\r\n") + row.line + "\r\n END\r\n";
@@ -264,6 +280,14 @@ TEST_F(QrtransLimits, FatalStopsOfTooManyFilesAndTooLongALine) {
   EXPECT_EQ(r.err.rfind("qrtrans-Fatal-161 : Out of memory \"", 0), 0u) << r.err;
   EXPECT_NE(r.err.find("l.asm\"\r\nqrtrans  Terminated\n"), std::string::npos) << r.err;
   EXPECT_TRUE(tempFiles().empty());
+
+  // A debug directive's string of 10049 characters is taken, one more is not.
+  for (std::size_t length : {10049u, 10050u}) {
+    sandbox().writeFile("d.asm", "prog SECTION CODE\r\n FILE \"" + std::string(length, 'n') + "\",0,0,0\r\n END\r\n");
+    r = run({"-$", "d.asm"});
+    EXPECT_EQ(r.rc, length == 10049u ? 0 : 192) << length;
+    EXPECT_EQ(r.err.find("qrtrans-Fatal-161 : Out of memory"), length == 10049u ? std::string::npos : 0u) << r.err;
+  }
 }
 
 }  // namespace

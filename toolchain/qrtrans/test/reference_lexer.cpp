@@ -252,15 +252,16 @@ void Lexer::next(Token& t) {
     c = get();
   }
   bool first = position_ == 0;
-  ++position_;
+  // Only a mnemonic puts the operands' scan before the token after it.
+  position_ = position_ == 1 ? 3 : position_ + 1;
 
   if (includeMode_) {
     includeMode_ = false;
     t = includeName(c);
   } else if (nameStart(c)) {
     identifier(c, t);
-    if (first && (t.code == kTokMnemonic))
-      position_ = 2;
+    if (t.code == kTokMnemonic)
+      position_ = 2;  // first, or after a label
     else if (first && t.code >= 256 && t.code != kTokIdentifier && t.code != kTokModuleName)
       position_ = 3;
   } else if ((c >= '0' && c <= '9') || c == '\'') {
