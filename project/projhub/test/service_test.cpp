@@ -320,6 +320,24 @@ TEST_F(ScriptTest, FailuresAreReportedWithTheirCodes) {
   EXPECT_EQ(build, 0);
 }
 
+// The script's makefile modes: 0 writes the project's own makefile, 1 the
+// one whose "all" rule first builds the projects it links with.
+TEST_F(ScriptTest, MakefileModesChooseTheLinkRule) {
+  Add("ws/lib/lib.zbp", projtest::BuildProfile("lib"));
+  COneProjectData* app = Add("ws/app/app.zbp", projtest::BuildProfile("app"));
+  ASSERT_NE(app, nullptr);
+  ASSERT_TRUE(app->AddLinkProject("lib"));
+  const struct {
+    LONG mode;
+    bool linked;
+  } cases[] = {{0, false}, {1, true}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(project->CreateMakefile(B("app"), c.mode), S_OK) << c.mode;
+    const std::string text = sandbox().readFile("ws/app/app.mak");
+    EXPECT_EQ(text.find("all : link ") != std::string::npos, c.linked) << "mode " << c.mode << "\n" << text;
+  }
+}
+
 TEST_F(ScriptTest, WhileATargetIsConnectedProjectsAreNotMadeCopiedOrRenamed) {
   Add("ws/app/app.zbp", projtest::BuildProfile("app"));
   Shell().targetConnected = true;
