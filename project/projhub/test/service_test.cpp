@@ -13,6 +13,7 @@
 #include "objects.h"
 #include "kitbag/program.h"
 #include "projhub/cputools.h"
+#include "projhub/functiontree.h"
 #include "projhub/optioncheck.h"
 #include "projhub/pathhelpers.h"
 #include "projhub/textutils.h"
@@ -336,6 +337,27 @@ TEST_F(ScriptTest, MakefileModesChooseTheLinkRule) {
     const std::string text = sandbox().readFile("ws/app/app.mak");
     EXPECT_EQ(text.find("all : link ") != std::string::npos, c.linked) << "mode " << c.mode << "\n" << text;
   }
+}
+
+// A scan of a source's functions leaves the service's output tab empty;
+// a list taken from the database does not touch it.
+TEST_F(ScriptTest, AFunctionScanEmptiesTheOutputTab) {
+  sandbox().writeFile("ws/app/main.c", "int main(void) { return 0; }\n");
+  COneProjectData* p =
+      Add("ws/app/app.zbp", projtest::BuildProfile("app", "Vorn", "SOURCECOUNT=1\r\nSOURCE0=main.c\r\n"));
+  ASSERT_TRUE(p && p->m_sources.size() == 1);
+  SetFunctionScanner([](const std::string&, int, std::vector<std::string>& lines) {
+    lines = {"3;int;main;1;1;void;"};
+    return TRUE;
+  });
+  SetOutputService(&output);
+  EXPECT_TRUE(p->BuildFunctionTree(0));
+  EXPECT_EQ(output.cleared.size(), 1u);
+  p->m_sources.front()->m_functionStamp.clear();
+  EXPECT_FALSE(p->BuildFunctionTree(0));
+  EXPECT_EQ(output.cleared.size(), 1u);
+  SetOutputService(nullptr);
+  SetFunctionScanner(nullptr);
 }
 
 TEST_F(ScriptTest, WhileATargetIsConnectedProjectsAreNotMadeCopiedOrRenamed) {
