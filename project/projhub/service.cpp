@@ -228,10 +228,10 @@ HRESULT CService::get_ProjectData(LONG code, VARIANT project, VARIANT argument, 
   if (!result) return E_POINTER;
   *result = nullptr;
   // Code 121 answers without a workspace; a code outside the table is
-  // refused unless a project is named.
+  // refused.
   if (code != 121 && !WorkspaceOpen()) return S_FALSE;
+  if (!IsQueryCode(code)) return OkOrFalse(BadArgument());
   const std::string name = TextOf(project);
-  if (!IsQueryCode(code) && name.empty()) return OkOrFalse(BadArgument());
   std::string text;
   return Answer(result, ModelGetProjectData(code == 5 ? 0 : code, name, argument, text), text);
 }

@@ -145,13 +145,16 @@ TEST_F(ServiceTest, CommandCodesOutsideTheTablesAreRefused) {
   VARIANT empty;
   VariantInit(&empty);
   BSTR result = nullptr;
-  for (LONG code : {11, 17, 27, 2001}) {
-    model().ClearLastError();
-    EXPECT_EQ(service->get_ProjectData(code, empty, empty, &result), S_FALSE);
-    EXPECT_EQ(model().m_lastErrorCode, 0x40030005u) << code;
-    EXPECT_EQ(model().m_lastErrorText, LoadResourceText(5050));
-    EXPECT_EQ(result, nullptr);
-  }
+  // With or without a project named.
+  const Text app("app");
+  for (const VARIANT& project : {empty, app.v})
+    for (LONG code : {11, 17, 27, 2001}) {
+      model().ClearLastError();
+      EXPECT_EQ(service->get_ProjectData(code, project, empty, &result), S_FALSE) << code;
+      EXPECT_EQ(model().m_lastErrorCode, 0x40030005u) << code;
+      EXPECT_EQ(model().m_lastErrorText, LoadResourceText(5050));
+      EXPECT_EQ(result, nullptr);
+    }
   for (LONG code : {2, 3, 1016}) {
     model().ClearLastError();
     EXPECT_EQ(service->put_ProjectData(code, empty, empty, nullptr), S_FALSE);
