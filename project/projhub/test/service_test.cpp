@@ -214,8 +214,12 @@ TEST_F(ServiceTest, ArchiveStatusesAndTheVault) {
   struct Vault : IVaultService {
     std::vector<std::string> calls;
     std::string holder;
+    HRESULT getAnswer = S_OK;
     HRESULT CheckOut(const std::vector<std::string>& f) override { return Call("out", f); }
-    HRESULT Get(const std::vector<std::string>& f) override { return Call("get", f); }
+    HRESULT Get(const std::vector<std::string>& f) override {
+      Call("get", f);
+      return getAnswer;
+    }
     HRESULT CheckIn(const std::vector<std::string>& f) override { return Call("in", f); }
     HRESULT QueryFileStatus(const std::string&, std::string& h) override {
       h = holder;
@@ -237,6 +241,12 @@ TEST_F(ServiceTest, ArchiveStatusesAndTheVault) {
   EXPECT_EQ(service->GetWorkspaceFile(), S_OK);
   service->GetWorkspaceArchiveStatus(&status);
   EXPECT_EQ(status, 2);
+  // A get that fails still leaves the status the vault tells.
+  vault.holder.clear();
+  vault.getAnswer = S_FALSE;
+  EXPECT_EQ(service->GetWorkspaceFile(), S_FALSE);
+  service->GetWorkspaceArchiveStatus(&status);
+  EXPECT_EQ(status, 1);
   EXPECT_EQ(service->CheckOutProjectFile(B("nope")), S_FALSE);
   EXPECT_EQ(model().m_lastErrorCode, 0x40031103u);
 }
