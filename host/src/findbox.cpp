@@ -122,13 +122,8 @@ void CMainFrame::SetUpFindBox(HWND box) {
 }
 
 void CMainFrame::OnFindBoxSelChange(HWND box) {
-  LRESULT index = ::SendMessageA(box, CB_GETCURSEL, 0, 0);
-  if (index < 0) return;
-  LRESULT length = ::SendMessageA(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-  if (length < 0) return;
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  ::SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<size_t>(length));
+  std::string text;
+  if (!SelectedComboText(box, text)) return;
   SelectComboString(kFindButton, text.c_str());
   searchText_ = text;
 }

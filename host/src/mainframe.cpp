@@ -29,6 +29,7 @@
 #include "zelt/servermgr.h"
 #include "zelt/workspacemgr.h"
 #include "zelt/zeltapp.h"
+#include "zelthost/wspath.h"
 
 namespace zelt {
 
@@ -126,6 +127,7 @@ ON_UPDATE_COMMAND_UI(54038, OnUpdateHasChild)
 ON_UPDATE_COMMAND_UI_RANGE(57650, 57652, OnUpdateHasChild)
 ON_COMMAND_EX_RANGE(59392, 59647, OnBarCheck)
 ON_UPDATE_COMMAND_UI_RANGE(59392, 59647, OnUpdateBarCheck)
+ON_UPDATE_COMMAND_UI(13341, OnUpdateProjectBox)
 ON_UPDATE_COMMAND_UI(13364, OnUpdateFindBox)
 ON_COMMAND(54039, OnFocusFindBox)
 ON_COMMAND(54029, OnFindNext)
@@ -781,7 +783,11 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     if (dock->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) return TRUE;
   }
-  // The find boxes: the box that sent the notification matters.
+  // The project and find boxes: the box that sent the notification matters.
+  if (control && id == kProjectBox && code == CBN_SELCHANGE) {
+    OnProjectBoxSelChange(control);
+    return TRUE;
+  }
   if (control && id == 13364 && (code == CBN_SELCHANGE || code == CBN_KILLFOCUS)) {
     if (code == CBN_SELCHANGE)
       OnFindBoxSelChange(control);
@@ -802,10 +808,12 @@ LRESULT CMainFrame::OnToolBarWndNotify(WPARAM wParam, LPARAM lParam) {
   const UINT code = HIWORD(wParam);
   // The project list and the find box are the host's own: they get the
   // frame fonts (the workspace manager and the find box fill them).
-  if (id == 13341) {
-    if (code == SECWNDBTN_CREATED)
-      ::SendMessageA(HWND(static_cast<DWORD>(lParam)), WM_SETFONT, static_cast<WPARAM>(static_cast<DWORD>(normalFont_)),
-                     TRUE);
+  if (id == kProjectBox) {
+    if (code == SECWNDBTN_CREATED) {
+      const HWND box(static_cast<DWORD>(lParam));
+      ::SendMessageA(box, WM_SETFONT, static_cast<WPARAM>(static_cast<DWORD>(normalFont_)), TRUE);
+      if (CMySECWorkspaceMgrEx* workspace = WorkspaceManager()) workspace->FillProjectCombo(std::string(), box);
+    }
     return 0;
   }
   if (id == 13364) {
@@ -849,6 +857,45 @@ void CMainFrame::SelectComboString(UINT id, const char* text) {
     LRESULT index = ::SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
     ::SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(index < 0 ? -1 : index), 0);
   }
+}
+
+bool CMainFrame::SelectedComboText(HWND box, std::string& text) {
+  const LRESULT index = ::SendMessageA(box, CB_GETCURSEL, 0, 0);
+  if (index < 0) return false;
+  const LRESULT length = ::SendMessageA(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length < 0) return false;
+  text.assign(static_cast<size_t>(length) + 1, '\0');
+  ::SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(length));
+  return true;
+}
+
+void CMainFrame::OnProjectBoxSelChange(HWND box) {
+  CMySECWorkspaceMgrEx* workspace = WorkspaceManager();
+  std::string chosen;
+  if (!workspace || !SelectedComboText(box, chosen) || chosen.empty()) return;
+  const std::string active = workspace->ActiveProject();
+  const std::string activeName = CSplitpath(active).GetName();
+  if (EqualNoCase(chosen, activeName)) return;
+  // The path the workspace lists under that name; a project of another
+  // folder than the active one is found there too.
+  std::string path = zhost::FolderOf(active) + "\\" + chosen;
+  const CProjectNames& projects = workspace->Projects();
+  for (int i = 0; i < projects.GetSize(); ++i)
+    if (EqualNoCase(projects.GetName(i), chosen)) {
+      path = projects.GetPath(i);
+      break;
+    }
+  if (workspace->SetActiveProject(path)) return;
+  const std::string now = CSplitpath(workspace->ActiveProject()).GetName();
+  const LRESULT at =
+      ::SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(now.c_str()));
+  ::SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+}
+
+void CMainFrame::OnUpdateProjectBox(CCmdUI* pCmdUI) {
+  CWnd* box = pCmdUI->m_pOther;
+  pCmdUI->Enable(box && box->GetSafeHwnd() && ::SendMessageA(box->GetSafeHwnd(), CB_GETCOUNT, 0, 0) > 0);
 }
 
 HWND CMainFrame::GetEditTarget() const {

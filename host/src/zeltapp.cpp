@@ -260,10 +260,13 @@ BOOL CZeltApp::InitInstance() {
 
   application_ = zc::MakeObject<CApplication>(static_cast<HostServices&>(*this));
   if (!application_) return FALSE;
-  editJump_ = zc::MakeObject<CEditJump>();
-  if (!editJump_) return FALSE;
   workspace_ = zc::MakeObject<CWorkspace>();
   if (!workspace_) return FALSE;
+  editJump_ = zc::MakeObject<CEditJump>();
+  if (!editJump_) return FALSE;
+  // The automation object in process, before the add-ins that may ask for it.
+  zeltAuto_ = zc::MakeObject<CZeltAuto>();
+  if (!zeltAuto_) return FALSE;
   manager_ = std::make_unique<CServerManager>(static_cast<ManagerSite&>(*this));
   ResolveFolders();
 
@@ -297,7 +300,6 @@ BOOL CZeltApp::InitInstance() {
   if (m_pDocManager) m_pDocManager->RegisterShellFileTypes(TRUE);
   doc_ = std::make_unique<CZeltDoc>();
   RegisterZeltAuto(ProgramFile());
-  zeltAuto_ = zc::MakeObject<CZeltAuto>();
   // Started as an automation server: the main window stays hidden and no
   // file is opened.
   if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated) {

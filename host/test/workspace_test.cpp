@@ -121,6 +121,56 @@ TEST_F(HostWorkspace, OpeningActivatesThePrimaryProjectThenTellsTheAddins) {
   SysFreeString(folder);
 }
 
+// The project box on the tool bars: choosing a name activates that project
+// (also one in another folder), a project that cannot be activated gives the
+// box back the active one, a box set up later comes filled, and the box is
+// enabled only while it holds names.
+TEST_F(HostWorkspace, TheProjectBoxActivatesTheChosenProject) {
+  SECCustomToolBar* bar = frame->FindToolBarByName(app->LoadString(13224));
+  ASSERT_NE(nullptr, bar);
+  std::vector<HWND> combos = frame->GetComboBoxes(zelt::ID_PROJECT_COMBO);
+  ASSERT_EQ(1u, combos.size());
+  const HWND box = combos[0];
+  bar->OnUpdateCmdUI(frame, FALSE);
+  EXPECT_FALSE(IsWindowEnabled(box));
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  bar->OnUpdateCmdUI(frame, FALSE);
+  EXPECT_TRUE(IsWindowEnabled(box));
+  auto choose = [&](int index) {
+    SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(13341, CBN_SELCHANGE),
+                 static_cast<LPARAM>(static_cast<DWORD>(box)));
+  };
+  probe::Reset();
+  choose(1);
+  EXPECT_EQ("C:\\w\\sub\\B.zpr", mgr->ActiveProject());
+  EXPECT_EQ((std::vector<std::string>{"4111 v1=C:\\w\\A.zpr", "4100 v1=C:\\w\\A.zpr", "4099 v1=C:\\w\\sub\\B.zpr"}),
+            Notes());
+  // The active project chosen again: nothing happens.
+  probe::Reset();
+  choose(1);
+  EXPECT_TRUE(Notes().empty());
+
+  // A project whose file went: the message, and the box shows B again.
+  std::filesystem::remove(std::filesystem::path(sandbox().root()) / "w" / "A.zpr");
+  zui::ClearMessageBoxes();
+  zui::QueueMessageBoxAnswer(IDOK);
+  choose(0);
+  EXPECT_EQ("C:\\w\\sub\\B.zpr", mgr->ActiveProject());
+  ASSERT_EQ(1u, zui::MessageBoxLog().size());
+  EXPECT_EQ(app->LoadString(13232) + "\n" + "C:\\w\\A.zpr", zui::MessageBoxLog()[0].text);
+  EXPECT_EQ(1, SendMessageA(box, CB_GETCURSEL, 0, 0));
+  zui::ClearMessageBoxes();
+
+  // A box made while the workspace is open comes with its names.
+  ASSERT_TRUE(frame->AddToolButton("More", -1, 0, zelt::ID_PROJECT_COMBO));
+  combos = frame->GetComboBoxes(zelt::ID_PROJECT_COMBO);
+  ASSERT_EQ(2u, combos.size());
+  const HWND later = combos[0] == box ? combos[1] : combos[0];
+  EXPECT_EQ(2, SendMessageA(later, CB_GETCOUNT, 0, 0));
+  EXPECT_EQ(1, SendMessageA(later, CB_GETCURSEL, 0, 0));
+}
+
 // A file without a single section is no workspace: opening it, or adding a
 // project to it, is refused with the message for a workspace that cannot be
 // opened; the file stays as it was, nothing is made beside it, and the

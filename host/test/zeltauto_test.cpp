@@ -37,6 +37,21 @@ class HostAuto : public hosttest::HostWorkspaceFrame {
   void Command(UINT id) { SendMessageA(Main(), WM_COMMAND, id, 0); }
 };
 
+// The host's objects, the automation object among them, are made before
+// the add-ins connect: an add-in finds each of them while it connects.
+class HostObjectsAtConnection : public HostFrame {
+ protected:
+  void BeforeStart() override {
+    probe::SetText("Lib.AskObjects", "Zelt.Workspace;Zelt.EditJump;Zelt.StatusBarEx;Zelt.ZeltAuto");
+  }
+};
+
+TEST_F(HostObjectsAtConnection, EachHostObjectIsFoundWhileConnecting) {
+  EXPECT_EQ((std::vector<std::string>{"Lib:object Zelt.Workspace found", "Lib:object Zelt.EditJump found",
+                                      "Lib:object Zelt.StatusBarEx found", "Lib:object Zelt.ZeltAuto found"}),
+            probe::EventsOf("Lib:object"));
+}
+
 TEST_F(HostAuto, CreateWorkspaceMakesSignedFilesAndRefusesBadNames) {
   IDispatch* object = nullptr;
   ASSERT_EQ(S_OK, App()->get_Object(CComBSTR("Zelt.ZeltAuto"), &object));

@@ -195,7 +195,8 @@ HRESULT CProject::CreateMakefile(BSTR project, LONG mode) {
   if (!p) return E_FAIL;
   if (mode != 0 && mode != 1) return Fail(kScriptBadMode, 5054);
   const std::string makefile = p->GetProjectFolder() + p->GetTitle() + ".mak";
-  if (!GetProjectData().CreateMakefile(makefile.c_str(), p->m_projectFile.c_str(), mode == 0 ? MakeLinked : MakeSingle,
+  // The script's mode 0 is the writer's single-project form, 1 its linked one.
+  if (!GetProjectData().CreateMakefile(makefile.c_str(), p->m_projectFile.c_str(), mode == 0 ? MakeSingle : MakeLinked,
                                        nullptr, 1))
     return FailFromModel();
   return S_OK;

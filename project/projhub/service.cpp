@@ -123,14 +123,14 @@ BOOL RunVault(VaultStep step, const StringArray& files, int* status) {
       hr = vault->CheckIn(files);
       break;
   }
-  if (hr != S_OK) return FALSE;
-  if (!status) return TRUE;
-  if (step == VaultStep::kCheckOut) *status = 2;
-  if (step == VaultStep::kCheckIn) *status = 1;
-  if (step == VaultStep::kGet) {
+  // After a get the vault tells the status, whatever the get answered.
+  if (step == VaultStep::kGet && status) {
     std::string holder;
     *status = vault->QueryFileStatus(files.front(), holder) == S_OK && !holder.empty() ? 2 : 1;
   }
+  if (hr != S_OK) return FALSE;
+  if (status && step == VaultStep::kCheckOut) *status = 2;
+  if (status && step == VaultStep::kCheckIn) *status = 1;
   return TRUE;
 }
 
@@ -228,10 +228,10 @@ HRESULT CService::get_ProjectData(LONG code, VARIANT project, VARIANT argument, 
   if (!result) return E_POINTER;
   *result = nullptr;
   // Code 121 answers without a workspace; a code outside the table is
-  // refused unless a project is named.
+  // refused.
   if (code != 121 && !WorkspaceOpen()) return S_FALSE;
+  if (!IsQueryCode(code)) return OkOrFalse(BadArgument());
   const std::string name = TextOf(project);
-  if (!IsQueryCode(code) && name.empty()) return OkOrFalse(BadArgument());
   std::string text;
   return Answer(result, ModelGetProjectData(code == 5 ? 0 : code, name, argument, text), text);
 }

@@ -369,10 +369,15 @@ int CommandRenameProject::Execute() {
     model.m_activeProjectKey = added->m_projectFile;
     model.m_activeProjectName = added->m_output;
   }
-  // Link lists name projects by output.
+  // Link lists name projects by output; the new name takes the old one's
+  // place, since the order is the link order.
   for (const auto& p : model.m_projects) {
     if (p.get() == added) continue;
-    if (p->RemoveLinkProject(oldOutput.c_str())) p->AddLinkProject(added->m_output.c_str());
+    for (std::string& link : p->m_linkProjects)
+      if (SameNoCase(link, oldOutput)) {
+        link = added->m_output;
+        model.m_workspaceModified = TRUE;
+      }
   }
   HostRenameProject(model.m_pWorkspace, oldZpr, project.Path());
   for (const std::string& file : {oldZpa, oldZpr, oldProfile, old ? old->GetZccPath() : std::string(),

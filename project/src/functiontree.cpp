@@ -13,6 +13,7 @@
 #include "projhub/profiledata.h"
 #include "projhub/projectdata.h"
 #include "projhub/sourcefile.h"
+#include "projhub/textutils.h"
 #include "projinternal.h"
 #include "treehelpers.h"
 
@@ -129,6 +130,8 @@ BOOL COneProjectData::BuildFunctionTree(int argument) {
       else
         ScanFunctionTexts(source->GetFullPath(), lines);
       SetFunctionLines(*source, lines);
+      // The scan's progress lines go with it.
+      ClearOutputTab();
     }
     StoreFunctionSection(*source, db);
     changed = true;

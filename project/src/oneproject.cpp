@@ -307,7 +307,14 @@ void COneProjectData::ClearUpdateMarks(const char* configuration) {
     if (GetConvertOutputPath(configuration, converted)) DeleteFileA(converted.c_str());
     WritePrivateProfileStringA(section.c_str(), "UPDATECONVERT", nullptr, m_workingCopy.c_str());
   }
-  for (const auto& source : m_sources) source->SetUpdateFlag(configuration, FALSE);
+  // A marked custom-built file loses its outputs with its mark, so that its
+  // changed command runs again.
+  for (const auto& source : m_sources) {
+    if (source->IsCustomBuild(configuration))
+      source->DeleteOutputsIfUpdated(configuration);
+    else
+      source->SetUpdateFlag(configuration, FALSE);
+  }
   FlushProfile(m_workingCopy);
 }
 

@@ -161,6 +161,24 @@ TEST_F(ProjCommands, RenameToItsOwnTitleTouchesNothing) {
   EXPECT_EQ(model().m_lastErrorCode, 5089u);
 }
 
+// A renamed project keeps its place in the link lists of the projects
+// that link with it.
+TEST_F(ProjCommands, RenameKeepsThePlaceInLinkLists) {
+  sandbox().writeFile("ws/app/app.zpr", "[PROFILE.ZBP]\r\napp.ZBP=1\r\n");
+  sandbox().writeFile("ws/app/app.zpa", "[STATE]\r\n");
+  COneProjectData* app = Add("ws/app/app.zbp", projtest::BuildProfile("app"));
+  COneProjectData* lib = Add("ws/lib/lib.zbp", projtest::BuildProfile("lib"));
+  COneProjectData* top = Add("ws/top/top.zbp", projtest::BuildProfile("top"));
+  ASSERT_TRUE(app && lib && top);
+  ASSERT_TRUE(top->AddLinkProject("app"));
+  ASSERT_TRUE(top->AddLinkProject("lib"));
+  CommandRenameProject command(app, "neu");
+  ASSERT_EQ(command.Execute(), 0) << std::hex << model().m_lastErrorCode;
+  EXPECT_EQ(top->m_linkProjects, (StringArray{"neu", "lib"}));
+  EXPECT_NE(FindProjectByKey("C:\\ws\\app\\neu.zbp"), nullptr);
+  EXPECT_FALSE(sandbox().exists("ws/app/app.zbp"));
+}
+
 TEST_F(ProjCommands, NewProjectChecksItsArguments) {
   struct Case {
     const char* name;

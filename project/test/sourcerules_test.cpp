@@ -546,6 +546,31 @@ TEST_F(ProjRulesTest, DeleteOutputsOfUpdatedFiles) {
   EXPECT_FALSE(g.GetUpdateFlag("Debug"));
 }
 
+// Clearing a configuration's update marks deletes the outputs of a marked
+// custom-built file, so that its next build makes them again; a compiled
+// file only loses its mark.
+TEST_F(ProjRulesTest, ClearingUpdateMarksDeletesMarkedCustomBuildOutputs) {
+  MakeProject("Vorn");
+  sandbox().writeFile("work/obj/a.rel", "x");
+  sandbox().writeFile("work/obj/gen.h", "x");
+  auto own = [&](const std::string& name) -> COneSourceFile& {
+    m_project->m_sources.push_back(std::make_unique<COneSourceFile>((m_folder + name).c_str(), m_project.get(), TRUE));
+    return *m_project->m_sources.back();
+  };
+  COneSourceFile& a = own("a.c");
+  COneSourceFile& g = own("gen.txt");
+  Set(a, "UPDATE", "1");
+  Set(g, "CustomBuild", "1");
+  Set(g, "UPDATE", "1");
+  Set(g, "CBuildOutputCount", "1");
+  Set(g, "CBuildOutput-0", "$(TEMP)\\$(InputName).h");
+  m_project->ClearUpdateMarks("Debug");
+  EXPECT_FALSE(sandbox().exists("work/obj/gen.h"));
+  EXPECT_TRUE(sandbox().exists("work/obj/a.rel"));
+  EXPECT_FALSE(a.GetUpdateFlag("Debug"));
+  EXPECT_FALSE(g.GetUpdateFlag("Debug"));
+}
+
 TEST_F(ProjRulesTest, OutputFolderForms) {
   MakeProject("Vorn");
   COneSourceFile& a = Add("a.c");

@@ -1,6 +1,7 @@
 // A test add-in that records what the host calls and answers as the test
 // asks (probe.h).  Built several times under different library names
 // (ADDIN_NAME) with their own class ids (ADDIN_INDEX).
+#include <algorithm>
 #include <string>
 
 #include "addin/addin.h"
@@ -159,6 +160,18 @@ class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
       if (CWinApp* winApp = AfxGetApp())
         winApp->AddDocTemplate(new CZeltBaseDocTemplate(static_cast<UINT>(id), RUNTIME_CLASS(CDocument),
                                                         RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CView)));
+    // Objects asked for while connecting (";"-separated names): "object
+    // <name> found" or "none" each.
+    const std::string asked = probe::Text(Key("AskObjects"), "");
+    for (std::size_t at = 0; at < asked.size();) {
+      const std::size_t end = std::min(asked.find(';', at), asked.size());
+      const std::string name = asked.substr(at, end - at);
+      at = end + 1;
+      IDispatch* object = nullptr;
+      app->get_Object(CComBSTR(name.c_str()), &object);
+      Record("object " + name + (object ? " found" : " none"));
+      if (object) object->Release();
+    }
     if (long id = probe::Answer(Key("RegisterCommand"), 0)) {
       LONG ok = 0;
       CComBSTR name(probe::Text(Key("CommandName"), "Run"));

@@ -51,6 +51,8 @@ class CMainFrame : public SECMDIFrameWnd {
   ~CMainFrame() override;
 
   static constexpr const char* kClassName = "Vantori IDE CLASS";
+  // The control id of the project box on the tool bars.
+  static constexpr UINT kProjectBox = 13341;
 
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -183,6 +185,7 @@ class CMainFrame : public SECMDIFrameWnd {
   afx_msg void OnFindPrevious();
   afx_msg void OnFocusFindBox();
   afx_msg void OnUpdateFindBox(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateProjectBox(CCmdUI* pCmdUI);
   afx_msg void OnUpdateProjectMenu(CCmdUI* pCmdUI);
   afx_msg void OnFindReplaceJump(UINT nID);
   // Dropped files open one by one as files from outside.
@@ -194,6 +197,10 @@ class CMainFrame : public SECMDIFrameWnd {
   CServerManager* Manager() const;
 
   BOOL CreateOneSystemToolBar(const CSystemToolBarItem& item);
+  // The text of a box's selected item; false without a selection.
+  static bool SelectedComboText(HWND box, std::string& text);
+  // The project box: choosing a name activates that project.
+  void OnProjectBoxSelChange(HWND box);
   // The find box: filled when its window is set up, and its notifications.
   void SetUpFindBox(HWND box);
   void OnFindBoxSelChange(HWND box);

@@ -45,11 +45,16 @@ class FakeApplication : public FakeCom<zaddin::ApplicationStub> {
   }
 };
 
-// The output window: records OutputMessage.
+// The output window: records OutputMessage and the tabs it empties.
 class FakeLogPane : public FakeCom<logpane::ServiceStub> {
  public:
   FakeLogPane() : FakeCom<logpane::ServiceStub>(logpane::IID_IService) {}
   std::vector<std::string> messages;
+  std::vector<std::string> cleared;  // the tabs emptied, in order
+  HRESULT BeginOutput(BSTR tab, LONG, LONG) override {
+    cleared.push_back(zo::AnsiFromBstr(tab));
+    return S_OK;
+  }
   HRESULT OutputMessage(BSTR tab, LONG reserved, LONG code, BSTR text, BSTR module) override {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(code));

@@ -13,6 +13,7 @@
 #include "objects.h"
 #include "kitbag/program.h"
 #include "projhub/cputools.h"
+#include "projhub/functiontree.h"
 #include "projhub/optioncheck.h"
 #include "projhub/pathhelpers.h"
 #include "projhub/textutils.h"
@@ -144,13 +145,16 @@ TEST_F(ServiceTest, CommandCodesOutsideTheTablesAreRefused) {
   VARIANT empty;
   VariantInit(&empty);
   BSTR result = nullptr;
-  for (LONG code : {11, 17, 27, 2001}) {
-    model().ClearLastError();
-    EXPECT_EQ(service->get_ProjectData(code, empty, empty, &result), S_FALSE);
-    EXPECT_EQ(model().m_lastErrorCode, 0x40030005u) << code;
-    EXPECT_EQ(model().m_lastErrorText, LoadResourceText(5050));
-    EXPECT_EQ(result, nullptr);
-  }
+  // With or without a project named.
+  const Text app("app");
+  for (const VARIANT& project : {empty, app.v})
+    for (LONG code : {11, 17, 27, 2001}) {
+      model().ClearLastError();
+      EXPECT_EQ(service->get_ProjectData(code, project, empty, &result), S_FALSE) << code;
+      EXPECT_EQ(model().m_lastErrorCode, 0x40030005u) << code;
+      EXPECT_EQ(model().m_lastErrorText, LoadResourceText(5050));
+      EXPECT_EQ(result, nullptr);
+    }
   for (LONG code : {2, 3, 1016}) {
     model().ClearLastError();
     EXPECT_EQ(service->put_ProjectData(code, empty, empty, nullptr), S_FALSE);
@@ -210,8 +214,12 @@ TEST_F(ServiceTest, ArchiveStatusesAndTheVault) {
   struct Vault : IVaultService {
     std::vector<std::string> calls;
     std::string holder;
+    HRESULT getAnswer = S_OK;
     HRESULT CheckOut(const std::vector<std::string>& f) override { return Call("out", f); }
-    HRESULT Get(const std::vector<std::string>& f) override { return Call("get", f); }
+    HRESULT Get(const std::vector<std::string>& f) override {
+      Call("get", f);
+      return getAnswer;
+    }
     HRESULT CheckIn(const std::vector<std::string>& f) override { return Call("in", f); }
     HRESULT QueryFileStatus(const std::string&, std::string& h) override {
       h = holder;
@@ -233,6 +241,12 @@ TEST_F(ServiceTest, ArchiveStatusesAndTheVault) {
   EXPECT_EQ(service->GetWorkspaceFile(), S_OK);
   service->GetWorkspaceArchiveStatus(&status);
   EXPECT_EQ(status, 2);
+  // A get that fails still leaves the status the vault tells.
+  vault.holder.clear();
+  vault.getAnswer = S_FALSE;
+  EXPECT_EQ(service->GetWorkspaceFile(), S_FALSE);
+  service->GetWorkspaceArchiveStatus(&status);
+  EXPECT_EQ(status, 1);
   EXPECT_EQ(service->CheckOutProjectFile(B("nope")), S_FALSE);
   EXPECT_EQ(model().m_lastErrorCode, 0x40031103u);
 }
@@ -318,6 +332,45 @@ TEST_F(ScriptTest, FailuresAreReportedWithTheirCodes) {
   EXPECT_EQ(project->SetFileBuild(B("app"), B(""), B("main.c"), 0), S_OK);
   EXPECT_EQ(project->GetFileBuild(B("app"), B(""), B("main.c"), &build), S_OK);
   EXPECT_EQ(build, 0);
+}
+
+// The script's makefile modes: 0 writes the project's own makefile, 1 the
+// one whose "all" rule first builds the projects it links with.
+TEST_F(ScriptTest, MakefileModesChooseTheLinkRule) {
+  Add("ws/lib/lib.zbp", projtest::BuildProfile("lib"));
+  COneProjectData* app = Add("ws/app/app.zbp", projtest::BuildProfile("app"));
+  ASSERT_NE(app, nullptr);
+  ASSERT_TRUE(app->AddLinkProject("lib"));
+  const struct {
+    LONG mode;
+    bool linked;
+  } cases[] = {{0, false}, {1, true}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(project->CreateMakefile(B("app"), c.mode), S_OK) << c.mode;
+    const std::string text = sandbox().readFile("ws/app/app.mak");
+    EXPECT_EQ(text.find("all : link ") != std::string::npos, c.linked) << "mode " << c.mode << "\n" << text;
+  }
+}
+
+// A scan of a source's functions leaves the service's output tab empty;
+// a list taken from the database does not touch it.
+TEST_F(ScriptTest, AFunctionScanEmptiesTheOutputTab) {
+  sandbox().writeFile("ws/app/main.c", "int main(void) { return 0; }\n");
+  COneProjectData* p =
+      Add("ws/app/app.zbp", projtest::BuildProfile("app", "Vorn", "SOURCECOUNT=1\r\nSOURCE0=main.c\r\n"));
+  ASSERT_TRUE(p && p->m_sources.size() == 1);
+  SetFunctionScanner([](const std::string&, int, std::vector<std::string>& lines) {
+    lines = {"3;int;main;1;1;void;"};
+    return TRUE;
+  });
+  SetOutputService(&output);
+  EXPECT_TRUE(p->BuildFunctionTree(0));
+  EXPECT_EQ(output.cleared.size(), 1u);
+  p->m_sources.front()->m_functionStamp.clear();
+  EXPECT_FALSE(p->BuildFunctionTree(0));
+  EXPECT_EQ(output.cleared.size(), 1u);
+  SetOutputService(nullptr);
+  SetFunctionScanner(nullptr);
 }
 
 TEST_F(ScriptTest, WhileATargetIsConnectedProjectsAreNotMadeCopiedOrRenamed) {
