@@ -211,8 +211,15 @@ TEST(ShellClipboardX11, AskingForTheClipboardRunsNoMessageSentMeanwhile) {
       CreateWindowExA(0, "ClipboardAsker", "", WS_OVERLAPPED, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
   ASSERT_TRUE(asker);
   g_handled = 0;
-  std::thread worker([asker] { SendMessageA(asker, kFromWorker, 0, 0); });
-  while (!(GetQueueStatus(QS_SENDMESSAGE) & QS_SENDMESSAGE)) std::this_thread::yield();
+  // Whatever the display sent so far is handled first, so the sent message
+  // waited for below is the worker's.
+  zui::PumpUntilIdle();
+  std::atomic<bool> sending{false};
+  std::thread worker([asker, &sending] {
+    sending = true;
+    SendMessageA(asker, kFromWorker, 0, 0);
+  });
+  while (!sending || !(GetQueueStatus(QS_SENDMESSAGE) & QS_SENDMESSAGE)) std::this_thread::yield();
 
   // The update of a Paste command: while the holder does not answer.
   ASSERT_TRUE(OpenClipboard(asker));
@@ -234,7 +241,11 @@ TEST(ShellClipboardX11, AskingForTheClipboardRunsNoMessageSentMeanwhile) {
   EXPECT_EQ(text, "held text");
   EXPECT_EQ(g_handled, 0);
 
-  zui::PumpUntilIdle();
+  // The worker's message runs once the program waits for messages again.
+  while (g_handled == 0) {
+    zui::PumpUntilIdle();
+    if (g_handled == 0) MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_SENDMESSAGE);
+  }
   worker.join();
   EXPECT_EQ(g_handled, 1);
   DestroyWindow(asker);
