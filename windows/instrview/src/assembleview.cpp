@@ -426,6 +426,8 @@ void CAssembleView::PlaceEdit() {
   const int rows = std::max(1, RowsPerPage());
   if (m_doc.currentRow < m_doc.topRow) m_doc.topRow = m_doc.currentRow;
   if (m_doc.currentRow >= m_doc.topRow + rows) m_doc.topRow = m_doc.currentRow - rows + 1;
+  // The bars follow the rows the edit has added and the row it shows.
+  RecalcLayout();
   const int y = (m_doc.currentRow - m_doc.topRow) * m_lineHeight;
   m_edit.MoveWindow((AddressWidth() - m_hScroll) * m_charWidth, y, 40 * m_charWidth, m_lineHeight, TRUE);
 }

@@ -162,6 +162,13 @@ TEST_F(AssembleWindowList, ScrollRangesFollowTheRowsAndTheWidestText) {
   view_->Refresh();
   EXPECT_EQ(0, info(SB_HORZ).nPos);
   EXPECT_EQ(0, view_->m_hScroll);
+  // Rows typed past the window's height: the bar follows the rows and the row in the editor.
+  view_->MoveWindow(0, 0, 100 * cw, 3 * lh);
+  view_->StartListAt(0x2000);
+  for (int i = 0; i < 6; ++i) Type("NOP");
+  ASSERT_GT(view_->m_doc.topRow, 0);
+  EXPECT_EQ(view_->m_doc.Count() * lh + border + 3 * lh, info(SB_VERT).nMax);
+  EXPECT_EQ(view_->m_doc.topRow * lh, info(SB_VERT).nPos);
 }
 
 TEST_F(AssembleWindowList, SavedListingsAndScriptsHaveTheirFormsAndLineEnds) {
