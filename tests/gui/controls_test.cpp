@@ -145,18 +145,7 @@ TEST_F(GuiControls, TheCodeGenerationButtonsShowTheirCaptions) {
 TEST_F(GuiControls, TheWatchPropertiesSheetOffersContextHelp) {
   NewProject();
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(menu("View>Watch"));
-  std::optional<Item> properties;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        for (const Item& i : t.items)
-          if (i.kind == "toolbutton" && i.id == 54002 && i.rect.width() > 0) properties = i;
-        return properties.has_value();
-      },
-      "the watch bar's properties button"))
-      << tree().describe();
-  click(properties->rect.center());
-  const auto sheet = waitWindow(Match().withText("Watch Properties").topLevel());
+  const auto sheet = OpenWatchProperties();
   ASSERT_TRUE(sheet) << tree().describe();
   EXPECT_NE(0u, sheet->exStyle & 0x400u) << "no context-help button in the caption";
   shot("watch properties");

@@ -233,6 +233,71 @@ TEST_F(GuiDebuggerWindows, UndoBringsBackAClearedAssembleList) {
   shot("the rows back after undo");
 }
 
+// Rows typed beyond the assemble window's height bring its scroll bar;
+// at the bar's end the last row is on top.
+TEST_F(GuiDebuggerWindows, TheAssembleListsScrollBarEndsWithTheLastRowOnTop) {
+  StartSession();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(menu("View>Assemble"));
+  auto shown = [](const Tree& t) {
+    std::vector<Item> out;
+    for (const Item& i : t.items)
+      if (i.kind == "assemblerow") out.push_back(i);
+    return out;
+  };
+  auto editing = [](const Tree& t) {
+    for (const Window& w : t.windows)
+      if (w.visible && w.cls == "Edit" && w.focused) return true;
+    return false;
+  };
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return shown(t).size() == 1 && editing(t); },
+                        "the assemble window's first row in its editor"))
+      << tree().describe();
+  const auto view = waitWindow(Match().ofClass("AssembleWindow"));
+  ASSERT_TRUE(view);
+  // Rows until they no longer fit: the last one typed ends the list.
+  const int rows = view->client.height() / 8 + 2;
+  for (int n = 1; n <= rows; ++n) {
+    key("Home");
+    key("shift+End");
+    type("NOP");
+    key(n == rows ? "shift+Return" : "Return");
+    ASSERT_TRUE(waitUntil([&](const Tree& t) { return editing(t) == (n < rows); }, "the row typed"))
+        << tree().describe();
+  }
+  std::optional<Item> bar;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.window == view->hwnd && i.kind == "scrollbar" && i.index == 1 && i.rect.height() > 0) bar = i;
+        return bar.has_value() && shown(t).size() < static_cast<std::size_t>(rows);
+      },
+      "the vertical scroll bar of a list longer than the window"))
+      << tree().describe();
+  shot("a list longer than the window");
+  // Paging down brings the last row to the top; the bar's range holds the
+  // rows and a page more, so the thumb still has room below it.
+  const int rowHeight = shown(tree()).front().rect.height();
+  std::optional<Item> end;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.window == view->hwnd && i.kind == "scrollbar" && i.index == 1) end = i;
+        if (!end) return false;
+        const auto s = shown(t);
+        if (!s.empty() && s.front().index == rows - 1) return true;
+        click(gui::Point{end->rect.center().x, end->rect.bottom - end->rect.width() - 2});
+        settle();
+        return false;
+      },
+      "the last row on top"))
+      << tree().describe();
+  const long long max = std::stoll(end->text.substr(end->text.find("..") + 2));
+  EXPECT_GT(max, static_cast<long long>(rows) * rowHeight + rowHeight) << end->text;
+  EXPECT_LT(end->id + static_cast<long long>(end->state), max + 1) << "room below the thumb";
+  shot("the last row on top");
+}
+
 // Flash Memory, Emulator Status and Assemble on the simulator say what a
 // person cannot do there, or why a line was refused.
 TEST_F(GuiDebuggerWindows, FlashEmulatorStatusAndAssembleSayWhy) {

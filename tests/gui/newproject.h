@@ -223,6 +223,34 @@ class NewProjectTest : public GuiTest {
 
   // Makes the project through File > New, then opens main.c from the file
   // view.
+  // A stand-in browser (BROWSER, set from Prepare) that writes the pages it
+  // was asked to show; BrowserPages reads them.
+  std::filesystem::path browserStandIn() const { return std::filesystem::path(root()) / "desktop" / "browse"; }
+  void UseBrowserStandIn() {
+    const std::filesystem::path program = browserStandIn();
+    std::filesystem::create_directories(program.parent_path());
+    std::ofstream(program) << "#!/bin/sh\necho \"$@\" >> '" << program.string() << ".log'\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    extraEnv.push_back("BROWSER=" + program.string());
+  }
+  std::string BrowserPages() const { return Read(browserStandIn().string() + ".log"); }
+
+  // View > Watch, then the watch bar's properties button: the sheet.
+  std::optional<Window> OpenWatchProperties() {
+    if (!menu("View>Watch")) return std::nullopt;
+    std::optional<Item> properties;
+    if (!waitUntil(
+            [&](const Tree& t) {
+              for (const Item& i : t.items)
+                if (i.kind == "toolbutton" && i.id == 54002 && i.rect.width() > 0) properties = i;
+              return properties.has_value();
+            },
+            "the watch bar's properties button"))
+      return std::nullopt;
+    click(properties->rect.center());
+    return waitWindow(Match().withText("Watch Properties").topLevel());
+  }
+
   void NewProject() {
     MakeBlankProject();
     if (HasFatalFailure()) return;

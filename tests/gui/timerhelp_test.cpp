@@ -2,9 +2,6 @@
 // the simulator: the help opens in the browser and the dialog stays.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "harness.h"
@@ -16,26 +13,9 @@ using gui::Item;
 using gui::Match;
 using gui::Tree;
 
-namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class GuiTimerHelp : public gui::SimulatorSessionTest {
  protected:
-  fs::path browser() const { return fs::path(root()) / "desktop" / "browse"; }
-  fs::path browserLog() const { return browser().string() + ".log"; }
-  // The browser stand-in writes the pages it was asked to show.
-  void Prepare() override {
-    fs::create_directories(browser().parent_path());
-    std::ofstream(browser()) << "#!/bin/sh\necho \"$@\" >> '" << browserLog().string() << "'\n";
-    fs::permissions(browser(), fs::perms::owner_all);
-    extraEnv.push_back("BROWSER=" + browser().string());
-  }
+  void Prepare() override { UseBrowserStandIn(); }
 };
 
 TEST_F(GuiTimerHelp, TheHelpKeyInTimerSettingsOpensTheHelpAndTheDialogStays) {
@@ -61,12 +41,11 @@ TEST_F(GuiTimerHelp, TheHelpKeyInTimerSettingsOpensTheHelpAndTheDialogStays) {
   ASSERT_TRUE(dialog) << tree().describe() << output();
   settle();
   shot("timer settings");
-  const std::string before = ReadAll(browserLog());
+  const std::string before = BrowserPages();
   key("F1");
-  ASSERT_TRUE(
-      waitUntil([&](const Tree&) { return ReadAll(browserLog()).size() > before.size(); }, "the help in the browser"))
-      << ReadAll(browserLog()) << output();
-  EXPECT_NE(ReadAll(browserLog()).find("/Help/"), std::string::npos) << ReadAll(browserLog());
+  ASSERT_TRUE(waitUntil([&](const Tree&) { return BrowserPages().size() > before.size(); }, "the help in the browser"))
+      << BrowserPages() << output();
+  EXPECT_NE(BrowserPages().find("/Help/"), std::string::npos) << BrowserPages();
   EXPECT_TRUE(tree().byHandle(dialog->hwnd)) << "the dialog stays";
   shot("help asked");
   PressIn(*dialog, "Cancel");

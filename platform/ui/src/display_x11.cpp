@@ -1460,6 +1460,13 @@ int DisplayCursorShapeOf(HWND hwnd) {
   return it == s->cursorOf.end() ? -1 : it->second - 1;
 }
 
+void DisplayShowCursor(HWND hwnd, HCURSOR cursor) {
+  DisplayState* s = State();
+  if (!s) return;
+  const HWND top = GetAncestor(hwnd, GA_ROOT);
+  WantCursorShape(*s, top ? top : hwnd, ShapeOf(StandardCursorId(cursor), HTCLIENT));
+}
+
 unsigned long DisplayWindowOf(HWND hwnd) {
   DisplayState* s = State();
   if (!s) return 0;

@@ -410,10 +410,12 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const zui::DLGDEF* tmpl, HWN
     // a shown one) and inside the work area; its own code may move it.
     r = zui::detail::CentredOnOwner(parent, r.right - r.left, r.bottom - r.top);
   }
+  // DS_CONTEXTHELP asks for the caption's help button.
+  const DWORD exStyle = tmpl->exStyle | ((style & DS_CONTEXTHELP) ? WS_EX_CONTEXTHELP : 0);
   t_pending = &pending;
   HWND dlg =
-      CreateWindowExA(tmpl->exStyle, "#32770", tmpl->caption.c_str(), style & ~WS_VISIBLE, r.left, r.top,
-                      r.right - r.left, r.bottom - r.top, parent, HMENU(), instance, reinterpret_cast<LPVOID>(param));
+      CreateWindowExA(exStyle, "#32770", tmpl->caption.c_str(), style & ~WS_VISIBLE, r.left, r.top, r.right - r.left,
+                      r.bottom - r.top, parent, HMENU(), instance, reinterpret_cast<LPVOID>(param));
   t_pending = nullptr;
   if (!dlg) return HWND();
   // The template's font goes to the dialog and to every control.

@@ -110,6 +110,18 @@ void CaptionButton(HDC dc, const RECT& r, char glyph) {
         line(cx - 3 + d, cy + 3, cx + 4 + d, cy - 4);
       }
       break;
+    case '?':  // context help: a question mark, two pixels thick
+      line(cx - 1, cy - 5, cx + 3, cy - 5);
+      line(cx - 2, cy - 4, cx + 4, cy - 4);
+      line(cx - 3, cy - 3, cx - 1, cy - 3);
+      line(cx + 2, cy - 3, cx + 4, cy - 3);
+      line(cx + 2, cy - 2, cx + 4, cy - 2);
+      line(cx + 1, cy - 1, cx + 3, cy - 1);
+      line(cx, cy, cx + 2, cy);
+      line(cx, cy + 1, cx + 2, cy + 1);
+      line(cx, cy + 3, cx + 2, cy + 3);
+      line(cx, cy + 4, cx + 2, cy + 4);
+      break;
     case '_':
       line(cx - 3, cy + 3, cx + 3, cy + 3);
       line(cx - 3, cy + 4, cx + 3, cy + 4);
@@ -136,13 +148,14 @@ void CaptionButton(HDC dc, const RECT& r, char glyph) {
   DeleteObject(pen);
 }
 
-// The caption's buttons right to left: close, maximise, minimise (empty when absent).
+// The caption's buttons right to left: close, then maximise and minimise,
+// or the context-help button of a window without them (empty when absent).
 struct CaptionButtons {
-  RECT close{}, max{}, min{};
+  RECT close{}, max{}, min{}, help{};
   int textRight = 0;
 };
 
-CaptionButtons CaptionButtonsOf(DWORD style, const RECT& bar) {
+CaptionButtons CaptionButtonsOf(DWORD style, DWORD exStyle, const RECT& bar) {
   CaptionButtons b;
   int right = bar.right - 2;
   if (style & WS_SYSMENU) {
@@ -153,6 +166,9 @@ CaptionButtons CaptionButtonsOf(DWORD style, const RECT& bar) {
       b.max = RECT{right - bw, bar.top + 2, right, bar.top + 2 + bh};
       right -= bw;
       b.min = RECT{right - bw, bar.top + 2, right, bar.top + 2 + bh};
+      right -= bw + 2;
+    } else if (exStyle & WS_EX_CONTEXTHELP) {
+      b.help = RECT{right - bw, bar.top + 2, right, bar.top + 2 + bh};
       right -= bw + 2;
     }
   }
@@ -216,8 +232,9 @@ void PaintCaption(HDC dc, HWND hwnd, const Wnd& w, const RECT& bar) {
   ctl::FillSys(dc, bar, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
   RECT below{bar.left, bar.bottom, bar.right, bar.bottom + 1};
   ctl::FillSys(dc, below, COLOR_3DFACE);
-  const CaptionButtons buttons = CaptionButtonsOf(w.style, bar);
+  const CaptionButtons buttons = CaptionButtonsOf(w.style, w.exStyle, bar);
   if (!IsRectEmpty(&buttons.close)) CaptionButton(dc, buttons.close, 'x');
+  if (!IsRectEmpty(&buttons.help)) CaptionButton(dc, buttons.help, '?');
   if (!IsRectEmpty(&buttons.max)) CaptionButton(dc, buttons.max, (w.style & WS_MAXIMIZE) ? 'r' : 'o');
   if (!IsRectEmpty(&buttons.min)) CaptionButton(dc, buttons.min, '_');
   HGDIOBJ oldFont = SelectObject(dc, CaptionFont());
@@ -444,7 +461,7 @@ void CaptionInspectItems(HWND hwnd, std::vector<InspectItem>* items) {
     const FrameParts f = FramePartsOf(*w);
     if (f.n.caption <= 0) return;
     bar = f.caption;
-    b = CaptionButtonsOf(w->style, bar);
+    b = CaptionButtonsOf(w->style, w->exStyle, bar);
     style = w->style;
     wr = ScreenRect(*w);
   }
@@ -461,6 +478,7 @@ void CaptionInspectItems(HWND hwnd, std::vector<InspectItem>* items) {
   add("title", RECT{bar.left, bar.top, b.textRight, bar.bottom});
   add("minimize", b.min);
   add((style & WS_MAXIMIZE) ? "restore" : "maximize", b.max);
+  add("help", b.help);
   add("close", b.close);
 }
 
@@ -567,8 +585,9 @@ LRESULT NonClientHit(HWND hwnd, POINT screen) {
   if (Inside(f.hscroll, p)) return HTHSCROLL;
   if (Inside(f.menu, p)) return HTMENU;
   if (Inside(f.caption, p)) {
-    const CaptionButtons b = CaptionButtonsOf(w->style, f.caption);
+    const CaptionButtons b = CaptionButtonsOf(w->style, w->exStyle, f.caption);
     if (Inside(b.close, p)) return HTCLOSE;
+    if (Inside(b.help, p)) return HTHELP;
     if (Inside(b.max, p)) return HTMAXBUTTON;
     if (Inside(b.min, p)) return HTMINBUTTON;
     return HTCAPTION;
@@ -764,6 +783,8 @@ bool NonClientClick(HWND hwnd, int hit, POINT screen) {
       command = (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE;
     } else if (hit == HTMINBUTTON) {
       command = SC_MINIMIZE;
+    } else if (hit == HTHELP) {
+      command = SC_CONTEXTHELP;
     }
   }
   if (!command) return false;
@@ -869,6 +890,61 @@ void MoveSizeLoop(HWND hwnd, int edge, bool sizing, POINT origin) {
   if (cancelled && IsWindow(hwnd)) Place(hwnd, start, sizing);
   if (GetCapture() == hwnd) ReleaseCapture();
   if (IsWindow(hwnd)) SendMessageA(hwnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
+void ContextHelpLoop(HWND hwnd) {
+  if (!IsWindow(hwnd)) return;
+  const HCURSOR help = LoadCursorA(HINSTANCE(), IDC_HELP);
+  SetCursor(help);
+  DisplayShowCursor(hwnd, help);
+  SetCapture(hwnd);
+  HWND target;
+  POINT at{0, 0};
+  bool chosen = false;
+  MSG m;
+  while (NextHeldMessage(hwnd, &m)) {
+    const UINT msg = m.message;
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_NCLBUTTONDOWN || msg == WM_NCLBUTTONDBLCLK) {
+      at = m.pt;
+      const HWND under = WindowFromPoint(at);
+      // A control of the window, or the window's own client area, asks for
+      // its help; a click anywhere else only ends the mode.
+      if (IsChild(hwnd, under) ||
+          (under == hwnd && SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y)) == HTCLIENT))
+        target = under;
+      chosen = true;
+      break;
+    }
+    if (msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN || msg == WM_NCRBUTTONDOWN || msg == WM_NCMBUTTONDOWN) break;
+    if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && m.wParam == VK_ESCAPE) break;
+    if (IsInput(msg)) continue;  // the mode holds the keyboard and the pointer
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  // The press that chose belongs to the mode, and so does its release.
+  if (chosen && GetCapture() == hwnd) {
+    MSG waiting;
+    const bool held = GetKeyState(VK_LBUTTON) < 0 ||
+                      PeekMessageA(&waiting, HWND(), WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE) ||
+                      PeekMessageA(&waiting, HWND(), WM_NCLBUTTONUP, WM_NCLBUTTONUP, PM_NOREMOVE);
+    while (held && NextHeldMessage(hwnd, &m)) {
+      if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) break;
+      if (IsInput(m.message)) continue;
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+  }
+  if (GetCapture() == hwnd) ReleaseCapture();
+  SetCursor(LoadCursorA(HINSTANCE(), IDC_ARROW));
+  if (!target || !IsWindow(target)) return;
+  HELPINFO info{};
+  info.cbSize = sizeof info;
+  info.iContextType = 1;  // HELPINFO_WINDOW
+  info.iCtrlId = GetDlgCtrlID(target);
+  info.hItemHandle = HANDLE(static_cast<std::uint32_t>(target));
+  info.dwContextId = GetWindowContextHelpId(target);
+  info.MousePos = at;
+  SendMessageA(target, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 void PaintScrollBarControl(HWND hwnd) {

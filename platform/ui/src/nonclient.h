@@ -52,6 +52,13 @@ bool NonClientClick(HWND hwnd, int hit, POINT screen);
 // capture puts it back.  Only while a person works the mouse (a display
 // runs); a maximised window stays.
 void MoveSizeLoop(HWND hwnd, int edge, bool sizing, POINT origin);
+// WM_SYSCOMMAND SC_CONTEXTHELP (the caption's help button): the help
+// cursor holds the pointer until the next left click; a click on one of the
+// window's controls (or its client area) sends that window WM_HELP with a
+// HELPINFO of its id, context help id and the click's screen point, which
+// windows pass up to their parents as for F1.  Escape, another button or a
+// click outside the window ends the mode with nothing sent.
+void ContextHelpLoop(HWND hwnd);
 // A press on a scroll bar (SB_HORZ, SB_VERT of a window or the control's
 // SB_CTL) at a screen point: an arrow or the track scrolls a line or page
 // (WM_HSCROLL/WM_VSCROLL to the window, to the control's parent), again

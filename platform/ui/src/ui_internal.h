@@ -68,6 +68,7 @@ struct Wnd : zw::HandleObject {
   DWORD style = 0;
   DWORD exStyle = 0;
   UINT_PTR id = 0;
+  DWORD helpId = 0;  // SetWindowContextHelpId
   LONG_PTR userData = 0;
   HINSTANCE inst;
   std::string text;

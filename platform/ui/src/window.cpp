@@ -845,6 +845,20 @@ int GetDlgCtrlID(HWND hwnd) {
   return static_cast<int>(w->id);
 }
 
+BOOL SetWindowContextHelpId(HWND hwnd, DWORD id) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWndOrError(hwnd);
+  if (!w) return FALSE;
+  w->helpId = id;
+  return TRUE;
+}
+
+DWORD GetWindowContextHelpId(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWndOrError(hwnd);
+  return w ? w->helpId : 0;
+}
+
 // ---- window data ----
 
 namespace {

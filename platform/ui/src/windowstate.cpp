@@ -797,6 +797,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case SC_KEYMENU:
           OpenMenuBarByKey(hwnd, static_cast<char>(lParam));
           return 0;
+        case SC_CONTEXTHELP:
+          ContextHelpLoop(hwnd);
+          return 0;
         default:
           return 0;
       }
@@ -869,8 +872,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!zgdi::RasterEnabled()) return HTCLIENT;
       return NonClientHit(hwnd, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
     case WM_NCLBUTTONDBLCLK: {
-      // A quick second click on a scroll bar scrolls again.
-      if (wParam == HTVSCROLL || wParam == HTHSCROLL)
+      // A quick second click on a scroll bar scrolls again; on the help
+      // button it asks for help again.
+      if (wParam == HTVSCROLL || wParam == HTHSCROLL || wParam == HTHELP)
         NonClientClick(hwnd, static_cast<int>(wParam),
                        POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
       // A double click on the title bar maximises the window, or restores it.

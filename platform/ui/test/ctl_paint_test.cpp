@@ -781,6 +781,105 @@ TEST_F(UiPaint, FramePartsAnswerHitTestsAndClicks) {
   UnregisterClassA("NcHost", HINSTANCE());
 }
 
+// What the context-help host heard: WM_HELP with its HELPINFO, the
+// buttons' clicks, and the cursor while a posted message was handled.
+struct HelpSeen {
+  int helps = 0;
+  HELPINFO info{};
+  int clicks = 0;
+  ULONG_PTR cursorInMode = 0;
+} g_helpSeen;
+
+LRESULT CALLBACK HelpHostProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_HELP) {
+    ++g_helpSeen.helps;
+    g_helpSeen.info = *reinterpret_cast<HELPINFO*>(lParam);
+    return TRUE;
+  }
+  if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) ++g_helpSeen.clicks;
+  if (msg == WM_APP) g_helpSeen.cursorInMode = zui::StandardCursorId(GetCursor());
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+// The first screen point of a window whose hit test answers `code` (none: {-1, -1}).
+POINT FirstHit(HWND h, LRESULT code) {
+  RECT r;
+  GetWindowRect(h, &r);
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (SendMessageA(h, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == code) return POINT{x, y};
+  return POINT{-1, -1};
+}
+
+TEST_F(UiPaint, TheContextHelpButtonAsksTheClickedControlForItsHelp) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = HelpHostProc;
+  wc.lpszClassName = "HelpHost";
+  RegisterClassA(&wc);
+  // With minimise and maximise boxes the caption has no help button.
+  HWND boxed = CreateWindowExA(WS_EX_CONTEXTHELP, "HelpHost", "Boxed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150,
+                               HWND(), HMENU(), HINSTANCE(), nullptr);
+  EXPECT_EQ(FirstHit(boxed, HTHELP).x, -1);
+  DestroyWindow(boxed);
+  host_ = CreateWindowExA(WS_EX_CONTEXTHELP, "HelpHost", "Help", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0,
+                          200, 150, HWND(), HMENU(), HINSTANCE(), nullptr);
+  const POINT help = FirstHit(host_, HTHELP), close = FirstHit(host_, HTCLOSE);
+  ASSERT_NE(help.x, -1) << "a help button in the caption";
+  EXPECT_LT(help.x, close.x) << "beside the close button, to its left";
+  EXPECT_EQ(help.y, close.y);
+  HWND button = CreateWindowExA(0, "Button", "Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 80, 24, host_,
+                                HMENU(static_cast<std::uint32_t>(1234)), HINSTANCE(), nullptr);
+  SetWindowContextHelpId(button, 77);
+  RECT br;
+  GetWindowRect(button, &br);
+  const POINT onButton{br.left + 20, br.top + 10};
+  // Each way out of the mode, queued before the help button is pressed.
+  struct Case {
+    const char* what;
+    UINT msg;  // a press and its release at `at`, or a key
+    POINT at;
+    bool helped;
+  } cases[] = {
+      {"a click on the button", WM_LBUTTONDOWN, onButton, true},
+      {"a click outside the window", WM_LBUTTONDOWN, POINT{400, 400}, false},
+      {"the right button", WM_RBUTTONDOWN, onButton, false},
+      {"Escape", WM_KEYDOWN, onButton, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_helpSeen = HelpSeen{};
+    PostMessageA(host_, WM_APP, 0, 0);
+    if (c.msg == WM_KEYDOWN) {
+      PostMessageA(host_, WM_KEYDOWN, VK_ESCAPE, 0);
+    } else {
+      ASSERT_TRUE(zui::QueuePointer(host_, c.at, c.msg, c.msg == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON));
+      ASSERT_TRUE(zui::QueuePointer(host_, c.at, c.msg + 1));
+    }
+    // A quick second click on the button counts as a click.
+    SendMessageA(host_, c.msg == WM_RBUTTONDOWN ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN, HTHELP,
+                 MAKELPARAM(help.x, help.y));
+    EXPECT_EQ(g_helpSeen.cursorInMode, 32651u) << "the help cursor while the mode lasts";
+    EXPECT_FALSE(GetCapture());
+    EXPECT_EQ(g_helpSeen.clicks, 0) << "the click asks for help, it does not press the button";
+    if (!c.helped) {
+      EXPECT_EQ(g_helpSeen.helps, 0);
+      continue;
+    }
+    ASSERT_EQ(g_helpSeen.helps, 1) << "WM_HELP passed up from the button";
+    EXPECT_EQ(g_helpSeen.info.iContextType, 1);
+    EXPECT_EQ(g_helpSeen.info.iCtrlId, 1234);
+    EXPECT_EQ(g_helpSeen.info.hItemHandle, HANDLE(static_cast<std::uint32_t>(button)));
+    EXPECT_EQ(g_helpSeen.info.dwContextId, 77u);
+    EXPECT_EQ(g_helpSeen.info.MousePos.x, onButton.x);
+    EXPECT_EQ(g_helpSeen.info.MousePos.y, onButton.y);
+  }
+  zt::PumpUntilIdle();
+  EXPECT_EQ(g_helpSeen.clicks, 0);
+  DestroyWindow(host_);
+  host_ = HWND();
+  UnregisterClassA("HelpHost", HINSTANCE());
+}
+
 zgdi::Image g_menuPicture;
 std::vector<WPARAM> g_commands;
 int g_menusOpen = -1;

@@ -476,7 +476,13 @@ TEST(UiDisplay, KeysTypeWhatTheServersLayoutGives) {
   zui::ResetKeyState();
 }
 
+int g_shapeInHelpMode = -1;
+
 LRESULT CALLBACK IBeamOverButton(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_APP) {
+    g_shapeInHelpMode = zui::DisplayCursorShapeOf(h);
+    return 0;
+  }
   if (msg == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT) {
     SetCursor(LoadCursorA(HINSTANCE(), IDC_IBEAM));
     return TRUE;
@@ -504,6 +510,14 @@ TEST(UiDisplay, ThePointerTakesTheCursorTheWindowSets) {
   EXPECT_TRUE(PumpUntil([&] { return zui::DisplayCursorShapeOf(frame) == XC_xterm; }));
   pointAt(1, 60);  // the sizing frame's left edge
   EXPECT_TRUE(PumpUntil([&] { return zui::DisplayCursorShapeOf(frame) == XC_sb_h_double_arrow; }));
+  // The caption's help mode shows the help cursor until it ends; then the
+  // pointer takes the window's cursor again.
+  PostMessageA(frame, WM_APP, 0, 0);
+  PostMessageA(frame, WM_KEYDOWN, VK_ESCAPE, 0);
+  SendMessageA(frame, WM_SYSCOMMAND, SC_CONTEXTHELP, 0);
+  EXPECT_EQ(XC_question_arrow, g_shapeInHelpMode);
+  pointAt(100, 60);
+  EXPECT_TRUE(PumpUntil([&] { return zui::DisplayCursorShapeOf(frame) == XC_xterm; }));
   XCloseDisplay(peer);
   zui::StopDisplay();
   DestroyWindow(frame);

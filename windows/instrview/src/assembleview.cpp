@@ -426,6 +426,8 @@ void CAssembleView::PlaceEdit() {
   const int rows = std::max(1, RowsPerPage());
   if (m_doc.currentRow < m_doc.topRow) m_doc.topRow = m_doc.currentRow;
   if (m_doc.currentRow >= m_doc.topRow + rows) m_doc.topRow = m_doc.currentRow - rows + 1;
+  // The bars follow the rows the edit has added and the row it shows.
+  RecalcLayout();
   const int y = (m_doc.currentRow - m_doc.topRow) * m_lineHeight;
   m_edit.MoveWindow((AddressWidth() - m_hScroll) * m_charWidth, y, 40 * m_charWidth, m_lineHeight, TRUE);
 }
@@ -708,19 +710,46 @@ int CAssembleView::RowsPerPage() const {
   return std::max(1, rc.Height() / std::max(1, m_lineHeight));
 }
 
+int CAssembleView::ColumnsPerPage() const {
+  if (!m_hWnd) return 1;
+  CRect rc;
+  GetClientRect(&rc);
+  return std::max(1, rc.Width() / std::max(1, m_charWidth) - 1);
+}
+
+// Horizontal range in characters, the widest row against the client width
+// less one character; vertical range in pixels, the rows and a border, and
+// a page more while the rows do not fit or the first row is not on top.
 void CAssembleView::RecalcLayout() {
   if (!m_hWnd) return;
   const int rows = m_doc.Count();
-  SCROLLINFO si{};
-  si.cbSize = sizeof si;
-  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  si.nMax = rows > 0 ? m_lineHeight * rows : 0;
   CRect rc;
   GetClientRect(&rc);
-  si.nPage = static_cast<UINT>(rc.Height());
-  si.nPos = m_doc.topRow > 0 ? m_doc.topRow * m_lineHeight : 0;
-  SetScrollInfo(SB_VERT, &si, TRUE);
-  m_scrollPosition = si.nPos;
+  const int columns = ColumnsPerPage();
+  const int widest = rows > 0 ? AddressWidth() + m_doc.maxTextLength : 0;
+  if (widest <= columns) m_hScroll = 0;
+  m_hScroll = std::min(m_hScroll, std::max(0, widest - columns + 1));
+  SCROLLINFO h{};
+  h.cbSize = sizeof h;
+  h.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  h.nMax = widest;
+  h.nPage = static_cast<UINT>(columns);
+  h.nPos = m_hScroll;
+  SetScrollInfo(SB_HORZ, &h, TRUE);
+  const int border = ::GetSystemMetrics(SM_CYBORDER);
+  const int content = m_lineHeight * rows + border;
+  const bool fits = content <= rc.Height() && m_doc.topRow <= 0;
+  SCROLLINFO v{};
+  v.cbSize = sizeof v;
+  v.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  v.nMax = rows > 0 ? content + (fits ? 0 : rc.Height()) : 0;
+  v.nPage = static_cast<UINT>(rc.Height());
+  if (fits || rows == 0)
+    v.nPos = 0;
+  else
+    v.nPos = m_doc.topRow * m_lineHeight + (m_doc.topRow == rows - 1 ? border : 0);
+  SetScrollInfo(SB_VERT, &v, TRUE);
+  m_scrollPosition = v.nPos;
 }
 
 void CAssembleView::OnPaint() {
@@ -767,9 +796,7 @@ BOOL CAssembleView::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult) {
 }
 
 void CAssembleView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
-  CRect rc;
-  GetClientRect(&rc);
-  const int page = std::max(1, rc.Width() / std::max(1, m_charWidth));
+  const int page = ColumnsPerPage();
   const int widest = m_doc.Count() > 0 ? AddressWidth() + m_doc.maxTextLength : 0;
   const int limit = std::max(0, widest - page + 1);
   int pos = m_hScroll;

@@ -172,5 +172,6 @@ class CAssembleView : public CWnd {
   void SelectRow(int row);
   void RecalcLayout();
   int RowsPerPage() const;
+  int ColumnsPerPage() const;
   bool Blocked() const;
 };

@@ -102,6 +102,75 @@ TEST_F(AssembleWindowList, RowsDrawTheirAddressTextAndCodeCells) {
   EXPECT_FALSE(view_->IsRowUnwritten(0));
 }
 
+// The scroll ranges: rows and a border high, a page more while they do not
+// fit or the first row is scrolled away; the widest row's characters wide.
+TEST_F(AssembleWindowList, ScrollRangesFollowTheRowsAndTheWidestText) {
+  ASSERT_NE(nullptr, Open());
+  view_->StartListAt(0x1000);
+  view_->EscapeEdit();
+  const int lh = view_->m_lineHeight, cw = view_->m_charWidth;
+  const int border = GetSystemMetrics(SM_CYBORDER);
+  auto setRows = [&](int count, int top, int textLength) {
+    auto& rows = view_->m_doc.rows;
+    rows.clear();
+    for (int i = 0; i < count; ++i) rows.push_back({0x1000u + static_cast<std::uint32_t>(i), "NOP", "00"});
+    view_->m_doc.topRow = top;
+    view_->m_doc.currentRow = top;
+    view_->m_doc.maxTextLength = textLength;
+    view_->Refresh();
+  };
+  auto info = [&](int bar) {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    view_->GetScrollInfo(bar, &si);
+    return si;
+  };
+  view_->MoveWindow(0, 0, 100 * cw, 10 * lh);
+  CRect rc;
+  view_->GetClientRect(&rc);
+  const int width = view_->AddressWidth() + 20;
+  const struct {
+    int count, top;
+    int max, pos;
+  } cases[] = {
+      {3, 0, 3 * lh + border, 0},                                  // fits
+      {40, 0, 40 * lh + border + rc.Height(), 0},                  // too many rows
+      {3, 1, 3 * lh + border + rc.Height(), lh},                   // the first row scrolled away
+      {40, 39, 40 * lh + border + rc.Height(), 39 * lh + border},  // the last row on top
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.count << " rows from " << c.top);
+    setRows(c.count, c.top, 20);
+    const SCROLLINFO v = info(SB_VERT);
+    EXPECT_EQ(c.max, v.nMax);
+    EXPECT_EQ(c.pos, v.nPos);
+    EXPECT_EQ(std::min<UINT>(rc.Height(), c.max + 1), v.nPage);  // a page is never more than the range
+    const SCROLLINFO h = info(SB_HORZ);
+    EXPECT_EQ(width, h.nMax);
+    EXPECT_EQ(std::min<UINT>(rc.Width() / cw - 1, width + 1), h.nPage);
+  }
+  // Narrower than the widest row: the horizontal bar scrolls by pages up to its end.
+  view_->MoveWindow(0, 0, 20 * cw, 10 * lh);
+  setRows(3, 0, 60);
+  view_->SendMessage(WM_HSCROLL, SB_PAGERIGHT);
+  EXPECT_EQ(19, info(SB_HORZ).nPos);
+  view_->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 1000));
+  EXPECT_EQ(view_->AddressWidth() + 60 - 19 + 1, info(SB_HORZ).nPos);
+  // Wide enough again: back to the first column.
+  view_->MoveWindow(0, 0, 200 * cw, 10 * lh);
+  view_->Refresh();
+  EXPECT_EQ(0, info(SB_HORZ).nPos);
+  EXPECT_EQ(0, view_->m_hScroll);
+  // Rows typed past the window's height: the bar follows the rows and the row in the editor.
+  view_->MoveWindow(0, 0, 100 * cw, 3 * lh);
+  view_->StartListAt(0x2000);
+  for (int i = 0; i < 6; ++i) Type("NOP");
+  ASSERT_GT(view_->m_doc.topRow, 0);
+  EXPECT_EQ(view_->m_doc.Count() * lh + border + 3 * lh, info(SB_VERT).nMax);
+  EXPECT_EQ(view_->m_doc.topRow * lh, info(SB_VERT).nPos);
+}
+
 TEST_F(AssembleWindowList, SavedListingsAndScriptsHaveTheirFormsAndLineEnds) {
   ASSERT_NE(nullptr, Open());
   view_->StartListAt(0x1000);

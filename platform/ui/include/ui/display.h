@@ -34,6 +34,9 @@ unsigned long DisplayWindowOf(HWND hwnd);
 // The X font-cursor shape (X11/cursorfont.h) the display last gave that
 // X window, from WM_SETCURSOR as the pointer moved (-1 while none).
 int DisplayCursorShapeOf(HWND hwnd);
+// Shows a cursor on the X window of hwnd's top-level window now, for a mode
+// that holds the pointer and sets its own (no display: nothing).
+void DisplayShowCursor(HWND hwnd, HCURSOR cursor);
 // The X clipboard (CLIPBOARD) for text while the display runs; text is in
 // the active code page.  Offer: our text becomes the X clipboard's.
 // Foreign: another X client holds it (one question to the X server).

@@ -66,6 +66,9 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName);
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND hwnd);
+// The help context id a window's WM_HELP carries (0 until set).
+BOOL SetWindowContextHelpId(HWND hwnd, DWORD id);
+DWORD GetWindowContextHelpId(HWND hwnd);
 
 // Window data.  GetWindowLongA cannot answer a window procedure (a pointer
 // does not fit): GWLP_WNDPROC needs the Ptr form.  Indexes >= 0 address
@@ -150,7 +153,7 @@ BOOL LockWindowUpdate(HWND hwnd);
 // (DestroyWindow), WM_WINDOWPOSCHANGED (WM_SIZE and WM_MOVE), WM_ACTIVATE
 // (focus to the window), WM_NCACTIVATE, WM_SHOWWINDOW, WM_PAINT (validates),
 // WM_ERASEBKGND, WM_SETREDRAW, WM_SYSCOMMAND (SC_CLOSE, SC_MINIMIZE,
-// SC_MAXIMIZE, SC_RESTORE), WM_CONTEXTMENU and WM_HELP (to the parent),
+// SC_MAXIMIZE, SC_RESTORE, SC_CONTEXTHELP), WM_CONTEXTMENU and WM_HELP (to the parent),
 // WM_MOUSEACTIVATE, WM_SETCURSOR, WM_NCHITTEST, WM_GETICON/WM_SETICON.
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
