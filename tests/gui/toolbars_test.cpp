@@ -16,6 +16,7 @@ namespace {
 
 using gui::Item;
 using gui::Tree;
+using gui::Window;
 
 // A tool-bar button's state bit while it is greyed.
 constexpr unsigned kDisabled = 0x0400;
