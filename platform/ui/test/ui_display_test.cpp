@@ -351,6 +351,16 @@ void SetWorkArea(Display* peer, long bottom) {
   XSync(peer, False);
 }
 
+// The check window a window manager names on the root (and that names itself).
+void MarkAManager(Display* peer) {
+  const Window root = DefaultRootWindow(peer);
+  const Window check = XCreateSimpleWindow(peer, root, 0, 0, 1, 1, 0, 0, 0);
+  const Atom checkAtom = XInternAtom(peer, "_NET_SUPPORTING_WM_CHECK", False);
+  for (Window w : {check, root})
+    XChangeProperty(peer, w, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&check),
+                    1);
+}
+
 // The marks a window manager leaves on the screen (its check window, a work
 // area) and its answers, made by the test's own connection: what the
 // display gives the manager to read, and what it takes of the manager.
@@ -359,12 +369,7 @@ TEST(UiDisplay, UnderAWindowManagerTheWindowsSayWhatTheyAreAndTakeItsStateAndWor
   ASSERT_TRUE(server.ok()) << "Xvfb did not start";
   Display* peer = XOpenDisplay(server.name().c_str());
   ASSERT_NE(peer, nullptr);
-  const Window root = DefaultRootWindow(peer);
-  const Window check = XCreateSimpleWindow(peer, root, 0, 0, 1, 1, 0, 0, 0);
-  const Atom checkAtom = XInternAtom(peer, "_NET_SUPPORTING_WM_CHECK", False);
-  for (Window w : {check, root})
-    XChangeProperty(peer, w, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&check),
-                    1);
+  MarkAManager(peer);
   SetWorkArea(peer, 660);  // a panel of 40 pixels along the foot
   zgdi::SetRasterEnabled(true);
   HWND frame = CreateWindowExA(0, "Static", "Zelt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, HWND(),
@@ -448,13 +453,8 @@ TEST(UiDisplay, UnderAWindowManagerTheWindowsAreOneGroupAndTheActiveOneIsAskedFo
   ASSERT_TRUE(server.ok()) << "Xvfb did not start";
   Display* peer = XOpenDisplay(server.name().c_str());
   ASSERT_NE(peer, nullptr);
-  const Window root = DefaultRootWindow(peer);
-  const Window check = XCreateSimpleWindow(peer, root, 0, 0, 1, 1, 0, 0, 0);
-  const Atom checkAtom = XInternAtom(peer, "_NET_SUPPORTING_WM_CHECK", False);
-  for (Window w : {check, root})
-    XChangeProperty(peer, w, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&check),
-                    1);
-  XSelectInput(peer, root, SubstructureRedirectMask | SubstructureNotifyMask);
+  MarkAManager(peer);
+  XSelectInput(peer, DefaultRootWindow(peer), SubstructureRedirectMask | SubstructureNotifyMask);
   XSync(peer, False);
   const Atom activeAtom = XInternAtom(peer, "_NET_ACTIVE_WINDOW", False);
   std::vector<Window> asked;  // the windows whose focus was asked, by an application
