@@ -92,11 +92,10 @@ struct DisplayState {
   Atom netWmPid = 0, netWmIcon = 0, netWorkArea = 0, netWmCheck = 0, netActive = 0, motifHints = 0;
   Atom clientLeader = 0;
   bool managed = false;  // a window manager runs on the screen
-  // The unmapped window that leads the program's windows as one group (a
-  // manager gives the focus to a new window of the group that has it).
+  // The unmapped window that leads the program's windows as one group: a
+  // manager gives the focus to a new window of the group that has it (a
+  // dialog shown as a box of the program goes).
   Window leader = 0;
-  // The active window the manager was last asked to focus (or found focused).
-  HWND activeAsked;
   std::map<std::uint32_t, Shown> shown;  // by HWND; display thread only
   std::mutex mutex;                      // guards xwinOf
   std::map<std::uint32_t, unsigned long> xwinOf;
@@ -158,7 +157,6 @@ constexpr int kNormal = 0, kMaximized = 1, kMinimized = 2, kHalfway = 3;
 
 struct Frame {
   HWND hwnd;
-  bool active = false;  // the UI thread's active window
   std::string title;
   zgdi::Image image;
   DWORD style = 0, exStyle = 0;
@@ -219,7 +217,6 @@ std::vector<Frame> Collect(DisplayState& s, bool invalidateNew, unsigned long lo
           UpdateWindow(h);
           Frame f;
           f.hwnd = h;
-          f.active = h == GetActiveWindow();
           char title[512] = {};
           GetWindowTextA(h, title, sizeof title);
           f.title = title;
@@ -409,40 +406,6 @@ void AskAbove(DisplayState& s, Shown& w, bool above) {
   SendWmState(s, w.xwin, above, s.netAbove, 0);
 }
 
-// Asks the window manager to give a mapped window the focus, as an
-// application does (_NET_ACTIVE_WINDOW), naming the window of ours that has
-// the focus now.  It gives no time (the manager takes the server's): one of
-// the user's last input would lose against a focus change made since.
-void AskActive(DisplayState& s, Window xwin, Window from) {
-  XEvent m{};
-  m.xclient.type = ClientMessage;
-  m.xclient.window = xwin;
-  m.xclient.message_type = s.netActive;
-  m.xclient.format = 32;
-  m.xclient.data.l[0] = 1;  // from an application
-  m.xclient.data.l[1] = CurrentTime;
-  m.xclient.data.l[2] = static_cast<long>(from);
-  XSendEvent(s.dpy, DefaultRootWindow(s.dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &m);
-}
-
-Shown* ShownOf(DisplayState& s, Window xwin);
-
-// The program made another of its windows active (a dialog shown, one
-// ended and its owner back): under a manager, the X focus goes there too,
-// as the keys follow the active window for the person.
-void FollowActive(DisplayState& s, const std::vector<Frame>& frames) {
-  if (!s.managed) return;
-  const auto active = std::find_if(frames.begin(), frames.end(), [](const Frame& f) { return f.active; });
-  if (active == frames.end() || active->hwnd == s.activeAsked) return;
-  const auto w = s.shown.find(static_cast<std::uint32_t>(active->hwnd));
-  if (w == s.shown.end() || w->second.popup || !w->second.xwin || active->state == kMinimized) return;
-  s.activeAsked = active->hwnd;
-  Window focus = 0;
-  int revert = 0;
-  XGetInputFocus(s.dpy, &focus, &revert);
-  if (focus != w->second.xwin) AskActive(s, w->second.xwin, ShownOf(s, focus) ? focus : 0);
-}
-
 // Whether a window manager runs: the root names a window that names itself.
 bool ManagerRuns(DisplayState& s) {
   auto checkOf = [&](Window w) -> Window {
@@ -581,7 +544,6 @@ void Sync(DisplayState& s) {
   }
   // Mapped once its picture is its background: never shown blank.
   for (const auto& [key, xwin] : made) XMapWindow(s.dpy, xwin);
-  FollowActive(s, frames);
   for (auto it = s.shown.begin(); it != s.shown.end();) {
     if (alive.count(it->first)) {
       ++it;
@@ -972,27 +934,31 @@ void OnFocusIn(DisplayState& s, XFocusChangeEvent& e) {
       if (!(mask & ShiftMask)) SetKeyState(VK_SHIFT, false);
     }
   }
-  HWND focus, active;
-  const bool asked = CallOnThread(
+  HWND focus;
+  CallOnThread(
       s.uiThread,
       [&] {
         if (managed && !IsWindowEnabled(h)) {
           HWND popup = GetLastActivePopup(GetAncestor(h, GA_ROOTOWNER));
-          if (popup && popup != h && IsWindowEnabled(popup)) {
-            h = popup;
-            focus = popup;
-          }
+          if (!popup || popup == h || !IsWindowEnabled(popup)) return;
+          h = popup;
+          focus = popup;
         }
-        if (!managed || IsWindowEnabled(h)) SetActiveWindow(h);
-        active = GetActiveWindow();
+        SetActiveWindow(h);
       },
       2000);
-  // What the program made of the manager's choice is no change to follow.
-  if (asked) s.activeAsked = active;
   if (!focus) return;
   for (auto& [key, shown] : s.shown) {
     if (shown.hwnd != focus || shown.popup) continue;
-    AskActive(s, shown.xwin, e.window);
+    XEvent m{};
+    m.xclient.type = ClientMessage;
+    m.xclient.window = shown.xwin;
+    m.xclient.message_type = s.netActive;
+    m.xclient.format = 32;
+    m.xclient.data.l[0] = 1;  // from an application
+    m.xclient.data.l[1] = CurrentTime;
+    m.xclient.data.l[2] = static_cast<long>(e.window);
+    XSendEvent(s.dpy, DefaultRootWindow(s.dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &m);
     XFlush(s.dpy);
   }
 }

@@ -351,16 +351,6 @@ void SetWorkArea(Display* peer, long bottom) {
   XSync(peer, False);
 }
 
-// The check window a window manager names on the root (and that names itself).
-void MarkAManager(Display* peer) {
-  const Window root = DefaultRootWindow(peer);
-  const Window check = XCreateSimpleWindow(peer, root, 0, 0, 1, 1, 0, 0, 0);
-  const Atom checkAtom = XInternAtom(peer, "_NET_SUPPORTING_WM_CHECK", False);
-  for (Window w : {check, root})
-    XChangeProperty(peer, w, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&check),
-                    1);
-}
-
 // The marks a window manager leaves on the screen (its check window, a work
 // area) and its answers, made by the test's own connection: what the
 // display gives the manager to read, and what it takes of the manager.
@@ -369,7 +359,12 @@ TEST(UiDisplay, UnderAWindowManagerTheWindowsSayWhatTheyAreAndTakeItsStateAndWor
   ASSERT_TRUE(server.ok()) << "Xvfb did not start";
   Display* peer = XOpenDisplay(server.name().c_str());
   ASSERT_NE(peer, nullptr);
-  MarkAManager(peer);
+  const Window root = DefaultRootWindow(peer);
+  const Window check = XCreateSimpleWindow(peer, root, 0, 0, 1, 1, 0, 0, 0);
+  const Atom checkAtom = XInternAtom(peer, "_NET_SUPPORTING_WM_CHECK", False);
+  for (Window w : {check, root})
+    XChangeProperty(peer, w, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&check),
+                    1);
   SetWorkArea(peer, 660);  // a panel of 40 pixels along the foot
   zgdi::SetRasterEnabled(true);
   HWND frame = CreateWindowExA(0, "Static", "Zelt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, HWND(),
@@ -399,6 +394,19 @@ TEST(UiDisplay, UnderAWindowManagerTheWindowsSayWhatTheyAreAndTakeItsStateAndWor
   Window owner = 0;
   EXPECT_TRUE(XGetTransientForHint(peer, xbox, &owner));
   EXPECT_EQ(xframe, owner);
+  // The frame and the box are one group, whose leader leads itself.
+  std::vector<Window> groups;
+  for (Window w : {xframe, xbox}) {
+    XWMHints* wm = XGetWMHints(peer, w);
+    ASSERT_TRUE(wm);
+    EXPECT_TRUE(wm->flags & WindowGroupHint);
+    groups.push_back(wm->window_group);
+    XFree(wm);
+    EXPECT_EQ(std::vector<unsigned long>{groups.back()}, Property32(peer, w, "WM_CLIENT_LEADER", XA_WINDOW));
+  }
+  EXPECT_NE(0u, groups[0]);
+  EXPECT_EQ(groups[0], groups[1]);
+  EXPECT_EQ(std::vector<unsigned long>{groups[0]}, Property32(peer, groups[0], "WM_CLIENT_LEADER", XA_WINDOW));
   XSizeHints hints{};
   long supplied = 0;
   ASSERT_TRUE(XGetWMNormalHints(peer, xbox, &hints, &supplied));
@@ -438,100 +446,6 @@ TEST(UiDisplay, UnderAWindowManagerTheWindowsSayWhatTheyAreAndTakeItsStateAndWor
   XCloseDisplay(peer);
   zui::StopDisplay();
   DestroyWindow(menu);
-  DestroyWindow(box);
-  DestroyWindow(frame);
-  zgdi::SetRasterEnabled(false);
-}
-
-// A window manager played by the test's connection (it redirects the
-// root's children: it maps what is mapped, places what is configured, and
-// grants the focus requests it gets).  The program's windows lead to one
-// group, and a window the program makes active is asked of the manager,
-// while the manager's own choice of focus is not asked back.
-TEST(UiDisplay, UnderAWindowManagerTheWindowsAreOneGroupAndTheActiveOneIsAskedFocus) {
-  zt::Xvfb server(1024, 700);
-  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
-  Display* peer = XOpenDisplay(server.name().c_str());
-  ASSERT_NE(peer, nullptr);
-  MarkAManager(peer);
-  XSelectInput(peer, DefaultRootWindow(peer), SubstructureRedirectMask | SubstructureNotifyMask);
-  XSync(peer, False);
-  const Atom activeAtom = XInternAtom(peer, "_NET_ACTIVE_WINDOW", False);
-  std::vector<Window> asked;  // the windows whose focus was asked, by an application
-  auto manage = [&] {
-    while (XPending(peer)) {
-      XEvent e;
-      XNextEvent(peer, &e);
-      if (e.type == MapRequest) {
-        XMapWindow(peer, e.xmaprequest.window);
-      } else if (e.type == ConfigureRequest) {
-        XWindowChanges c{};
-        c.x = e.xconfigurerequest.x;
-        c.y = e.xconfigurerequest.y;
-        c.width = e.xconfigurerequest.width;
-        c.height = e.xconfigurerequest.height;
-        XConfigureWindow(peer, e.xconfigurerequest.window,
-                         static_cast<unsigned>(e.xconfigurerequest.value_mask) & (CWX | CWY | CWWidth | CWHeight), &c);
-      } else if (e.type == ClientMessage && e.xclient.message_type == activeAtom) {
-        EXPECT_EQ(1, e.xclient.data.l[0]) << "asked as an application";
-        asked.push_back(e.xclient.window);
-        XSetInputFocus(peer, e.xclient.window, RevertToParent, CurrentTime);
-      }
-    }
-    XSync(peer, False);
-  };
-  auto mapped = [&](Window w) {
-    XWindowAttributes a{};
-    return w && XGetWindowAttributes(peer, w, &a) && a.map_state == IsViewable;
-  };
-  zgdi::SetRasterEnabled(true);
-  HWND frame = CreateWindowExA(0, "Static", "Zelt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, HWND(),
-                               HMENU(), HINSTANCE(), nullptr);
-  HWND box = CreateWindowExA(0, "Static", "Box", WS_POPUP | WS_CAPTION | WS_VISIBLE, 150, 150, 200, 100, frame, HMENU(),
-                             HINSTANCE(), nullptr);
-  SetActiveWindow(box);
-  // The dialog the program has active is asked for.
-  std::string error;
-  ASSERT_TRUE(zui::StartDisplay(GetCurrentThreadId(), server.name().c_str(), &error)) << error;
-  ASSERT_TRUE(PumpUntil([&] {
-    manage();
-    return mapped(zui::DisplayWindowOf(frame)) && mapped(zui::DisplayWindowOf(box)) && !asked.empty() &&
-           asked.back() == zui::DisplayWindowOf(box);
-  }));
-  const Window xframe = zui::DisplayWindowOf(frame);
-  const Window xbox = zui::DisplayWindowOf(box);
-  std::vector<Window> groups;
-  for (Window w : {xframe, xbox}) {
-    XWMHints* hints = XGetWMHints(peer, w);
-    ASSERT_TRUE(hints);
-    EXPECT_TRUE(hints->flags & WindowGroupHint);
-    groups.push_back(hints->window_group);
-    XFree(hints);
-    EXPECT_EQ(std::vector<unsigned long>{groups.back()}, Property32(peer, w, "WM_CLIENT_LEADER", XA_WINDOW));
-  }
-  EXPECT_EQ(groups[0], groups[1]) << "one group";
-  EXPECT_EQ(std::vector<unsigned long>{groups[0]}, Property32(peer, groups[0], "WM_CLIENT_LEADER", XA_WINDOW))
-      << "the leader leads itself";
-
-  // The manager focuses the frame (a click on it): the frame is active, and
-  // the box is not asked for again; the program's next activation is.
-  XSetInputFocus(peer, xframe, RevertToParent, CurrentTime);
-  XSync(peer, False);
-  ASSERT_TRUE(PumpUntil([&] {
-    manage();
-    return GetActiveWindow() == frame;
-  }));
-  const std::size_t before = asked.size();
-  SetActiveWindow(box);
-  ASSERT_TRUE(PumpUntil([&] {
-    manage();
-    return asked.size() > before;
-  }));
-  EXPECT_EQ(std::vector<Window>{xbox},
-            std::vector<Window>(asked.begin() + static_cast<std::ptrdiff_t>(before), asked.end()));
-
-  XCloseDisplay(peer);
-  zui::StopDisplay();
   DestroyWindow(box);
   DestroyWindow(frame);
   zgdi::SetRasterEnabled(false);
