@@ -538,9 +538,42 @@ bool GuiTest::managed() const {
          !Property32(x, DefaultRootWindow(x), XInternAtom(x, "_NET_WORKAREA", False), XA_CARDINAL).empty();
 }
 
+namespace {
+
+// xfwm4's own key set, as the installed defaults give it, without
+// Ctrl+F1..F12, made the user's (its settings' custom set) in configHome.
+void WriteXfwmKeysWithoutWorkspaces(const std::string& configHome) {
+  std::ifstream defaults("/etc/xdg/xfce4/xfconf/xfce-perchannel-xml/xfce4-keyboard-shortcuts.xml");
+  std::string line, keys;
+  bool xfwm = false, set = false;
+  while (std::getline(defaults, line)) {
+    if (line.find("<property name=\"xfwm4\"") != std::string::npos) {
+      xfwm = true;
+    } else if (xfwm && !set && line.find("<property name=\"default\"") != std::string::npos) {
+      set = true;
+    } else if (set && line == "    </property>") {
+      break;
+    } else if (set && !(line.find("\"&lt;Primary&gt;F") != std::string::npos &&
+                        line.find("workspace_") != std::string::npos)) {
+      keys += line + "\n";
+    }
+  }
+  if (keys.empty()) return;
+  WriteBytes(configHome + "/xfce4/xfconf/xfce-perchannel-xml/xfce4-keyboard-shortcuts.xml",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<channel name=\"xfce4-keyboard-shortcuts\" version=\"1.0\">\n"
+             "  <property name=\"xfwm4\" type=\"empty\">\n"
+             "    <property name=\"custom\" type=\"empty\">\n"
+             "      <property name=\"override\" type=\"bool\" value=\"true\"/>\n" +
+                 keys + "    </property>\n  </property>\n</channel>\n");
+}
+
+}  // namespace
+
 void GuiTest::startWindowManager() {
   const bool xfwm = manager == "xfwm4";
   const std::string log = impl_->artifacts + "/" + manager + ".log";
+  if (xfwm && !managerDefaultKeys) WriteXfwmKeysWithoutWorkspaces(impl_->root + "/home/.config");
   std::vector<std::string> env = {"PATH=/usr/bin:/bin",
                                   "HOME=" + impl_->root + "/home",
                                   "XDG_CONFIG_HOME=" + impl_->root + "/home/.config",

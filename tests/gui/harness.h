@@ -229,6 +229,10 @@ class GuiTest : public ::testing::Test {
   // Which manager that is: "openbox", or "xfwm4" (Xfce's, in a D-Bus
   // session of its own as dbus-run-session gives it, without compositing).
   std::string manager = "openbox";
+  // Whether xfwm4 keeps its default keys; otherwise it has them as a person
+  // running the IDE under it sets them: without Ctrl+F1..F12 (workspaces),
+  // which are the IDE's.
+  bool managerDefaultKeys = false;
   // Sets both from a desktop's name (DesktopNames): empty for a bare one.
   void onDesktop(const std::string& name) {
     windowManager = !name.empty();
