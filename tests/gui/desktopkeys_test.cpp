@@ -24,7 +24,10 @@ constexpr long long kCategories = 13302, kCommands = 13303, kNewKey = 13305, kAs
 
 class GuiDesktopKeys : public gui::NewProjectTest {
  protected:
-  GuiDesktopKeys() { onDesktop("xfwm4"); }
+  GuiDesktopKeys() {
+    onDesktop("xfwm4");
+    managerDefaultKeys = true;
+  }
   std::string Readme() const {
     std::ifstream in(std::filesystem::path(ZELT_SOURCE_DIR) / "README.md");
     std::ostringstream text;

@@ -538,9 +538,42 @@ bool GuiTest::managed() const {
          !Property32(x, DefaultRootWindow(x), XInternAtom(x, "_NET_WORKAREA", False), XA_CARDINAL).empty();
 }
 
+namespace {
+
+// xfwm4's own key set, as the installed defaults give it, without
+// Ctrl+F1..F12, made the user's (its settings' custom set) in configHome.
+void WriteXfwmKeysWithoutWorkspaces(const std::string& configHome) {
+  std::ifstream defaults("/etc/xdg/xfce4/xfconf/xfce-perchannel-xml/xfce4-keyboard-shortcuts.xml");
+  std::string line, keys;
+  bool xfwm = false, set = false;
+  while (std::getline(defaults, line)) {
+    if (line.find("<property name=\"xfwm4\"") != std::string::npos) {
+      xfwm = true;
+    } else if (xfwm && !set && line.find("<property name=\"default\"") != std::string::npos) {
+      set = true;
+    } else if (set && line == "    </property>") {
+      break;
+    } else if (set && !(line.find("\"&lt;Primary&gt;F") != std::string::npos &&
+                        line.find("workspace_") != std::string::npos)) {
+      keys += line + "\n";
+    }
+  }
+  if (keys.empty()) return;
+  WriteBytes(configHome + "/xfce4/xfconf/xfce-perchannel-xml/xfce4-keyboard-shortcuts.xml",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<channel name=\"xfce4-keyboard-shortcuts\" version=\"1.0\">\n"
+             "  <property name=\"xfwm4\" type=\"empty\">\n"
+             "    <property name=\"custom\" type=\"empty\">\n"
+             "      <property name=\"override\" type=\"bool\" value=\"true\"/>\n" +
+                 keys + "    </property>\n  </property>\n</channel>\n");
+}
+
+}  // namespace
+
 void GuiTest::startWindowManager() {
   const bool xfwm = manager == "xfwm4";
   const std::string log = impl_->artifacts + "/" + manager + ".log";
+  if (xfwm && !managerDefaultKeys) WriteXfwmKeysWithoutWorkspaces(impl_->root + "/home/.config");
   std::vector<std::string> env = {"PATH=/usr/bin:/bin",
                                   "HOME=" + impl_->root + "/home",
                                   "XDG_CONFIG_HOME=" + impl_->root + "/home/.config",
@@ -1107,13 +1140,16 @@ void GuiTest::beforePointer(const std::string& what) {
 }
 
 // Keys go to the focus of the active window; while a window is being
-// activated or closed (a dialog shown, ended) they wait for it.
-void GuiTest::beforeKeys(const std::string& what) {
+// activated or closed (a dialog shown, ended) they wait for it, and under a
+// window manager until the manager has given that window the X focus too
+// (keys typed before would reach no window of the program); keys for the
+// manager itself need not.
+void GuiTest::beforeKeys(const std::string& what, bool forTheProgram) {
   if (running()) {
     waitUntil(
-        [](const Tree& t) {
+        [&](const Tree& t) {
           const Window* active = t.active();
-          if (!active) return false;
+          if (!active || (forTheProgram && !xFocusOn(*active))) return false;
           for (const Window& w : t.windows) {
             if (!w.focused) continue;
             // The focus's top-level window is the active one or a window it owns.
@@ -1129,6 +1165,23 @@ void GuiTest::beforeKeys(const std::string& what) {
     settle();
   }
   impl_->log(what);
+}
+
+bool GuiTest::xFocusOn(const Window& top) {
+  if (!impl_->x || impl_->manager <= 0) return true;
+  zt::IgnoredXErrors quiet(impl_->x);
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(impl_->x, &focus, &revert);
+  if (focus == None || focus == PointerRoot) return false;
+  const auto handle = Property32(impl_->x, focus, impl_->hwndAtom, XA_CARDINAL);
+  if (handle.empty()) return false;
+  if (static_cast<std::uint32_t>(handle[0]) == top.hwnd) return true;
+  // A window the manager does not manage (no caption) takes no X focus: a
+  // window of the program holds it for it.
+  const ::Window xwin = XWindowOfHandle(impl_->x, impl_->hwndAtom, DefaultRootWindow(impl_->x), top.hwnd);
+  XWindowAttributes a{};
+  return xwin && XGetWindowAttributes(impl_->x, xwin, &a) && a.override_redirect;
 }
 
 bool GuiTest::onScreen(const Tree& t, std::uint32_t hwnd) {
@@ -1603,7 +1656,7 @@ void GuiTest::managerPanel(int height) {
 void GuiTest::managerSwitch() {
   Display* x = impl_->x;
   const KeyCode alt = XKeysymToKeycode(x, XK_Alt_L), tab = XKeysymToKeycode(x, XK_Tab);
-  beforeKeys("alt+Tab to the window manager");
+  beforeKeys("alt+Tab to the window manager", false);
   XTestFakeKeyEvent(x, alt, True, CurrentTime);
   XTestFakeKeyEvent(x, tab, True, CurrentTime);
   XTestFakeKeyEvent(x, tab, False, CurrentTime);

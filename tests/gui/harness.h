@@ -229,6 +229,10 @@ class GuiTest : public ::testing::Test {
   // Which manager that is: "openbox", or "xfwm4" (Xfce's, in a D-Bus
   // session of its own as dbus-run-session gives it, without compositing).
   std::string manager = "openbox";
+  // Whether xfwm4 keeps its default keys; otherwise it has them as a person
+  // running the IDE under it sets them: without Ctrl+F1..F12 (workspaces),
+  // which are the IDE's.
+  bool managerDefaultKeys = false;
   // Sets both from a desktop's name (DesktopNames): empty for a bare one.
   void onDesktop(const std::string& name) {
     windowManager = !name.empty();
@@ -283,7 +287,8 @@ class GuiTest : public ::testing::Test {
   void click(const Item& i);
   // Every input first waits until the display shows every change (the X
   // windows are where the program's windows are); keys also wait until
-  // the program has an active window that holds the focus.  Each input
+  // the program has an active window that holds the focus (under a window
+  // manager, the X focus too).  Each input
   // is logged in input.txt of the artifacts.
   // A chord like "ctrl+z", "alt+f", "shift+tab", "F10", "Return", "Escape".
   void key(const std::string& chord);
@@ -400,11 +405,14 @@ class GuiTest : public ::testing::Test {
   std::string picture(const std::string& step);
   // Waits until input of that kind can reach the program; logs it.
   void beforePointer(const std::string& what);
-  void beforeKeys(const std::string& what);
+  void beforeKeys(const std::string& what, bool forTheProgram = true);
   // Whether the top-level window of that window is on the screen where the
   // program has it: under a window manager a new one shows only once the
   // manager has mapped it, and one it moved only once the program knows.
   bool onScreen(const Tree& t, std::uint32_t hwnd);
+  // Whether the X focus is where keys reach the program's top-level window:
+  // without a window manager, always.
+  bool xFocusOn(const Window& top);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -90,7 +90,12 @@ struct DisplayState {
   Atom netSkipTaskbar = 0, netSkipPager = 0;
   Atom netWmType = 0, netTypeNormal = 0, netTypeDialog = 0, netTypeUtility = 0;
   Atom netWmPid = 0, netWmIcon = 0, netWorkArea = 0, netWmCheck = 0, netActive = 0, motifHints = 0;
-  bool managed = false;                  // a window manager runs on the screen
+  Atom clientLeader = 0;
+  bool managed = false;  // a window manager runs on the screen
+  // The unmapped window that leads the program's windows as one group: a
+  // manager gives the focus to a new window of the group that has it (a
+  // dialog shown as a box of the program goes).
+  Window leader = 0;
   std::map<std::uint32_t, Shown> shown;  // by HWND; display thread only
   std::mutex mutex;                      // guards xwinOf
   std::map<std::uint32_t, unsigned long> xwinOf;
@@ -320,10 +325,13 @@ void SetSizeHints(DisplayState& s, const Shown& w, DWORD style) {
 void SetManagerHints(DisplayState& s, const Shown& w, const Frame& f) {
   SetSizeHints(s, w, f.style);
   XWMHints wm{};
-  wm.flags = InputHint | StateHint;
+  wm.flags = InputHint | StateHint | WindowGroupHint;
   wm.input = True;
   wm.initial_state = f.state == kMinimized ? IconicState : NormalState;
+  wm.window_group = s.leader;
   XSetWMHints(s.dpy, w.xwin, &wm);
+  XChangeProperty(s.dpy, w.xwin, s.clientLeader, XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&s.leader), 1);
   std::vector<Atom> states;
   if (f.state == kMaximized) states = {s.netMaxVert, s.netMaxHorz};
   if (w.above) states.push_back(s.netAbove);
@@ -1302,6 +1310,7 @@ bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
   s->netWmCheck = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
   s->netActive = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
   s->motifHints = XInternAtom(dpy, "_MOTIF_WM_HINTS", False);
+  s->clientLeader = XInternAtom(dpy, "WM_CLIENT_LEADER", False);
   // The root's properties say when the work area or the manager changes.
   XSelectInput(dpy, DefaultRootWindow(dpy), PropertyChangeMask);
   s->managed = ManagerRuns(*s);
@@ -1321,6 +1330,9 @@ bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
     s->xkbEvent = -1;
   }
   s->selWin = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  s->leader = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  XChangeProperty(dpy, s->leader, s->clientLeader, XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&s->leader), 1);
   XFlush(dpy);
   s->reader = XOpenDisplay(displayName);
   if (s->reader) {
@@ -1365,6 +1377,7 @@ void StopDisplay() {
     FreePicture(*s, w);
   }
   XDestroyWindow(s->dpy, s->selWin);
+  XDestroyWindow(s->dpy, s->leader);
   XCloseDisplay(s->dpy);
   {
     std::lock_guard<std::mutex> lk(s->readMutex);

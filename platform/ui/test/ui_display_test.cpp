@@ -394,6 +394,19 @@ TEST(UiDisplay, UnderAWindowManagerTheWindowsSayWhatTheyAreAndTakeItsStateAndWor
   Window owner = 0;
   EXPECT_TRUE(XGetTransientForHint(peer, xbox, &owner));
   EXPECT_EQ(xframe, owner);
+  // The frame and the box are one group, whose leader leads itself.
+  std::vector<Window> groups;
+  for (Window w : {xframe, xbox}) {
+    XWMHints* wm = XGetWMHints(peer, w);
+    ASSERT_TRUE(wm);
+    EXPECT_TRUE(wm->flags & WindowGroupHint);
+    groups.push_back(wm->window_group);
+    XFree(wm);
+    EXPECT_EQ(std::vector<unsigned long>{groups.back()}, Property32(peer, w, "WM_CLIENT_LEADER", XA_WINDOW));
+  }
+  EXPECT_NE(0u, groups[0]);
+  EXPECT_EQ(groups[0], groups[1]);
+  EXPECT_EQ(std::vector<unsigned long>{groups[0]}, Property32(peer, groups[0], "WM_CLIENT_LEADER", XA_WINDOW));
   XSizeHints hints{};
   long supplied = 0;
   ASSERT_TRUE(XGetWMNormalHints(peer, xbox, &hints, &supplied));
