@@ -39,24 +39,15 @@ class GuiDependencyView : public gui::NewProjectTest {
     ASSERT_TRUE(tab) << name << "\n" << tree().describe();
     click(*tab);
   }
+  void SwitchOnTheDependencyView() {
+    ClickBuildOption("View", "Show the &dependency view", "dependency view switched on");
+  }
 };
 
 TEST_F(GuiDependencyView, TheProjectMadeActiveInTheFileViewIsBoldInTheDependencyView) {
   ASSERT_NO_FATAL_FAILURE(NewProject());
   ASSERT_NO_FATAL_FAILURE(ASecondProjectAndItsDependency());
-  ASSERT_TRUE(menu("Build>Build Options..."));
-  const auto sheet = dialog("Build Options");
-  ASSERT_TRUE(sheet) << tree().describe() << output();
-  ASSERT_NO_FATAL_FAILURE(ShowTab("View"));
-  const auto box = waitWindow(Match().withText("Show the &dependency view").ofClass("Button").inside(*sheet));
-  ASSERT_TRUE(box) << tree().describe();
-  click(*box);
-  settle();
-  shot("dependency view switched on");
-  const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*sheet));
-  ASSERT_TRUE(ok) << tree().describe();
-  click(*ok);
-  ASSERT_TRUE(waitGone(Match().withText("Build Options").ofClass("#32770").topLevel()));
+  ASSERT_NO_FATAL_FAILURE(SwitchOnTheDependencyView());
 
   ASSERT_NO_FATAL_FAILURE(ShowTab("DependencyView"));
   std::optional<Item> hello, lib;
@@ -103,6 +94,46 @@ TEST_F(GuiDependencyView, TheProjectMadeActiveInTheFileViewIsBoldInTheDependency
   ASSERT_TRUE(before);
   EXPECT_FALSE(before->state & kBold) << "the former active project no longer bold";
   shot("the new active project in bold");
+}
+
+// The workspace window's tabs: the debugger's, the file view's and the
+// dependency view's, in the order of their places, each whole inside the
+// window and each reachable by a click.
+TEST_F(GuiDependencyView, EveryWorkspaceTabStaysInTheRowWithTheDependencyView) {
+  ASSERT_NO_FATAL_FAILURE(NewProject());
+  ASSERT_NO_FATAL_FAILURE(ASecondProjectAndItsDependency());
+  ASSERT_TRUE(waitItem("tab", "Debugger")) << tree().describe();
+  ASSERT_NO_FATAL_FAILURE(SwitchOnTheDependencyView());
+  ASSERT_TRUE(waitItem("tab", "DependencyView")) << tree().describe();
+  settle();
+  shot("the workspace tabs with the dependency view");
+
+  const std::vector<std::string> expected = {"Debugger", "Files", "DependencyView"};
+  const Tree t = tree();
+  const gui::Window* tabs = t.find(Match().withId(4399));
+  ASSERT_TRUE(tabs) << t.describe();
+  std::vector<std::string> shown;
+  for (const Item* i : t.itemsOf(tabs->hwnd))
+    if (i->kind == "tab") {
+      shown.push_back(i->text);
+      EXPECT_TRUE(i->rect.inside(tabs->rect)) << i->text << " reaches outside the workspace window";
+      // A label a person can read: room for its text at 5 pixels a letter.
+      EXPECT_GE(i->rect.width(), static_cast<int>(i->text.size()) * 5) << i->text;
+    }
+  EXPECT_EQ(shown, expected) << t.describe();
+
+  for (const char* name : {"Debugger", "Files", "DependencyView", "Debugger"}) {
+    ASSERT_NO_FATAL_FAILURE(ShowTab(name));
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& now) {
+          for (const Item& i : now.items)
+            if (i.kind == "tab" && i.text == name) return i.hot;
+          return false;
+        },
+        std::string(name) + " the active tab"))
+        << tree().describe();
+  }
+  shot("the debugger tab shown again");
 }
 
 }  // namespace

@@ -55,6 +55,27 @@ class NewProjectTest : public GuiTest {
   std::optional<Window> dialog(const std::string& caption) {
     return waitWindow(Match().withText(caption).ofClass("#32770").topLevel());
   }
+  // Build > Build Options..., on the page (empty: the first one) a click
+  // on the box, a screenshot, OK.
+  void ClickBuildOption(const std::string& page, const std::string& box, const std::string& step) {
+    ASSERT_TRUE(menu("Build>Build Options..."));
+    const auto sheet = dialog("Build Options");
+    ASSERT_TRUE(sheet) << tree().describe() << output();
+    if (!page.empty()) {
+      const auto tab = waitItem("tab", page);
+      ASSERT_TRUE(tab) << page << "\n" << tree().describe();
+      click(*tab);
+    }
+    const auto button = waitWindow(Match().withText(box).ofClass("Button").inside(*sheet));
+    ASSERT_TRUE(button) << tree().describe();
+    click(*button);
+    settle();
+    shot(step);
+    const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*sheet));
+    ASSERT_TRUE(ok) << tree().describe();
+    click(*ok);
+    ASSERT_TRUE(waitGone(Match().withText("Build Options").ofClass("#32770").topLevel()));
+  }
   // The rows of the finish page's list of the files to be made.
   static std::vector<std::string> wizardList(const Tree& t, const Window& wizard) {
     std::vector<std::string> rows;

@@ -61,6 +61,16 @@ int SEC2DTabWndExtend::FindLabel(const std::string& label) const {
   return -1;
 }
 
+void SEC2DTabWndExtend::RecalcLayout() {
+  if (GetSafeHwnd()) {
+    CRect client;
+    GetClientRect(&client);
+    // Lays out again through here with the width in place.
+    if (GetTabAreaWidth() != client.Width()) return SetTabAreaWidth(client.Width());
+  }
+  SEC2DTabWnd::RecalcLayout();
+}
+
 void SEC2DTabWndExtend::ActivateNextTab() {
   const int count = GetTabCount();
   if (count == 0) return;

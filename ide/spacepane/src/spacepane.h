@@ -69,8 +69,12 @@ class SlotTable {
 };
 
 // The tab window: the toolkit's tab window with an icon number per tab.
+// Its labels take the whole width and share it when they do not fit, so
+// that every tab stays in the row.
 class SEC2DTabWndExtend : public SEC2DTabWnd {
  public:
+  SEC2DTabWndExtend() { SetFitLabels(TRUE); }
+  void RecalcLayout() override;
   void SetTabIcon(CWnd* pane, LONG icon) { icons_[pane] = icon; }
   LONG GetTabIcon(CWnd* pane) const;
   int FindLabel(const std::string& label) const;

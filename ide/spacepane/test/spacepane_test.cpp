@@ -104,6 +104,35 @@ TEST_F(SpacePaneTest, TabsFollowThePositionsWhateverTheOrderOfAdding) {
   EXPECT_EQ(Active(), "Debug");
 }
 
+// The debugger's, the file view's and the dependency view's tabs in a
+// window as narrow as the docked bar: all three stay in the row in the
+// order of their positions, across the whole width, each under a click.
+TEST_F(SpacePaneTest, EveryTabStaysInTheRowOfANarrowWindow) {
+  spacepane::SEC2DTabWndExtend* tabs = bar_->Tabs();
+  tabs->MoveWindow(0, 0, 230, 400);
+  ASSERT_EQ(Add(3, NewClient(), "Files"), S_OK);
+  ASSERT_EQ(Add(2, NewClient(), "Debugger"), S_OK);
+  ASSERT_EQ(Add(5, NewClient(), "DependencyView"), S_OK);
+  EXPECT_EQ(Labels(), (std::vector<std::string>{"Debugger", "Files", "DependencyView"}));
+  EXPECT_EQ(Active(), "DependencyView");
+  EXPECT_EQ(tabs->GetFirstVisibleTab(), 0);
+  CRect client;
+  tabs->GetClientRect(&client);
+  EXPECT_EQ(tabs->GetTabAreaWidth(), client.Width());
+  int left = 0;
+  for (int i = 0; i < tabs->GetTabCount(); ++i) {
+    const CRect r = tabs->GetTabRect(i);
+    ASSERT_FALSE(r.IsRectEmpty()) << i;
+    EXPECT_EQ(r.left, left) << i;
+    EXPECT_EQ(tabs->TabHitTest(r.CenterPoint()), i);
+    left = r.right;
+  }
+  EXPECT_EQ(left, client.Width());
+  // A wider window gives the labels their room back.
+  tabs->MoveWindow(0, 0, 600, 400);
+  for (int i = 0; i < tabs->GetTabCount(); ++i) EXPECT_EQ(tabs->GetTabRect(i).Width(), tabs->LabelWidth(i)) << i;
+}
+
 TEST_F(SpacePaneTest, ATakenPositionPutsTheNewWindowFirst) {
   ASSERT_EQ(Add(2, NewClient(), "First"), S_OK);
   ASSERT_EQ(Add(2, NewClient(), "Second"), S_OK);

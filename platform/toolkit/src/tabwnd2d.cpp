@@ -200,7 +200,7 @@ void SEC2DTabWnd::OnLButtonDown(UINT nFlags, CPoint point) {
   CWnd::OnLButtonDown(nFlags, point);
 }
 
-int SEC2DTabWnd::LabelWidth(int nIndex) const {
+int SEC2DTabWnd::TextWidth(int nIndex) const {
   if (nIndex < 0 || nIndex >= GetTabCount()) return 0;
   const std::string& label = m_tabs[static_cast<size_t>(nIndex)].label;
   HDC dc = ::CreateCompatibleDC(HDC());
@@ -211,17 +211,54 @@ int SEC2DTabWnd::LabelWidth(int nIndex) const {
   ::SelectObject(dc, old);
   if (font) ::DeleteObject(font);
   ::DeleteDC(dc);
-  return std::max(kLabelWidth, static_cast<int>(size.cx) + 2 * kLabelMargin);
+  return static_cast<int>(size.cx);
+}
+
+int SEC2DTabWnd::LabelWidth(int nIndex) const {
+  if (nIndex < 0 || nIndex >= GetTabCount()) return 0;
+  return std::max(kLabelWidth, TextWidth(nIndex) + 2 * kLabelMargin);
+}
+
+std::vector<int> SEC2DTabWnd::RowWidths() const {
+  std::vector<int> widths, least;
+  int total = 0, leastTotal = 0;
+  for (int i = m_nFirstVisible; i < GetTabCount(); ++i) {
+    const int text = TextWidth(i);
+    widths.push_back(std::max(kLabelWidth, text + 2 * kLabelMargin));
+    // The least a label takes with its text whole: half its margins.
+    least.push_back(text + kLabelMargin);
+    total += widths.back();
+    leastTotal += least.back();
+  }
+  if (!m_bFitLabels || total <= m_nTabAreaWidth) return widths;
+  const int room = m_nTabAreaWidth;
+  std::vector<int> fitted(widths.size());
+  int used = 0;
+  for (size_t k = 0; k < widths.size(); ++k) {
+    if (leastTotal <= room) {
+      // Each gives up a share of what it has above its least.
+      const int spare = total - leastTotal;
+      const int give = spare > 0 ? (widths[k] - least[k]) * (total - room) / spare : 0;
+      fitted[k] = widths[k] - give;
+    } else {
+      fitted[k] = leastTotal > 0 ? least[k] * room / leastTotal : 0;
+    }
+    used += fitted[k];
+  }
+  // What the rounding left over goes to the last label.
+  if (!fitted.empty()) fitted.back() += room - used;
+  return fitted;
 }
 
 CRect SEC2DTabWnd::GetTabRect(int nIndex) const {
   if (nIndex < m_nFirstVisible || nIndex >= GetTabCount()) return CRect(0, 0, 0, 0);
   CRect client;
   if (GetSafeHwnd()) GetClientRect(&client);
+  const std::vector<int> widths = RowWidths();
   int left = 0;
-  for (int i = m_nFirstVisible; i < nIndex; ++i) left += LabelWidth(i);
+  for (int i = m_nFirstVisible; i < nIndex; ++i) left += widths[static_cast<size_t>(i - m_nFirstVisible)];
   if (left >= m_nTabAreaWidth) return CRect(0, 0, 0, 0);
-  const int right = std::min(left + LabelWidth(nIndex), m_nTabAreaWidth);
+  const int right = std::min(left + widths[static_cast<size_t>(nIndex - m_nFirstVisible)], m_nTabAreaWidth);
   return CRect(left, client.bottom - kTabRowHeight, right, client.bottom);
 }
 
@@ -234,6 +271,11 @@ int SEC2DTabWnd::TabHitTest(CPoint point) const {
 
 void SEC2DTabWnd::ScrollToTab(int nIndex) {
   if (nIndex < 0 || nIndex >= GetTabCount()) return;
+  if (m_bFitLabels) {
+    m_nFirstVisible = 0;
+    InvalidateTabRow();
+    return;
+  }
   if (nIndex < m_nFirstVisible) m_nFirstVisible = nIndex;
   // Labels leave the row at the left until the tab's label fits whole.
   auto fits = [&] {
@@ -260,6 +302,12 @@ BOOL SEC2DTabWnd::GetTabFont(int nWhich, LOGFONTA& lf) const {
   if (nWhich < 0 || nWhich > 2 || !m_hasFont[nWhich]) return FALSE;
   lf = m_fonts[nWhich];
   return TRUE;
+}
+
+void SEC2DTabWnd::SetFitLabels(BOOL bFit) {
+  m_bFitLabels = bFit;
+  if (bFit) m_nFirstVisible = 0;
+  InvalidateTabRow();
 }
 
 void SEC2DTabWnd::SetTabAreaWidth(int nWidth) {

@@ -167,6 +167,45 @@ TEST_F(TabWnd2D, ScrollToTabBringsALabelIntoTheRow) {
   EXPECT_EQ(tabs.GetFirstVisibleTab(), 0);
 }
 
+// Fitted labels share a label area too narrow for them: every one stays
+// in the row, side by side, the row filled; each keeps its text whole
+// while the area has room for that.
+TEST_F(TabWnd2D, FittedLabelsShareANarrowAreaAndStayInTheRow) {
+  const char* labels[] = {"Debugger", "Files", "DependencyView"};
+  for (UINT i = 0; i < 3; ++i) tabs.AddTab(NewPane(i + 1), labels[i]);
+  int natural = 0;
+  for (int i = 0; i < 3; ++i) natural += tabs.LabelWidth(i);
+  tabs.SetFitLabels(TRUE);
+  struct Case {
+    int area;
+    bool textsWhole;
+  };
+  for (const Case& c : {Case{natural + 40, true}, Case{natural, true}, Case{natural - 40, true}, Case{60, false}}) {
+    SCOPED_TRACE(c.area);
+    tabs.SetTabAreaWidth(c.area);
+    tabs.ActivateTab(2);
+    EXPECT_EQ(tabs.GetFirstVisibleTab(), 0);
+    int left = 0;
+    for (int i = 0; i < 3; ++i) {
+      const CRect r = tabs.GetTabRect(i);
+      ASSERT_FALSE(r.IsRectEmpty()) << labels[i];
+      EXPECT_EQ(r.left, left) << labels[i];
+      EXPECT_LE(r.Width(), tabs.LabelWidth(i)) << labels[i];
+      if (c.textsWhole) {
+        EXPECT_GE(r.Width(), tabs.TextWidth(i) + SEC2DTabWnd::kLabelMargin) << labels[i];
+      }
+      EXPECT_EQ(tabs.TabHitTest(r.CenterPoint()), i) << labels[i];
+      left = r.right;
+    }
+    EXPECT_EQ(left, std::min(c.area, natural));
+  }
+  // Without fitting, the same narrow area scrolls the first labels away.
+  tabs.SetFitLabels(FALSE);
+  tabs.SetTabAreaWidth(natural - 40);
+  tabs.ActivateTab(2);
+  EXPECT_GT(tabs.GetFirstVisibleTab(), 0);
+}
+
 TEST_F(TabWnd2D, LabelFontsAreCopied) {
   LOGFONTA lf{};
   EXPECT_FALSE(tabs.GetTabFont(2, lf));

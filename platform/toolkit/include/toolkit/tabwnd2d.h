@@ -85,6 +85,12 @@ class SEC2DTabWnd : public CWnd {
   static constexpr int kLabelWidth = 80;
   static constexpr int kLabelMargin = 8;
   int LabelWidth(int nIndex) const;
+  // The width of a label's text in the normal label font.
+  int TextWidth(int nIndex) const;
+  // Labels wider together than the label area share it instead of leaving
+  // the row: each gives up its margin first, then the rest of its room in
+  // proportion (off by default).
+  void SetFitLabels(BOOL bFit);
   static constexpr int kScrollBarSize = 16;
 
  protected:
@@ -109,6 +115,9 @@ class SEC2DTabWnd : public CWnd {
     DWORD style = 0;
   };
   void ShowOnly(int nIndex);
+  // The widths the labels from the first visible one take in the row.
+  std::vector<int> RowWidths() const;
+  BOOL m_bFitLabels = FALSE;
   void InvalidateTabRow();
   DWORD m_dwTabStyle = 0;  // the TWS_TAB_* bits the window was made with
   std::vector<Tab> m_tabs;
