@@ -319,6 +319,26 @@ void EndEdit(HWND h, TreeState* s, bool cancel) {
   DestroyWindow(edit);
 }
 
+// Whether the label being edited is n or lies under it.
+bool EditedWithin(TreeState* s, const Node* n) {
+  for (const Node* e = Find(s, s->editing); e; e = e->parent)
+    if (e == n) return true;
+  return false;
+}
+
+// The open label editor stays over its row when rows come or go above it.
+void FollowEdit(HWND h, TreeState* s) {
+  if (!s->edit) return;
+  RECT row{};
+  *reinterpret_cast<HTREEITEM*>(&row) = s->editing;
+  if (!SendMessageA(h, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&row))) return;
+  RECT at{};
+  GetWindowRect(s->edit, &at);
+  POINT corner{at.left, at.top};
+  ScreenToClient(h, &corner);
+  if (corner.y != row.top) MoveWindow(s->edit, corner.x, row.top, at.right - at.left, at.bottom - at.top, TRUE);
+}
+
 // The label editor ends the edit on Return (kept) and Escape (cancelled),
 // and keeps the text when it loses the focus, as the tree's own editor does.
 std::mutex g_labelEditLock;
@@ -938,20 +958,27 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (n && s->firstVisible) UpdateScroll(h, s);
       // A row among the shown ones moves those below it: they are drawn again.
       if (n && (n->parent == &s->root || (n->parent->state & TVIS_EXPANDED))) InvalidateRect(h, nullptr, TRUE);
+      if (n) FollowEdit(h, s);
       return ItemResult(n);
     }
     case TVM_DELETEITEM: {
       HTREEITEM item = ItemArg(lParam);
-      EndEdit(h, s, true);
       if (!item || item == TVI_ROOT) {
+        EndEdit(h, s, true);
         while (!s->root.children.empty()) Delete(h, s, s->root.children.back());
         InvalidateRect(h, nullptr, TRUE);
         return TRUE;
       }
       Node* n = Find(s, item);
       if (!n) return FALSE;
+      // An edit of another row goes on.
+      if (EditedWithin(s, n)) EndEdit(h, s, true);
+      if (!(n = Find(s, item))) return FALSE;
       Delete(h, s, n);
-      if (Get<TreeState>(h) == s) InvalidateRect(h, nullptr, TRUE);  // the rows below move up
+      if (Get<TreeState>(h) == s) {
+        InvalidateRect(h, nullptr, TRUE);  // the rows below move up
+        FollowEdit(h, s);
+      }
       return TRUE;
     }
     case TVM_EXPAND: {
@@ -1217,7 +1244,8 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       if (wParam != kEditTimer) break;
       KillTimer(h, kEditTimer);
-      if (HTREEITEM item = std::exchange(s->editPending, HTREEITEM()); item && item == s->caret)
+      // An edit already open (typing started it) is not started again.
+      if (HTREEITEM item = std::exchange(s->editPending, HTREEITEM()); item && item == s->caret && !s->edit)
         SendMessageA(h, TVM_EDITLABELA, 0, static_cast<LPARAM>(item.v));
       return 0;
     case WM_SETFOCUS: {

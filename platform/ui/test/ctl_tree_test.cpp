@@ -879,6 +879,56 @@ TEST_F(CtlTree, ReturnKeepsTheEditedLabelAndEscapeCancelsIt) {
   parent.onNotify = nullptr;
 }
 
+// An open label edit lasts while other rows come and go, its editor moving
+// with its row; deleting its row or an ancestor cancels it, and a click's
+// pending edit does not start the open one again.
+TEST_F(CtlTree, AnOpenEditOutlastsOtherRowsAndFollowsItsRow) {
+  SetWindowLongA(tree, GWL_STYLE, GetWindowLongA(tree, GWL_STYLE) | TVS_EDITLABELS);
+  HTREEITEM a = insert("alpha");
+  HTREEITEM b = insert("beta");
+  HTREEITEM c = insert("gamma");
+  const auto editorTop = [&](HWND edit) {
+    RECT er{};
+    GetWindowRect(edit, &er);
+    MapWindowPoints(HWND(), tree, reinterpret_cast<POINT*>(&er), 2);
+    return er.top;
+  };
+  click(labelPoint(c));
+  click(labelPoint(c));  // arms the click's edit
+  const HWND edit(static_cast<std::uint32_t>(SendMessageA(tree, TVM_EDITLABELA, 0, static_cast<LPARAM>(c.v))));
+  ASSERT_TRUE(edit);
+  SetWindowTextA(edit, "typed");
+  SendMessageA(edit, EM_SETSEL, 2, 2);
+  const UINT_PTR timer = takeTimer();
+  ASSERT_NE(timer, 0u);
+  SendMessageA(tree, WM_TIMER, timer, 0);
+  HTREEITEM d = insert("delta", TVI_ROOT, TVI_FIRST);
+  SendMessageA(tree, TVM_DELETEITEM, 0, static_cast<LPARAM>(a.v));
+  SendMessageA(tree, TVM_DELETEITEM, 0, static_cast<LPARAM>(b.v));
+  insert("epsilon", TVI_ROOT, TVI_FIRST);
+  insert("zeta", TVI_ROOT, TVI_FIRST);
+  ASSERT_EQ(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0), static_cast<LRESULT>(edit.v));
+  EXPECT_EQ(Text(edit), "typed");
+  DWORD from = 0, to = 0;
+  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  EXPECT_EQ(2u, from);
+  EXPECT_EQ(2u, to);
+  EXPECT_EQ(rectOf(c, true).top, editorTop(edit)) << "over its row, now the fourth";
+  SendMessageA(tree, TVM_DELETEITEM, 0, static_cast<LPARAM>(d.v));
+  EXPECT_EQ(rectOf(c, true).top, editorTop(edit));
+
+  // The edited row or its parent deleted: the edit is cancelled.
+  HTREEITEM child = insert("child", c);
+  const HWND under(static_cast<std::uint32_t>(SendMessageA(tree, TVM_EDITLABELA, 0, static_cast<LPARAM>(child.v))));
+  ASSERT_TRUE(under);
+  parent.clear();
+  SendMessageA(tree, TVM_DELETEITEM, 0, static_cast<LPARAM>(c.v));
+  EXPECT_EQ(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0), 0);
+  EXPECT_FALSE(IsWindow(under));
+  const std::vector<int> codes = notifies();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), Code(TVN_ENDLABELEDITA)), codes.end());
+}
+
 // A fixture with twenty rows of which six fit.
 class CtlTreeScroll : public CtlTree {
  protected:

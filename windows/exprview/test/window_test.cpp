@@ -147,6 +147,60 @@ TEST_F(WatchWindowTest, TheNameEditorHoldsTheEnteredTextAndFillsTheNameCell) {
   EXPECT_EQ((std::vector<std::string>{"counter", ""}), Rows());
 }
 
+// A new expression being typed when the rows change (the refresh at a
+// stop re-creates an item that went out of scope, items come and go) keeps
+// its editor over the blank row, its text and its caret; an edit of a real
+// row ends.
+TEST_F(WatchWindowTest, RowChangesKeepTheBlankRowsOpenEdit) {
+  Type(page_.BlankRow(), "counter");
+  Type(page_.BlankRow(), "total");
+  vars_.ScriptOf("total").refreshAnswers = {S_FALSE};  // the item is made again
+  CEdit* edit = page_.EditLabel(page_.BlankRow());
+  ASSERT_NE(nullptr, edit);
+  edit->SetWindowText("re");
+  edit->SetSel(1, 1);
+  const auto stillOpen = [&](const char* after) {
+    ASSERT_EQ(edit, page_.GetEditControl()) << after;
+    CString text;
+    edit->GetWindowText(text);
+    EXPECT_EQ("re", std::string(text)) << after;
+    int from = -1, to = -1;
+    edit->GetSel(from, to);
+    EXPECT_EQ(1, from) << after;
+    EXPECT_EQ(1, to) << after;
+    CRect at, label;
+    edit->GetWindowRect(&at);
+    page_.ScreenToClient(&at);
+    ASSERT_TRUE(page_.GetItemRect(page_.BlankRow(), &label, TRUE)) << after;
+    EXPECT_EQ(label.top, at.top) << after;
+  };
+  exprview::PageManager& items = *page_.Page();
+  VariableDecorator* total = page_.DecoratorOf(Row(1));
+  items.RefreshAll(exprview::kRefreshFull);
+  EXPECT_NE(total, page_.DecoratorOf(Row(1)));
+  EXPECT_EQ((std::vector<std::string>{"counter", "total", ""}), Rows());
+  stillOpen("the refresh");
+  items.AddItem("limit", 10, exprview::ItemPosition::Tail());
+  stillOpen("an item added");
+  items.RemoveItem(page_.DecoratorOf(Row(0)));
+  stillOpen("an item removed");
+  EXPECT_EQ((std::vector<std::string>{"total", "limit", ""}), Rows());
+  items.RemoveAll();
+  ASSERT_TRUE(page_.DeleteAllRows());
+  EXPECT_EQ((std::vector<std::string>{""}), Rows());
+  stillOpen("every row deleted");
+  page_.EndEditLabelNow(FALSE);
+  EXPECT_EQ((std::vector<std::string>{"re", ""}), Rows());
+
+  // A real row's edit ends unchanged.
+  edit = page_.EditLabel(Row(0));
+  ASSERT_NE(nullptr, edit);
+  edit->SetWindowText("other");
+  items.AddItem("limit", 10, exprview::ItemPosition::Tail());
+  EXPECT_EQ(nullptr, page_.GetEditControl());
+  EXPECT_EQ((std::vector<std::string>{"re", "limit", ""}), Rows());
+}
+
 TEST_F(WatchWindowTest, RowsShowTheItemsTextsAndValuesAreWrittenThroughTheItem) {
   vars_.scripts["n"].texts = {{0, "41"}};
   Type(page_.BlankRow(), "n");

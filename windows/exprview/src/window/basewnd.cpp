@@ -392,16 +392,25 @@ HTREEITEM CWatchBaseWnd::InsertVariable(VariableDecorator* item, HTREEITEM paren
   return row;
 }
 
+bool CWatchBaseWnd::EditingBlankRow() const {
+  return hasBlankRow_ && blankRow_ && GetEditControl() && editRow_ == blankRow_;
+}
+
+void CWatchBaseWnd::EndEditForRowChange() {
+  // A new expression being typed stays open while the rows around it change.
+  if (GetEditControl() && !EditingBlankRow()) EndEditLabelNow(TRUE);
+}
+
 void CWatchBaseWnd::InsertEntry(VariableDecorator* item, VariableDecorator* parent, VariableDecorator* after,
                                 bool head) {
-  if (GetEditControl()) EndEditLabelNow(TRUE);
+  EndEditForRowChange();
   HTREEITEM parentRow = parent ? RowOf(parent) : TVI_ROOT;
   HTREEITEM afterRow = after ? RowOf(after) : head ? TVI_FIRST : TVI_LAST;
   InsertVariable(item, parentRow, afterRow);
 }
 
 void CWatchBaseWnd::RemoveEntry(VariableDecorator* item) {
-  if (GetEditControl()) EndEditLabelNow(TRUE);
+  EndEditForRowChange();
   HTREEITEM row = RowOf(item);
   if (!row) return;
   if (auto* node = static_cast<_Node*>(GetTreeNode(row))) node->decorator = nullptr;
@@ -420,6 +429,15 @@ void CWatchBaseWnd::ExpandStateChanged(VariableDecorator* item) {
 void CWatchBaseWnd::ClearEntries() { DeleteAllRows(); }
 
 BOOL CWatchBaseWnd::DeleteAllRows() {
+  if (EditingBlankRow()) {
+    // The blank row and its open edit stay; every other row goes.
+    for (HTREEITEM row = GetRootItem(); row;) {
+      const HTREEITEM next = GetNextSiblingItem(row);
+      if (row != blankRow_ && !DeleteItem(row)) return FALSE;
+      row = next;
+    }
+    return TRUE;
+  }
   if (GetEditControl()) EndEditLabelNow(TRUE);
   if (!DeleteAllItems()) return FALSE;
   blankRow_ = HTREEITEM();
@@ -555,6 +573,7 @@ void CWatchBaseWnd::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult) {
   const bool allowed = hasBlankRow_ && row && !GetParentItem(row);
   *pResult = allowed ? 0 : 1;
   if (!allowed) return;
+  editRow_ = row;
   std::string entered;
   if (VariableDecorator* item = DecoratorOf(row)) item->GetEnteredText(entered);
   if (CEdit* edit = GetEditControl()) {
@@ -574,6 +593,7 @@ void CWatchBaseWnd::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult) {
 void CWatchBaseWnd::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult) {
   auto* info = reinterpret_cast<NMTVDISPINFO*>(pNMHDR);
   *pResult = 0;  // the control keeps no text of its own
+  editRow_ = HTREEITEM();
   if (info->item.pszText) EditExpression(info->item.hItem, info->item.pszText);
 }
 

@@ -91,6 +91,8 @@ class CWatchBaseWnd : public SECTreeCtrl, public PageWindow {
   VariableDecorator* AddExpression(const std::string& text, VariableDecorator* after, SHORT radix);
   VariableDecorator* AddExpressionAt(const std::string& text, ItemPosition position, SHORT radix);
   BOOL DeleteAllRows();
+  // An in-place edit of the blank row is open.
+  bool EditingBlankRow() const;
   // A failed value write or read in a message box.
   void ShowAccessError(HRESULT code);
   // Ends an edit of the value column with the text (as the editor does).
@@ -200,6 +202,9 @@ class CWatchBaseWnd : public SECTreeCtrl, public PageWindow {
   afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnContextMenu(CWnd* wnd, CPoint point);
   void InsertBlankRow();
+  // Ends an in-place edit before rows are inserted or removed, unless it is
+  // the blank row's.
+  void EndEditForRowChange();
   afx_msg void OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnPaint();
   afx_msg void OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult);
@@ -213,6 +218,7 @@ class CWatchBaseWnd : public SECTreeCtrl, public PageWindow {
   UINT headingsId_;
   HTREEITEM blankRow_;
   bool hasBlankRow_ = false;
+  HTREEITEM editRow_ = HTREEITEM();  // the row of the open in-place edit of the names
   PageManager* page_ = nullptr;
   std::unique_ptr<CProgressDialog> progress_;
   CToolTipCtrl tip_;
