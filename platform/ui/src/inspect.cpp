@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -40,22 +41,42 @@ std::vector<InspectItemsProvider>& Providers() {
   return *p;
 }
 
-std::string Hex(std::uint64_t v) {
+void AppendHex(std::string& out, std::uint64_t v) {
   char buf[24];
-  std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(v));
-  return buf;
+  const int n = std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(v));
+  out.append(buf, static_cast<std::size_t>(n));
 }
 
-std::string Handle(HWND h) {
-  if (!h) return "0";
+void AppendHandle(std::string& out, HWND h) {
+  if (!h) {
+    out += '0';
+    return;
+  }
   char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%08x", static_cast<unsigned>(static_cast<std::uint32_t>(h)));
-  return buf;
+  const int n = std::snprintf(buf, sizeof buf, "0x%08x", static_cast<unsigned>(static_cast<std::uint32_t>(h)));
+  out.append(buf, static_cast<std::size_t>(n));
 }
 
-std::string Rect(const RECT& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-         std::to_string(r.bottom);
+template <typename Int>
+void AppendInt(std::string& out, Int v) {
+  char buf[24];
+  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  out.append(buf, end);
+}
+
+void AppendRect(std::string& out, const RECT& r) {
+  AppendInt(out, r.left);
+  out += ',';
+  AppendInt(out, r.top);
+  out += ',';
+  AppendInt(out, r.right);
+  out += ',';
+  AppendInt(out, r.bottom);
+}
+
+void AppendFlag(std::string& out, const char* name, bool on) {
+  out += name;
+  out += on ? '1' : '0';
 }
 
 // The display's counters as a line of the description; "" without a display.
@@ -96,10 +117,10 @@ void Gather(HWND hwnd, bool parentVisible, std::vector<WindowFacts>* out) {
                   f.rect.top + inWindow.bottom};
   f.visible = parentVisible && (w->style & WS_VISIBLE);
   f.enabled = !(w->style & WS_DISABLED);
-  const std::vector<HWND> children = w->children;
   out->push_back(std::move(f));
   const bool visible = out->back().visible;
-  for (HWND c : children) Gather(c, visible, out);
+  // Only read under UiMutex: the list of children stays as it is.
+  for (HWND c : w->children) Gather(c, visible, out);
 }
 
 }  // namespace
@@ -114,8 +135,10 @@ void AddInspectItems(InspectItemsProvider provider) {
 
 std::string DescribeWindows(DWORD uiThread) {
   using namespace detail;
+  // Nothing moves while the description is made: each window's place is worked out once.
+  ClientOriginsKept origins;
   std::vector<WindowFacts> windows;
-  HWND focus, active, capture;
+  HWND focus{}, active{}, capture{};
   {
     std::lock_guard<std::recursive_mutex> lk(UiMutex());
     auto desktop = GetWnd(DesktopHwnd());
@@ -130,37 +153,70 @@ std::string DescribeWindows(DWORD uiThread) {
       capture = q->capture;
     }
   }
-  std::vector<InspectItemsProvider> providers;
+  // Providers are only ever added: the copy is brought up to date with the ones added since.
+  thread_local std::vector<InspectItemsProvider> providers;
   {
     std::lock_guard<std::mutex> lk(ProvidersMutex());
-    providers = Providers();
+    const std::vector<InspectItemsProvider>& all = Providers();
+    providers.insert(providers.end(), all.begin() + static_cast<std::ptrdiff_t>(providers.size()), all.end());
   }
-  std::string out = "zelt-inspect 1\n" + ProgressLine(uiThread);
+  std::string out;
+  out.reserve(256 * windows.size() + 4096);
+  out += "zelt-inspect 1\n";
+  out += ProgressLine(uiThread);
   std::vector<InspectItem> items;
   for (const WindowFacts& f : windows) {
-    out += "window hwnd=" + Handle(f.hwnd) + " parent=" + Handle(f.parent) + " owner=" + Handle(f.owner) + " class=";
+    out += "window hwnd=";
+    AppendHandle(out, f.hwnd);
+    out += " parent=";
+    AppendHandle(out, f.parent);
+    out += " owner=";
+    AppendHandle(out, f.owner);
+    out += " class=";
     zw::AppendCQuoted(out, f.cls);
     out += " text=";
     zw::AppendCQuoted(out, f.text);
-    out += " id=" + std::to_string(f.id) + " style=" + Hex(f.style) + " exstyle=" + Hex(f.exStyle) +
-           " rect=" + Rect(f.rect) + " client=" + Rect(f.client) + " visible=" + (f.visible ? "1" : "0") +
-           " enabled=" + (f.enabled ? "1" : "0") + " focused=" + (f.hwnd == focus ? "1" : "0") +
-           " active=" + (f.hwnd == active ? "1" : "0") + " captured=" + (f.hwnd == capture ? "1" : "0") + "\n";
+    out += " id=";
+    AppendInt(out, f.id);
+    out += " style=";
+    AppendHex(out, f.style);
+    out += " exstyle=";
+    AppendHex(out, f.exStyle);
+    out += " rect=";
+    AppendRect(out, f.rect);
+    out += " client=";
+    AppendRect(out, f.client);
+    AppendFlag(out, " visible=", f.visible);
+    AppendFlag(out, " enabled=", f.enabled);
+    AppendFlag(out, " focused=", f.hwnd == focus);
+    AppendFlag(out, " active=", f.hwnd == active);
+    AppendFlag(out, " captured=", f.hwnd == capture);
+    out += '\n';
+    if (!f.visible) continue;
     items.clear();
-    if (f.visible) {
-      CaptionInspectItems(f.hwnd, &items);
-      if (!f.parent) MenuBarInspectItems(f.hwnd, &items);
-      MenuWindowInspectItems(f.hwnd, &items);
-      for (const auto& provider : providers) provider(f.hwnd, &items);
-    }
+    CaptionInspectItems(f.hwnd, &items);
+    if (!f.parent) MenuBarInspectItems(f.hwnd, &items);
+    MenuWindowInspectItems(f.hwnd, &items);
+    for (const auto& provider : providers) provider(f.hwnd, &items);
     for (const InspectItem& item : items) {
-      out += "item window=" + Handle(f.hwnd) + " kind=";
+      out += "item window=";
+      AppendHandle(out, f.hwnd);
+      out += " kind=";
       zw::AppendCQuoted(out, item.kind);
-      out += " index=" + std::to_string(item.index) + " id=" + std::to_string(item.id) + " text=";
+      out += " index=";
+      AppendInt(out, item.index);
+      out += " id=";
+      AppendInt(out, item.id);
+      out += " text=";
       zw::AppendCQuoted(out, item.text);
       out += " accel=";
       zw::AppendCQuoted(out, item.accel);
-      out += " rect=" + Rect(item.rect) + " state=" + Hex(item.state) + " hot=" + (item.hot ? "1" : "0") + "\n";
+      out += " rect=";
+      AppendRect(out, item.rect);
+      out += " state=";
+      AppendHex(out, item.state);
+      AppendFlag(out, " hot=", item.hot);
+      out += '\n';
     }
   }
   out += "end\n";
