@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <cstdarg>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -41,12 +41,6 @@ std::vector<InspectItemsProvider>& Providers() {
   return *p;
 }
 
-void AppendHex(std::string& out, std::uint64_t v) {
-  char buf[24];
-  const int n = std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(v));
-  out.append(buf, static_cast<std::size_t>(n));
-}
-
 void AppendHandle(std::string& out, HWND h) {
   if (!h) {
     out += '0';
@@ -57,26 +51,23 @@ void AppendHandle(std::string& out, HWND h) {
   out.append(buf, static_cast<std::size_t>(n));
 }
 
-template <typename Int>
-void AppendInt(std::string& out, Int v) {
-  char buf[24];
-  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-  out.append(buf, end);
-}
-
-void AppendRect(std::string& out, const RECT& r) {
-  AppendInt(out, r.left);
-  out += ',';
-  AppendInt(out, r.top);
-  out += ',';
-  AppendInt(out, r.right);
-  out += ',';
-  AppendInt(out, r.bottom);
-}
-
-void AppendFlag(std::string& out, const char* name, bool on) {
-  out += name;
-  out += on ? '1' : '0';
+__attribute__((format(printf, 2, 3))) void AppendFormatted(std::string& out, const char* format, ...) {
+  char buf[256];
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(buf, sizeof buf, format, args);
+  va_end(args);
+  if (n < 0) return;
+  if (static_cast<std::size_t>(n) < sizeof buf) {
+    out.append(buf, static_cast<std::size_t>(n));
+    return;
+  }
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(n) + 1);
+  va_start(args, format);
+  std::vsnprintf(out.data() + at, static_cast<std::size_t>(n) + 1, format, args);
+  va_end(args);
+  out.resize(at + static_cast<std::size_t>(n));
 }
 
 // The display's counters as a line of the description; "" without a display.
@@ -176,22 +167,15 @@ std::string DescribeWindows(DWORD uiThread) {
     zw::AppendCQuoted(out, f.cls);
     out += " text=";
     zw::AppendCQuoted(out, f.text);
-    out += " id=";
-    AppendInt(out, f.id);
-    out += " style=";
-    AppendHex(out, f.style);
-    out += " exstyle=";
-    AppendHex(out, f.exStyle);
-    out += " rect=";
-    AppendRect(out, f.rect);
-    out += " client=";
-    AppendRect(out, f.client);
-    AppendFlag(out, " visible=", f.visible);
-    AppendFlag(out, " enabled=", f.enabled);
-    AppendFlag(out, " focused=", f.hwnd == focus);
-    AppendFlag(out, " active=", f.hwnd == active);
-    AppendFlag(out, " captured=", f.hwnd == capture);
-    out += '\n';
+    AppendFormatted(out,
+                    " id=%llu style=0x%lx exstyle=0x%lx rect=%ld,%ld,%ld,%ld client=%ld,%ld,%ld,%ld visible=%d "
+                    "enabled=%d focused=%d active=%d captured=%d\n",
+                    static_cast<unsigned long long>(f.id), static_cast<unsigned long>(f.style),
+                    static_cast<unsigned long>(f.exStyle), static_cast<long>(f.rect.left),
+                    static_cast<long>(f.rect.top), static_cast<long>(f.rect.right), static_cast<long>(f.rect.bottom),
+                    static_cast<long>(f.client.left), static_cast<long>(f.client.top),
+                    static_cast<long>(f.client.right), static_cast<long>(f.client.bottom), f.visible ? 1 : 0,
+                    f.enabled ? 1 : 0, f.hwnd == focus ? 1 : 0, f.hwnd == active ? 1 : 0, f.hwnd == capture ? 1 : 0);
     if (!f.visible) continue;
     items.clear();
     CaptionInspectItems(f.hwnd, &items);
@@ -203,20 +187,14 @@ std::string DescribeWindows(DWORD uiThread) {
       AppendHandle(out, f.hwnd);
       out += " kind=";
       zw::AppendCQuoted(out, item.kind);
-      out += " index=";
-      AppendInt(out, item.index);
-      out += " id=";
-      AppendInt(out, item.id);
+      AppendFormatted(out, " index=%d id=%llu", item.index, static_cast<unsigned long long>(item.id));
       out += " text=";
       zw::AppendCQuoted(out, item.text);
       out += " accel=";
       zw::AppendCQuoted(out, item.accel);
-      out += " rect=";
-      AppendRect(out, item.rect);
-      out += " state=";
-      AppendHex(out, item.state);
-      AppendFlag(out, " hot=", item.hot);
-      out += '\n';
+      AppendFormatted(out, " rect=%ld,%ld,%ld,%ld state=0x%x hot=%d\n", static_cast<long>(item.rect.left),
+                      static_cast<long>(item.rect.top), static_cast<long>(item.rect.right),
+                      static_cast<long>(item.rect.bottom), static_cast<unsigned>(item.state), item.hot ? 1 : 0);
     }
   }
   out += "end\n";
