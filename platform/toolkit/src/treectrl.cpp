@@ -643,9 +643,9 @@ namespace {
 void TreeListInspectItems(HWND hwnd, std::vector<zui::InspectItem>* items) {
   auto* tree = dynamic_cast<SECTreeCtrl*>(CWnd::FromHandlePermanent(hwnd));
   if (!tree) return;
-  const int count = tree->GetVisibleItemCount();
-  for (int n = 0; n < count; ++n) {
-    HTREEITEM row = tree->GetItemAtIndex(n);
+  const std::vector<HTREEITEM> rows = tree->VisibleItems();
+  for (int n = 0; n < static_cast<int>(rows.size()); ++n) {
+    HTREEITEM row = rows[static_cast<size_t>(n)];
     if (!row) continue;
     CRect rc;
     if (!tree->GetItemRect(row, &rc, FALSE)) continue;

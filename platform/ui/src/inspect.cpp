@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -40,22 +41,33 @@ std::vector<InspectItemsProvider>& Providers() {
   return *p;
 }
 
-std::string Hex(std::uint64_t v) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(v));
-  return buf;
-}
-
-std::string Handle(HWND h) {
-  if (!h) return "0";
+void AppendHandle(std::string& out, HWND h) {
+  if (!h) {
+    out += '0';
+    return;
+  }
   char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%08x", static_cast<unsigned>(static_cast<std::uint32_t>(h)));
-  return buf;
+  const int n = std::snprintf(buf, sizeof buf, "0x%08x", static_cast<unsigned>(static_cast<std::uint32_t>(h)));
+  out.append(buf, static_cast<std::size_t>(n));
 }
 
-std::string Rect(const RECT& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-         std::to_string(r.bottom);
+__attribute__((format(printf, 2, 3))) void AppendFormatted(std::string& out, const char* format, ...) {
+  char buf[256];
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(buf, sizeof buf, format, args);
+  va_end(args);
+  if (n < 0) return;
+  if (static_cast<std::size_t>(n) < sizeof buf) {
+    out.append(buf, static_cast<std::size_t>(n));
+    return;
+  }
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(n) + 1);
+  va_start(args, format);
+  std::vsnprintf(out.data() + at, static_cast<std::size_t>(n) + 1, format, args);
+  va_end(args);
+  out.resize(at + static_cast<std::size_t>(n));
 }
 
 // The display's counters as a line of the description; "" without a display.
@@ -96,10 +108,10 @@ void Gather(HWND hwnd, bool parentVisible, std::vector<WindowFacts>* out) {
                   f.rect.top + inWindow.bottom};
   f.visible = parentVisible && (w->style & WS_VISIBLE);
   f.enabled = !(w->style & WS_DISABLED);
-  const std::vector<HWND> children = w->children;
   out->push_back(std::move(f));
   const bool visible = out->back().visible;
-  for (HWND c : children) Gather(c, visible, out);
+  // Only read under UiMutex: the list of children stays as it is.
+  for (HWND c : w->children) Gather(c, visible, out);
 }
 
 }  // namespace
@@ -114,8 +126,10 @@ void AddInspectItems(InspectItemsProvider provider) {
 
 std::string DescribeWindows(DWORD uiThread) {
   using namespace detail;
+  // Nothing moves while the description is made: each window's place is worked out once.
+  ClientOriginsKept origins;
   std::vector<WindowFacts> windows;
-  HWND focus, active, capture;
+  HWND focus{}, active{}, capture{};
   {
     std::lock_guard<std::recursive_mutex> lk(UiMutex());
     auto desktop = GetWnd(DesktopHwnd());
@@ -130,37 +144,57 @@ std::string DescribeWindows(DWORD uiThread) {
       capture = q->capture;
     }
   }
-  std::vector<InspectItemsProvider> providers;
+  // Providers are only ever added: the copy is brought up to date with the ones added since.
+  thread_local std::vector<InspectItemsProvider> providers;
   {
     std::lock_guard<std::mutex> lk(ProvidersMutex());
-    providers = Providers();
+    const std::vector<InspectItemsProvider>& all = Providers();
+    providers.insert(providers.end(), all.begin() + static_cast<std::ptrdiff_t>(providers.size()), all.end());
   }
-  std::string out = "zelt-inspect 1\n" + ProgressLine(uiThread);
+  std::string out;
+  out.reserve(256 * windows.size() + 4096);
+  out += "zelt-inspect 1\n";
+  out += ProgressLine(uiThread);
   std::vector<InspectItem> items;
   for (const WindowFacts& f : windows) {
-    out += "window hwnd=" + Handle(f.hwnd) + " parent=" + Handle(f.parent) + " owner=" + Handle(f.owner) + " class=";
+    out += "window hwnd=";
+    AppendHandle(out, f.hwnd);
+    out += " parent=";
+    AppendHandle(out, f.parent);
+    out += " owner=";
+    AppendHandle(out, f.owner);
+    out += " class=";
     zw::AppendCQuoted(out, f.cls);
     out += " text=";
     zw::AppendCQuoted(out, f.text);
-    out += " id=" + std::to_string(f.id) + " style=" + Hex(f.style) + " exstyle=" + Hex(f.exStyle) +
-           " rect=" + Rect(f.rect) + " client=" + Rect(f.client) + " visible=" + (f.visible ? "1" : "0") +
-           " enabled=" + (f.enabled ? "1" : "0") + " focused=" + (f.hwnd == focus ? "1" : "0") +
-           " active=" + (f.hwnd == active ? "1" : "0") + " captured=" + (f.hwnd == capture ? "1" : "0") + "\n";
+    AppendFormatted(out,
+                    " id=%llu style=0x%lx exstyle=0x%lx rect=%ld,%ld,%ld,%ld client=%ld,%ld,%ld,%ld visible=%d "
+                    "enabled=%d focused=%d active=%d captured=%d\n",
+                    static_cast<unsigned long long>(f.id), static_cast<unsigned long>(f.style),
+                    static_cast<unsigned long>(f.exStyle), static_cast<long>(f.rect.left),
+                    static_cast<long>(f.rect.top), static_cast<long>(f.rect.right), static_cast<long>(f.rect.bottom),
+                    static_cast<long>(f.client.left), static_cast<long>(f.client.top),
+                    static_cast<long>(f.client.right), static_cast<long>(f.client.bottom), f.visible ? 1 : 0,
+                    f.enabled ? 1 : 0, f.hwnd == focus ? 1 : 0, f.hwnd == active ? 1 : 0, f.hwnd == capture ? 1 : 0);
+    if (!f.visible) continue;
     items.clear();
-    if (f.visible) {
-      CaptionInspectItems(f.hwnd, &items);
-      if (!f.parent) MenuBarInspectItems(f.hwnd, &items);
-      MenuWindowInspectItems(f.hwnd, &items);
-      for (const auto& provider : providers) provider(f.hwnd, &items);
-    }
+    CaptionInspectItems(f.hwnd, &items);
+    if (!f.parent) MenuBarInspectItems(f.hwnd, &items);
+    MenuWindowInspectItems(f.hwnd, &items);
+    for (const auto& provider : providers) provider(f.hwnd, &items);
     for (const InspectItem& item : items) {
-      out += "item window=" + Handle(f.hwnd) + " kind=";
+      out += "item window=";
+      AppendHandle(out, f.hwnd);
+      out += " kind=";
       zw::AppendCQuoted(out, item.kind);
-      out += " index=" + std::to_string(item.index) + " id=" + std::to_string(item.id) + " text=";
+      AppendFormatted(out, " index=%d id=%llu", item.index, static_cast<unsigned long long>(item.id));
+      out += " text=";
       zw::AppendCQuoted(out, item.text);
       out += " accel=";
       zw::AppendCQuoted(out, item.accel);
-      out += " rect=" + Rect(item.rect) + " state=" + Hex(item.state) + " hot=" + (item.hot ? "1" : "0") + "\n";
+      AppendFormatted(out, " rect=%ld,%ld,%ld,%ld state=0x%x hot=%d\n", static_cast<long>(item.rect.left),
+                      static_cast<long>(item.rect.top), static_cast<long>(item.rect.right),
+                      static_cast<long>(item.rect.bottom), static_cast<unsigned>(item.state), item.hot ? 1 : 0);
     }
   }
   out += "end\n";

@@ -118,12 +118,25 @@ HWND RootOf(HWND hwnd);                                   // the top-level ances
 bool IsDescendant(HWND ancestor, HWND hwnd);              // hwnd == ancestor or below it
 std::vector<HWND> Subtree(HWND hwnd);                     // hwnd and descendants, pre-order
 RECT ScreenRect(const Wnd& w);                            // under UiMutex
+POINT ClientOrigin(const Wnd& w);                         // its client area's top left on the screen
 void SetNeedsPaint(Wnd& w, bool on, bool erase);          // under UiMutex
 std::vector<HWND> ThreadWindows(DWORD thread);            // top-level windows of a thread
 void FreeThreadWindows(DWORD thread);                     // at thread end, without messages
 void SetStateDeleter(HWND hwnd, void (*deleter)(void*));  // see Wnd::stateDeleter
 int ClampScreenW();
 int ClampScreenH();
+// While one lives on a thread, the client origins worked out there are kept
+// for its life: for a pass that only reads the windows (their places stay).
+class ClientOriginsKept {
+ public:
+  ClientOriginsKept();
+  ~ClientOriginsKept();
+  ClientOriginsKept(const ClientOriginsKept&) = delete;
+  ClientOriginsKept& operator=(const ClientOriginsKept&) = delete;
+
+ private:
+  bool outer_;
+};
 
 namespace broker {
 struct ForeignWnd;

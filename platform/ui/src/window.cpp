@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <unordered_map>
 
 #include "broker.h"
 #include "gdi/gdi.h"
@@ -110,18 +111,44 @@ std::vector<HWND> Subtree(HWND hwnd) {
   return out;
 }
 
+namespace {
+// The kept client origins of this thread (ClientOriginsKept), by handle.
+thread_local std::unordered_map<std::uint32_t, POINT>* t_clientOrigins = nullptr;
+}  // namespace
+
+ClientOriginsKept::ClientOriginsKept() : outer_(t_clientOrigins == nullptr) {
+  if (outer_) t_clientOrigins = new std::unordered_map<std::uint32_t, POINT>;
+}
+
+ClientOriginsKept::~ClientOriginsKept() {
+  if (!outer_) return;
+  delete t_clientOrigins;
+  t_clientOrigins = nullptr;
+}
+
 RECT ScreenRect(const Wnd& w) {
   RECT r = w.rect;
-  for (auto p = GetWnd(w.parent); p && p->hwnd != DesktopHwnd() && p->hwnd != MessageRootHwnd();
-       p = GetWnd(p->parent)) {
-    // Children lie in their parent's client area.
-    const RECT client = ClientInWindow(*p);
-    r.left += p->rect.left + client.left;
-    r.right += p->rect.left + client.left;
-    r.top += p->rect.top + client.top;
-    r.bottom += p->rect.top + client.top;
-  }
+  // Children lie in their parent's client area.
+  if (w.parent && w.parent != DesktopHwnd() && w.parent != MessageRootHwnd())
+    if (auto p = GetWnd(w.parent)) {
+      const POINT o = ClientOrigin(*p);
+      r.left += o.x;
+      r.right += o.x;
+      r.top += o.y;
+      r.bottom += o.y;
+    }
   return r;
+}
+
+POINT ClientOrigin(const Wnd& w) {
+  const std::uint32_t key = static_cast<std::uint32_t>(w.hwnd);
+  if (t_clientOrigins)
+    if (auto it = t_clientOrigins->find(key); it != t_clientOrigins->end()) return it->second;
+  const RECT r = ScreenRect(w);
+  const RECT client = ClientInWindow(w);
+  const POINT o{r.left + client.left, r.top + client.top};
+  if (t_clientOrigins) t_clientOrigins->emplace(key, o);
+  return o;
 }
 
 void SetNeedsPaint(Wnd& w, bool on, bool erase) {

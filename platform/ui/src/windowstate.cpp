@@ -209,10 +209,9 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
   std::lock_guard<std::recursive_mutex> lk(UiMutex());
   auto w = GetWndOrError(hwnd);
   if (!w || !point) return FALSE;
-  RECT r = ScreenRect(*w);
-  const RECT client = ClientInWindow(*w);
-  point->x += r.left + client.left;
-  point->y += r.top + client.top;
+  const POINT o = ClientOrigin(*w);
+  point->x += o.x;
+  point->y += o.y;
   return TRUE;
 }
 

@@ -47,7 +47,8 @@ struct Module : zw::HandleObject {
   int refs = 0;        // LoadLibrary references; 0 for modules loaded by others
   bool data = false;   // no code: an explicit data-file load or a ".res" module
   bool program = false;
-  Entry entry = nullptr;  // DllMain, when the load brought the library in
+  Entry entry = nullptr;   // DllMain, when the load brought the library in
+  bool broughtIn = false;  // our load mapped it (no one else held it)
   std::uint32_t token = 0;
 };
 
@@ -334,6 +335,7 @@ HMODULE loadLocked(Registry& r, const char* name, DWORD flags, const void* calle
   }
   m->dl = h;
   m->refs = 1;
+  m->broughtIn = !already;
   if (!already) {
     m->entry = reinterpret_cast<Entry>(ownSymbol(h, "DllMain"));
     if (m->entry && !m->entry(handleOf(m), DLL_PROCESS_ATTACH, nullptr)) {
@@ -448,7 +450,15 @@ BOOL FreeLibrary(HMODULE module) {
   m->dl = nullptr;
   if (h && kKeepFreedMapped) r.kept.insert(m->path);
   dropLocked(r, m);
-  if (h && !kKeepFreedMapped) dlclose(h);
+  if (h && !kKeepFreedMapped) {
+    dlclose(h);
+    // A library the loader will not unmap (one with unique symbols, say)
+    // is gone all the same once its last reference is freed.
+    if (void* still = m->broughtIn ? dlopen(m->path.c_str(), RTLD_LAZY | RTLD_NOLOAD) : nullptr) {
+      dlclose(still);
+      r.kept.insert(m->path);
+    }
+  }
   return TRUE;
 }
 

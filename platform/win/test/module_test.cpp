@@ -126,6 +126,22 @@ TEST_F(Module, ReferencesAreCountedAndTheLastFreeDetaches) {
   FreeLibrary(c);
 }
 
+TEST_F(Module, AFreedLibraryTheLoaderKeepsMappedIsGone) {
+  HMODULE a = LoadLibraryA("ModStays.DLL");
+  ASSERT_TRUE(a) << zw::LastModuleLoadError();
+  EXPECT_EQ(ModTest(a).attachCount(), 1);
+  EXPECT_TRUE(FreeLibrary(a));
+  EXPECT_FALSE(GetModuleHandleA("ModStays.DLL"));
+  EXPECT_FALSE(GetModuleHandleA((BinDirWin() + "\\ModStays.DLL").c_str()));
+  EXPECT_FALSE(GetProcAddress(a, "ModTest_Add"));
+  // Loaded again it attaches again, its data kept from before.
+  HMODULE b = LoadLibraryA("ModStays.DLL");
+  ASSERT_TRUE(b);
+  EXPECT_EQ(GetModuleHandleA("ModStays.DLL"), b);
+  EXPECT_EQ(ModTest(b).attachCount(), 2);
+  FreeLibrary(b);
+}
+
 TEST_F(Module, EntryPointLoadsItsResourceModuleBesideIt) {
   CopyModule("plug/Tool.so");
   CopyModule("plug/Other.so");

@@ -725,7 +725,8 @@ TEST_F(RlLoggedApp, AFailedOpenKeepsTheLogThatIsShown) {
   for (const auto& c : cases) {
     zui::ClearMessageBoxes();
     for (std::size_t i = 0; i < c.told.size(); ++i) zui::QueueMessageBoxAnswer(IDOK);
-    zt::AnswerFileDialog({});
+    // Only the log without its program asks for one; an answer left queued would meet a later dialog.
+    if (c.path == orphan) zt::AnswerFileDialog({});
     EXPECT_EQ(app->logTemplate->OpenDocumentFile(c.path.c_str(), TRUE), nullptr) << c.path;
     std::vector<std::string> shown;
     for (const auto& box : zui::MessageBoxLog()) shown.push_back(box.text);

@@ -108,7 +108,8 @@ class SECTreeCtrl : public CTreeCtrl {
   BOOL IsExpanded(HTREEITEM hItem) const;
   int GetVisibleItemCount() const;
   HTREEITEM GetItemAtIndex(int nIndex) const;
-  int GetItemIndex(HTREEITEM hItem) const;  // -1 when not visible
+  std::vector<HTREEITEM> VisibleItems() const;  // the rows from the top, as GetItemAtIndex counts them
+  int GetItemIndex(HTREEITEM hItem) const;      // -1 when not visible
 
   // Selection.  SelectItem (of the tree) moves the caret and, without
   // multiple selection, the only selected row.  With it, selected rows
@@ -184,7 +185,6 @@ class SECTreeCtrl : public CTreeCtrl {
  protected:
   void Walk(HTREEITEM hFirst, std::vector<HTREEITEM>& out, bool visibleOnly) const;
   std::vector<HTREEITEM> AllItems() const;
-  std::vector<HTREEITEM> VisibleItems() const;
   // With full-row selection, a click on a row beside its label stands for
   // a click on the label: it selects the row, and on the selected row's
   // first column it arms the label edit as the label does.  Answers the

@@ -21,6 +21,13 @@ zelt_version_info(ModTest
       ProductName "モジュール試験"
       FileVersion "1.2.3.4")
 
+# ModStays.so: the same library, which the loader never unmaps once loaded.
+add_library(ModStays MODULE ${CMAKE_CURRENT_LIST_DIR}/mod_test.cpp)
+target_link_libraries(ModStays PRIVATE zwin)
+target_link_options(ModStays PRIVATE "LINKER:-z,nodelete")
+set_target_properties(ModStays PROPERTIES PREFIX "" SUFFIX ".so"
+  LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+
 add_executable(ModVerProg ${CMAKE_CURRENT_LIST_DIR}/mod_verprog.cpp)
 set_target_properties(ModVerProg PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
 zelt_version_info(ModVerProg
@@ -30,5 +37,5 @@ zelt_version_info(ModVerProg
   STRINGS 04090000 FileVersion "3.0")
 
 if(TARGET zwin_test)
-  add_dependencies(zwin_test ModTest ModVerProg)
+  add_dependencies(zwin_test ModTest ModStays ModVerProg)
 endif()
