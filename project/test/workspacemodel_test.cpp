@@ -25,6 +25,7 @@ TEST_F(ModelTest, StartStampIsUnambiguousAndNamesTheProcess) {
   EXPECT_FALSE(data.m_strComputerName.empty());
   EXPECT_EQ(data.m_nCurrentTree, 1);
   EXPECT_EQ(data.m_nSelectAfterRedraw, -1);
+  EXPECT_TRUE(data.m_useSccProvider);
 }
 
 TEST_F(ModelTest, DestructionRestoresALongPath) {
