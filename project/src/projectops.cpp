@@ -129,6 +129,11 @@ BOOL CProjectData::AddProject(const tagVARIANT& path) {
     if (!added->HasConfiguration(m_activeConfiguration.c_str()) && !added->m_configurations.empty())
       m_activeConfiguration = added->m_configurations.front();
   }
+  // Saved at once, without asking; the open-state file stays as it was.
+  m_saveOpenState = FALSE;
+  SaveWorkspace(0);
+  m_saveOpenState = TRUE;
+  ClearLastError();
   return TRUE;
 }
 
