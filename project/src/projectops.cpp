@@ -198,6 +198,8 @@ int CProjectData::ResetViewState() {
 
 int CProjectData::CloseWorkspace() {
   ClearLastError();
+  SaveComposition();
+  SaveTreeOpenState();
   // The selected item is selected again by the next full drawing.
   if (CTreeCtrl* tree = ProjectTree().Tree())
     if (HTREEITEM selected = tree->GetSelectedItem()) m_nSelectAfterRedraw = ItemIndex(*tree, selected);

@@ -176,7 +176,12 @@ TEST_F(ModelTest, CloseWorkspaceReturnsToTheStateWithoutOne) {
   COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs"));
   const std::string workingCopy = p->m_workingCopy;
   model().m_trees[1].Add(HTREEITEM(3u), "C:\\ws\\app\\main.c");
+  // A configuration chosen since the last save is kept.
+  model().m_activeConfiguration = "Release";
+  host.calls.clear();
   EXPECT_EQ(model().CloseWorkspace(), 1);
+  EXPECT_EQ(host.calls,
+            (std::vector<std::string>{"WriteWorkspaceString(Builder,Composition,Release,C:\\ws\\demo.zwa)"}));
   EXPECT_FALSE(model().IsWorkspaceOpen());
   EXPECT_TRUE(model().m_projects.empty());
   EXPECT_TRUE(model().m_arrProjectKeys.empty());
