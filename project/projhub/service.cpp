@@ -149,10 +149,16 @@ BOOL RunVaultOnSources(VaultStep step, BSTR project, VARIANT files) {
     GetProjectData().SetLastError(kErrorNoProject, 5036);
     return FALSE;
   }
-  StringArray list = FileList(files);
-  if (!RunVault(step, list, nullptr)) return FALSE;
-  for (const std::string& file : list)
-    if (COneSourceFile* source = p->FindSourceFile(file.c_str())) source->RefreshArchiveStatus();
+  if (!GetProjectData().m_pVault) return BadArgument();
+  // Each listed file of the project on its own; files it lacks are left
+  // out, and a failed step leaves that file's status as it was.
+  for (const std::string& file : FileList(files)) {
+    COneSourceFile* source = p->FindSourceFile(file.c_str());
+    if (!source) continue;
+    int status = static_cast<int>(source->m_archiveStatus);
+    RunVault(step, {file}, &status);
+    source->m_archiveStatus = static_cast<DWORD>(status);
+  }
   return TRUE;
 }
 

@@ -129,6 +129,11 @@ BOOL CProjectData::AddProject(const tagVARIANT& path) {
     if (!added->HasConfiguration(m_activeConfiguration.c_str()) && !added->m_configurations.empty())
       m_activeConfiguration = added->m_configurations.front();
   }
+  // Saved at once, without asking; the open-state file stays as it was.
+  m_saveOpenState = FALSE;
+  SaveWorkspace(0);
+  m_saveOpenState = TRUE;
+  ClearLastError();
   return TRUE;
 }
 
@@ -193,6 +198,8 @@ int CProjectData::ResetViewState() {
 
 int CProjectData::CloseWorkspace() {
   ClearLastError();
+  SaveComposition();
+  SaveTreeOpenState();
   // The selected item is selected again by the next full drawing.
   if (CTreeCtrl* tree = ProjectTree().Tree())
     if (HTREEITEM selected = tree->GetSelectedItem()) m_nSelectAfterRedraw = ItemIndex(*tree, selected);

@@ -90,6 +90,9 @@ class ModelTest : public zt::SandboxTest {
     // The configurations as a closed workspace leaves them.
     data.m_activeConfiguration.clear();
     data.m_storedConfiguration.clear();
+    data.m_strLinkCount.clear();
+    data.m_arrLinkLines.clear();
+    data.m_openStateFile.clear();
     data.m_nCurrentTree = 1;
     host.workspaceName = data.m_workspacePath;
     sandbox().writeFile("ws/demo.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n");

@@ -135,6 +135,10 @@ TEST_F(ProjScc, NewSourceFilesAskTheProviderThroughTheirBinding) {
   EXPECT_EQ(provider.bound, "\"x\"");
   EXPECT_EQ(provider.asked, "b.c");
   EXPECT_EQ(provider.closed, 1);
+  // A source file made now asks the provider as it is made.
+  COneSourceFile fresh("C:\\ws\\app\\src\\b.c", p, FALSE);
+  EXPECT_EQ(fresh.m_archiveStatus, 2u);
+  EXPECT_EQ(provider.closed, 2);
   model().m_pSccProvider = nullptr;
 }
 

@@ -53,7 +53,7 @@ class ProjSourcesFile : public zt::SandboxTest {
 
   void TearDown() override {
     GetProjectData().m_pVersionControl = nullptr;
-    GetProjectData().m_useSccProvider = FALSE;
+    GetProjectData().m_useSccProvider = TRUE;
     zt::SandboxTest::TearDown();
   }
 
@@ -510,6 +510,7 @@ TEST_F(ProjSourcesFile, ArchiveStatusOfANewFileComesFromTheArchiveFolder) {
   COneProjectData& project = MakeProject(Profile(""));
   FakeArchive archive;
   GetProjectData().m_pVersionControl = &archive;
+  GetProjectData().m_useSccProvider = FALSE;
   struct Row {
     const char* archivePath;
     const char* info;

@@ -25,6 +25,7 @@ TEST_F(ModelTest, StartStampIsUnambiguousAndNamesTheProcess) {
   EXPECT_FALSE(data.m_strComputerName.empty());
   EXPECT_EQ(data.m_nCurrentTree, 1);
   EXPECT_EQ(data.m_nSelectAfterRedraw, -1);
+  EXPECT_TRUE(data.m_useSccProvider);
 }
 
 TEST_F(ModelTest, DestructionRestoresALongPath) {
@@ -111,18 +112,28 @@ TEST_F(ModelTest, AddProjectRefusals) {
 TEST_F(ModelTest, AddProjectAsksTheHostInOrder) {
   COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs"));
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(host.calls,
-            (std::vector<std::string>{
-                "AddProject(C:\\ws\\demo.zws,C:\\ws\\app\\app.zpr)", "OpenProject(C:\\ws\\app\\app.zpr)",
-                "AddProfile(C:\\ws\\app\\app.zpr,C:\\ws\\app\\app.ZBP,0)", "OpenProject(C:\\ws\\app\\app.zpr)"}));
+  EXPECT_EQ(
+      host.calls,
+      (std::vector<std::string>{
+          "AddProject(C:\\ws\\demo.zws,C:\\ws\\app\\app.zpr)", "OpenProject(C:\\ws\\app\\app.zpr)",
+          "AddProfile(C:\\ws\\app\\app.zpr,C:\\ws\\app\\app.ZBP,0)", "OpenProject(C:\\ws\\app\\app.zpr)",
+          // The workspace is saved at once.
+          "WriteWorkspaceString(Builder,Composition,Debug,C:\\ws\\demo.zwa)",
+          "WriteWorkspaceString(Builder,LinkProject0,app.abs;,)", "WriteWorkspaceString(Builder,LinkProject,1,)"}));
   EXPECT_EQ(model().m_arrProjectKeys, (std::vector<std::string>{"C:\\ws\\app\\app.ZBP"}));
   EXPECT_EQ(model().m_arrProjectRelPaths, (std::vector<std::string>{"app\\app.ZBP"}));
   EXPECT_EQ(model().m_activeProjectName, "app.abs");
   EXPECT_EQ(model().m_activeConfiguration, "Debug");
   // A second project leaves the active one.
   host.calls.clear();
+  // The save leaves the open-state file alone.
+  model().m_openStateFile = "C:\\ws\\demo.zop";
+  sandbox().writeFile("ws/demo.zop", "[OpenProjectExpand]\r\napp\\app.ZBP=1\r\n");
   Add("ws/two/two.zbp", BuildProfile("two.abs"));
-  EXPECT_EQ(host.calls.size(), 3u);
+  EXPECT_EQ(host.calls.size(), 6u);
+  EXPECT_EQ(host.calls.back(), "WriteWorkspaceString(Builder,LinkProject,2,)");
+  EXPECT_EQ(sandbox().readFile("ws/demo.zop"), "[OpenProjectExpand]\r\napp\\app.ZBP=1\r\n");
+  EXPECT_TRUE(model().m_saveOpenState);
   EXPECT_EQ(model().m_activeProjectName, "app.abs");
 
   // The host refusing leaves the workspace as it was.
@@ -165,7 +176,12 @@ TEST_F(ModelTest, CloseWorkspaceReturnsToTheStateWithoutOne) {
   COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs"));
   const std::string workingCopy = p->m_workingCopy;
   model().m_trees[1].Add(HTREEITEM(3u), "C:\\ws\\app\\main.c");
+  // A configuration chosen since the last save is kept.
+  model().m_activeConfiguration = "Release";
+  host.calls.clear();
   EXPECT_EQ(model().CloseWorkspace(), 1);
+  EXPECT_EQ(host.calls,
+            (std::vector<std::string>{"WriteWorkspaceString(Builder,Composition,Release,C:\\ws\\demo.zwa)"}));
   EXPECT_FALSE(model().IsWorkspaceOpen());
   EXPECT_TRUE(model().m_projects.empty());
   EXPECT_TRUE(model().m_arrProjectKeys.empty());

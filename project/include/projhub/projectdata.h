@@ -366,8 +366,9 @@ class CProjectData {
   // "HexFormat"), and whether the last memory layout had a "HEAP" region.
   std::string m_hexFormat = "0x%08X";
   BOOL m_useHeap = FALSE;
-  // Files go to version control through a source-code-control provider.
-  BOOL m_useSccProvider = FALSE;
+  // New source files take their status from the source-code-control
+  // provider (set), else from the archive folder.
+  BOOL m_useSccProvider = TRUE;
 
   // The name of the mutex whose existence cancels makefile generation.
   std::string m_cancelToken = MakeCancelToken();

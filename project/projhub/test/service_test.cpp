@@ -201,7 +201,10 @@ TEST_F(ServiceTest, AddAndRemoveTargetThroughDispatch) {
 }
 
 TEST_F(ServiceTest, ArchiveStatusesAndTheVault) {
-  Add("ws/app/app.zbp", projtest::BuildProfile("app"));
+  COneProjectData* app =
+      Add("ws/app/app.zbp", projtest::BuildProfile("app", "Vorn", "SOURCE0=a.c\r\nSOURCE1=b.c\r\nSOURCECOUNT=2\r\n"));
+  ASSERT_NE(app, nullptr);
+  ASSERT_EQ(app->m_sources.size(), 2u);
   LONG status = 7;
   EXPECT_EQ(service->GetProjectArchiveStatus(B("nope"), &status), S_OK);
   EXPECT_EQ(status, -1);
@@ -249,6 +252,30 @@ TEST_F(ServiceTest, ArchiveStatusesAndTheVault) {
   EXPECT_EQ(status, 1);
   EXPECT_EQ(service->CheckOutProjectFile(B("nope")), S_FALSE);
   EXPECT_EQ(model().m_lastErrorCode, 0x40031103u);
+
+  // Source files: each listed file of the project on its own, files it
+  // lacks left out; the answer fails only for an unknown project.
+  COneSourceFile& a = *app->m_sources[0];
+  COneSourceFile& b = *app->m_sources[1];
+  vault.calls.clear();
+  EXPECT_EQ(service->CheckOutSourceFiles(B("app"), Text("C:\\ws\\app\\a.c").v), S_OK);
+  EXPECT_EQ(vault.calls, (std::vector<std::string>{"out:C:\\ws\\app\\a.c"}));
+  EXPECT_EQ(a.m_archiveStatus, 2u);
+  EXPECT_EQ(b.m_archiveStatus, 0u);
+  vault.calls.clear();
+  EXPECT_EQ(service->CheckOutSourceFiles(B("app"), Text("C:\\ws\\app\\x.c").v), S_OK);
+  EXPECT_TRUE(vault.calls.empty());
+  vault.getAnswer = S_OK;
+  vault.holder.clear();
+  EXPECT_EQ(service->GetSourceFiles(B("app"), Text("C:\\ws\\app\\a.c").v), S_OK);
+  EXPECT_EQ(a.m_archiveStatus, 1u);
+  vault.holder = "someone";
+  EXPECT_EQ(service->GetSourceFiles(B("app"), Text("C:\\ws\\app\\b.c").v), S_OK);
+  EXPECT_EQ(b.m_archiveStatus, 2u);
+  EXPECT_EQ(a.m_archiveStatus, 1u);
+  EXPECT_EQ(service->GetSourceFiles(B("nope"), Text("C:\\ws\\app\\a.c").v), S_FALSE);
+  model().m_pVault = nullptr;
+  EXPECT_EQ(service->CheckOutSourceFiles(B("app"), Text("C:\\ws\\app\\a.c").v), S_FALSE);
 }
 
 TEST_F(ServiceTest, TheEleventhCustomEventIsRefused) {
