@@ -144,10 +144,17 @@ class GuiTraceKeys : public gui::SimulatorSessionTest {
   }
   // Trace Settings from the listing's context menu.
   std::optional<Window> OpenSettings() {
-    {
-      const Tree t = tree();
-      rightClick(TraceLines(t).front().rect.center());
-    }
+    // A trace read again lists its lines anew: the click waits for one.
+    std::optional<gui::Item> line;
+    if (!waitUntil(
+            [&](const Tree& t) {
+              const auto lines = TraceLines(t);
+              if (!lines.empty()) line = lines.front();
+              return line.has_value();
+            },
+            "a line of the trace"))
+      return std::nullopt;
+    rightClick(line->rect.center());
     const auto item = waitItem("menu", "Trace Settings...");
     if (!item) return std::nullopt;
     click(*item);
@@ -264,7 +271,9 @@ TEST_F(GuiTraceKeys, TheFilterConditionShowsItsPageAndTheFieldsMenu) {
       << tree().describe();
   shot("the condition page");
   // Expression mode: the Fields button's menu puts a field into the box.
-  click(*waitWindow(Match().withId(10356).ofClass("Button").inside(*condition)));
+  const auto expression = waitWindow(Match().withId(10356).ofClass("Button").inside(*condition));
+  ASSERT_TRUE(expression) << tree().describe();
+  click(*expression);
   const auto fields = waitWindow(Match().withId(10263).ofClass("Button").inside(*condition));
   ASSERT_TRUE(fields);
   click(*fields);
@@ -290,9 +299,13 @@ TEST_F(GuiTraceKeys, TheFilterConditionShowsItsPageAndTheFieldsMenu) {
       "a field in the expression"))
       << tree().describe();
   shot("a field in the expression");
-  click(*waitWindow(Match().withText("Cancel").ofClass("Button").inside(*condition)));
+  const auto cancelCondition = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*condition));
+  ASSERT_TRUE(cancelCondition) << tree().describe();
+  click(*cancelCondition);
   ASSERT_TRUE(waitGone(Match().withText("Filter Condition").ofClass("#32770").topLevel()));
-  click(*waitWindow(Match().withText("Cancel").ofClass("Button").inside(*settings)));
+  const auto cancelSettings = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*settings));
+  ASSERT_TRUE(cancelSettings) << tree().describe();
+  click(*cancelSettings);
 }
 
 // A data range typed the wrong way round is put in order when the condition
@@ -318,7 +331,9 @@ TEST_F(GuiTraceKeys, ADataRangeIsOrderedAsSignedNumbersWhileTheDataShowsSigned) 
     click(*signedItem);
     ASSERT_TRUE(waitWindow(Match().withId(10672).withText("Signed decimal").inside(*settings))) << tree().describe();
     shot("signed decimals chosen");
-    click(*waitWindow(Match().withText("OK").ofClass("Button").inside(*settings)));
+    const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*settings));
+    ASSERT_TRUE(ok) << tree().describe();
+    click(*ok);
     ASSERT_TRUE(waitGone(Match().withText("Trace Settings").ofClass("#32770").topLevel())) << tree().describe();
   }
   // The trace read again shows its data in the new radix.
@@ -340,7 +355,9 @@ TEST_F(GuiTraceKeys, ADataRangeIsOrderedAsSignedNumbersWhileTheDataShowsSigned) 
   type("-7");
   ASSERT_TRUE(waitWindow(Match().withId(10362).withText("-7").inside(*condition))) << tree().describe();
   shot("the range typed the wrong way round");
-  click(*waitWindow(Match().withText("OK").ofClass("Button").inside(*condition)));
+  const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*condition));
+  ASSERT_TRUE(ok) << tree().describe();
+  click(*ok);
   ASSERT_TRUE(waitGone(Match().withText("Filter Condition").ofClass("#32770").topLevel()));
   std::string line;
   EXPECT_TRUE(waitUntil(
@@ -356,7 +373,9 @@ TEST_F(GuiTraceKeys, ADataRangeIsOrderedAsSignedNumbersWhileTheDataShowsSigned) 
       << tree().describe();
   EXPECT_NE(std::string::npos, line.find("-7--3")) << line;
   shot("the condition in order");
-  click(*waitWindow(Match().withText("Cancel").ofClass("Button").inside(*settings)));
+  const auto cancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*settings));
+  ASSERT_TRUE(cancel) << tree().describe();
+  click(*cancel);
 }
 
 }  // namespace
