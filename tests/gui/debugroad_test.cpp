@@ -137,6 +137,22 @@ class GuiDebugRoad : public gui::GuiTest {
         },
         "the PC mark on line " + std::to_string(number));
   }
+  // Debug Mode, main.c open, a breakpoint on the call line and F5: the
+  // target stopped there.
+  void StopAtTheCall() {
+    EnterDebugMode();
+    if (HasFatalFailure()) return;
+    OpenMain();
+    if (HasFatalFailure()) return;
+    ClickLine(kCall);
+    if (HasFatalFailure()) return;
+    key("F9");
+    ASSERT_TRUE(waitUntil(
+        [](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kCall}; },
+        "the breakpoint mark"));
+    key("F5");
+    ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  }
   // The marks of main.c's shown lines, for failure messages.
   std::string PcLines() {
     const Tree t = tree();
@@ -508,15 +524,8 @@ TEST_F(GuiDebugRoad, TheRegisterAndCallStackWindowsFollowTheStops) {
   const long mainAt = MapAddress(map, "_main"), addAt = MapAddress(map, "_add");
   ASSERT_NE(-1, mainAt) << map;
   ASSERT_NE(-1, addAt) << map;
-  EnterDebugMode();
-  OpenMain();
-  ClickLine(kCall);
-  key("F9");
-  ASSERT_TRUE(
-      waitUntil([](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kCall}; },
-                "the breakpoint mark"));
-  key("F5");
-  ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  StopAtTheCall();
+  if (HasFatalFailure()) return;
   // Each window is opened once the one before shows: the next menu opened
   // while the last command is still at work would be clicked before its
   // popup is on the screen.
@@ -587,15 +596,8 @@ std::optional<Item> WatchRow(const Tree& t, const std::string& expression) {
 // in the change colour (red): the loop counter 0 at the first stop in the
 // loop, 1 after one turn of it.
 TEST_F(GuiDebugRoad, TheWatchWindowShowsTheCounterAtEachStop) {
-  EnterDebugMode();
-  OpenMain();
-  ClickLine(kCall);
-  key("F9");
-  ASSERT_TRUE(
-      waitUntil([](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kCall}; },
-                "the breakpoint mark"));
-  key("F5");
-  ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  StopAtTheCall();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(menu("View>Watch"));
   ASSERT_TRUE(waitUntil([](const Tree& t) { return WatchPage(t) != nullptr; }, "a watch page"));
   ASSERT_TRUE(deepenBottomBar("Watch", 40)) << "room for two rows under the heading row";
@@ -717,15 +719,8 @@ TEST_F(GuiDebugRoad, TheWatchWindowShowsTheCounterAtEachStop) {
 // The pointer resting on a watch row shows the value it had before the
 // last stop in a tip; on another row the tip follows it.
 TEST_F(GuiDebugRoad, TheWatchWindowsTipShowsTheValueBeforeTheLastStop) {
-  EnterDebugMode();
-  OpenMain();
-  ClickLine(kCall);
-  key("F9");
-  ASSERT_TRUE(
-      waitUntil([](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kCall}; },
-                "the breakpoint mark"));
-  key("F5");
-  ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  StopAtTheCall();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(menu("View>Watch"));
   ASSERT_TRUE(waitUntil([](const Tree& t) { return WatchPage(t) != nullptr; }, "a watch page"));
   ASSERT_TRUE(deepenBottomBar("Watch", 60)) << "room for three rows under the heading row";
@@ -827,15 +822,8 @@ std::optional<Item> MemoryUnit(const Tree& t, long address) {
 TEST_F(GuiDebugRoad, AByteTypedInTheMemoryWindowIsReadBackAfterAStep) {
   const long counterAt = MapAddress(workspace_.Read("p/main.map"), "_counter");
   ASSERT_NE(-1, counterAt);
-  EnterDebugMode();
-  OpenMain();
-  ClickLine(kCall);
-  key("F9");
-  ASSERT_TRUE(
-      waitUntil([](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kCall}; },
-                "the breakpoint mark"));
-  key("F5");
-  ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  StopAtTheCall();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(menu("View>Memory"));
   // The address box of the memory window's bar.
   std::optional<Window> box;
@@ -1026,15 +1014,8 @@ namespace {
 // A register value typed into the register window is written to the target
 // and read back at the next stop (a register the program does not use).
 TEST_F(GuiDebugRoad, ARegisterTypedInTheRegisterWindowIsReadBackAfterAStep) {
-  EnterDebugMode();
-  OpenMain();
-  ClickLine(kCall);
-  key("F9");
-  ASSERT_TRUE(
-      waitUntil([](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kCall}; },
-                "the breakpoint mark"));
-  key("F5");
-  ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  StopAtTheCall();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(menu("View>Register"));
   std::optional<Item> xiz;
   ASSERT_TRUE(waitUntil(
@@ -1083,15 +1064,8 @@ namespace {
 // box's text and Enter: the code from there, with the PC mark on the
 // instruction the program stopped at; a step moves the mark on.
 TEST_F(GuiDebugRoad, TheMixedWindowShowsTheCodeAtATypedAddressAndMarksThePc) {
-  EnterDebugMode();
-  OpenMain();
-  ClickLine(kCall);
-  key("F9");
-  ASSERT_TRUE(
-      waitUntil([](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{kCall}; },
-                "the breakpoint mark"));
-  key("F5");
-  ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  StopAtTheCall();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(menu("View>New Mixed Window"));
   const auto mixed = waitWindow(Match().withText("Mixed").ofClass("ZmfcFrameOrView"));
   ASSERT_TRUE(mixed) << tree().describe();
