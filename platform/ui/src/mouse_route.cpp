@@ -115,6 +115,25 @@ HWND WindowAtPoint(HWND top, POINT screen, LRESULT* hit) {
   return h;
 }
 
+namespace {
+
+// The window of the calling thread's other top-level windows, topmost
+// first, that takes the point.
+HWND ThreadWindowAtPoint(HWND gone, POINT screen, LRESULT* hit) {
+  std::vector<HWND> tops;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    if (auto d = GetWnd(DesktopHwnd()))
+      for (HWND h : d->children)
+        if (auto w = GetWnd(h); w && h != gone && w->thread == GetCurrentThreadId()) tops.push_back(h);
+  }
+  for (HWND top : tops)
+    if (HWND h = WindowAtPoint(top, screen, hit)) return h;
+  return HWND();
+}
+
+}  // namespace
+
 PointerOutcome DeliverPointer(const PointerEvent& e) {
   const PointerOutcome out = RoutePointer(e);
   if (out.message.hwnd && IsWindow(out.message.hwnd))
@@ -145,6 +164,9 @@ PointerOutcome RoutePointer(const PointerEvent& e) {
   HWND target = capture;
   LRESULT hit = HTCLIENT;
   if (!target) target = WindowAtPoint(e.top, e.screen, &hit);
+  // The display told of a window that went or hid since (a menu closed
+  // under the pointer): the event goes to what lies there now.
+  if (!target && !IsWindowVisible(e.top)) target = ThreadWindowAtPoint(e.top, e.screen, &hit);
   // A held button keeps the pointer for the window it went down on, as the
   // X server's grab does, until that window takes the capture itself: the
   // moves and the release elsewhere (or before the press was handled) reach it.

@@ -128,6 +128,40 @@ TEST_F(UiPointer, ADisabledTopLevelWindowGetsNothing) {
   EXPECT_EQ(click(POINT{120, 120}), inside);
 }
 
+// A display tells of the window the pointer was over on the screen; one
+// that went or hid before its event was routed (a menu closing under the
+// pointer) passes the event to the window now under the point.
+TEST_F(UiPointer, AnEventForATopLevelWindowThatWentReachesTheWindowNowThere) {
+  HWND below = child("ZtMessageRecorder", WS_VISIBLE, 0, 0, 100, 100);
+  for (const bool destroy : {true, false}) {
+    HWND popup = CreateWindowExA(WS_EX_TOPMOST, "Static", "", WS_POPUP | WS_VISIBLE, 100, 100, 150, 150, frame, HMENU(),
+                                 HINSTANCE(), nullptr);
+    ASSERT_TRUE(popup);
+    zt::PumpUntilIdle();
+    rec.clear();
+    ASSERT_TRUE(zui::QueuePointer(popup, POINT{150, 150}, WM_MOUSEMOVE));
+    if (destroy)
+      DestroyWindow(popup);
+    else
+      ShowWindow(popup, SW_HIDE);
+    zt::PumpUntilIdle();
+    const auto moves = mouse(WM_MOUSEMOVE);
+    ASSERT_EQ(moves.size(), 1u) << (destroy ? "destroyed" : "hidden");
+    EXPECT_EQ(moves[0].hwnd, below);
+    EXPECT_EQ(moves[0].lParam, At(50, 50));
+    if (IsWindow(popup)) DestroyWindow(popup);
+  }
+  // Outside every window of the thread it reaches none.
+  HWND popup =
+      CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 500, 500, 50, 50, frame, HMENU(), HINSTANCE(), nullptr);
+  zt::PumpUntilIdle();
+  rec.clear();
+  ASSERT_TRUE(zui::QueuePointer(popup, POINT{510, 510}, WM_MOUSEMOVE));
+  DestroyWindow(popup);
+  zt::PumpUntilIdle();
+  EXPECT_TRUE(mouse(WM_MOUSEMOVE).empty());
+}
+
 TEST_F(UiPointer, TheCaptureTakesEverythingInClientCoordinates) {
   HWND a = child("ZtMessageRecorder", WS_VISIBLE, 0, 0, 100, 100);
   HWND b = child("ZtMessageRecorder", WS_VISIBLE, 150, 0, 100, 100);
