@@ -419,11 +419,13 @@ OTyp* FakeProgram::FindType(LPCSTR name, OMod*, int kind) {
   return nullptr;
 }
 
-int FakeProgram::GetOverloadSignatures(LPCSTR, CStringArray&, LPCSTR name, CStringArray& s) {
+int FakeProgram::GetOverloadSignatures(LPCSTR module, CStringArray&, LPCSTR name, CStringArray& s) {
   s.RemoveAll();
   const std::string prefix = std::string(name) + "(";
   for (auto& f : m_functions)
-    if (f->name.rfind(prefix, 0) == 0) s.Add(f->name.c_str());
+    if (f->name.rfind(prefix, 0) == 0 &&
+        (!module || !*module || (f->module && std::string(f->module->GetName()) == module)))
+      s.Add(f->name.c_str());
   return static_cast<int>(s.GetSize());
 }
 

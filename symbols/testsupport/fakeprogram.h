@@ -453,8 +453,9 @@ class FakeProgram : public Omf {
   DWORD picOffset = 0;
   std::vector<std::int32_t> relocations;
   // Overloads: the functions whose name continues "(" after the given
-  // name, offered by their full names.
-  int GetOverloadSignatures(LPCSTR, CStringArray&, LPCSTR name, CStringArray& s) override;
+  // name, offered by their full names; a module name keeps those of that
+  // module, as the readers do.
+  int GetOverloadSignatures(LPCSTR module, CStringArray&, LPCSTR name, CStringArray& s) override;
   int GetOverloadFunctions(LPCSTR, CStringArray&, LPCSTR name) override;
   OFun* FindOverloadFunction(LPCSTR name, LPCSTR signature) override;
 

@@ -274,6 +274,7 @@ void CDumpOmf::DumpSections(OIMSec* table) {
 void CDumpOmf::DumpSymbols(OIMSym* table) {
   if (!table) return;
   TableMemory(table->GetCapacity());
+  IndexMemory(*table);
   Print(6, 1, "<<SYMBOL:%d>>\n", table->GetCount());
   for (std::int32_t i = 0; i < table->GetCount(); ++i) {
     OISym* s = table->GetAt(i);
@@ -327,6 +328,7 @@ void CDumpOmf::DumpSymbols(OIMSym* table) {
 void CDumpOmf::DumpFunctions(OIMFun* table) {
   if (!table) return;
   TableMemory(table->GetCapacity());
+  IndexMemory(*table);
   Print(8, 1, "<<FUNCTION: %d>>\n", table->GetCount());
   static const char* kKinds[] = {"normal-function", "constructor-function", "destructor-function",
                                  "conversion-function", "operator-function"};
@@ -378,6 +380,7 @@ void CDumpOmf::DumpFunctions(OIMFun* table) {
 void CDumpOmf::DumpSources(OIMSrc* table) {
   if (!table) return;
   TableMemory(table->GetCapacity());
+  IndexMemory(*table);
   Print(10, 1, "<<SOURCE:%d>>\n", table->GetCount());
   static const char* kTypes[] = {"c", "asm", "cpp", "h", "mac", "app", "mpp"};
   for (std::int32_t i = 0; i < table->GetCount(); ++i) {
@@ -524,10 +527,11 @@ void CDumpOmf::WriteSummary() {
   }
   m_text += zw::Format("Database Elements Size: %d\n", static_cast<int>(elements));
   m_text += zw::Format("String Length: %d\n", static_cast<int>(m_stringLength));
-  m_text += zw::Format("Internal Memory Size: %d\n", static_cast<int>(m_tableMemory));
-  m_text += zw::Format("Internal Memory Size(PointerHash-HashTable): %d\n", 0);
-  m_text += zw::Format("Internal Memory Size(PointerHash-Chain): %d\n", 0);
-  m_text += zw::Format("*** TOTAL MEMORY SIZE: %d\n", static_cast<int>(elements + m_stringLength + m_tableMemory));
+  const std::int64_t internal = m_tableMemory + m_indexLists + m_indexNodes;
+  m_text += zw::Format("Internal Memory Size: %d\n", static_cast<int>(internal));
+  m_text += zw::Format("Internal Memory Size(PointerHash-HashTable): %d\n", static_cast<int>(m_indexLists));
+  m_text += zw::Format("Internal Memory Size(PointerHash-Chain): %d\n", static_cast<int>(m_indexNodes));
+  m_text += zw::Format("*** TOTAL MEMORY SIZE: %d\n", static_cast<int>(elements + m_stringLength + internal));
   m_text += m_areaLines;
   m_text += zw::Format("*** TOTAL OBJECT SIZE: %d\n", static_cast<int>(m_objectSize));
 }

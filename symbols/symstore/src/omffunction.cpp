@@ -437,7 +437,7 @@ HRESULT COmfFunction::SelectOverload() {
   if (!function) return S_FALSE;
   const char* plain = function->GetNameOfKind(1);
   const CString name = plain ? plain : "";
-  OFun* chosen = ChooseOverload(ModuleNameOf(function), name);
+  OFun* chosen = ChooseOverloadOfName(name);
   if (!chosen) return S_FALSE;
   return Bind(chosen, true);
 }

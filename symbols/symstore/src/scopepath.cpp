@@ -333,6 +333,20 @@ ORecMmb* FindClassInModule(const char* text, DWORD address) {
 
 void SetOverloadChooser(OverloadChooser chooser) { Chooser() = chooser; }
 
+namespace {
+// The user's pick among the overloads of `last` that match the module and
+// the scope parts; null for a cancel, or one or no match.
+OFun* PickOverload(Omf* r, const char* moduleName, CStringArray& scopes, const CString& last) {
+  if (r->GetOverloadFunctions(moduleName, scopes, last) <= 1) return nullptr;
+  CStringArray signatures;
+  r->GetOverloadSignatures(moduleName, scopes, last, signatures);
+  CString chosen;
+  OverloadChooser chooser = Chooser();
+  if (!chooser || !chooser(moduleName, scopes, last, signatures, chosen)) return nullptr;
+  return r->FindOverloadFunction(last, chosen);
+}
+}  // namespace
+
 OFun* ChooseOverload(const char* moduleName, const char* text) {
   Omf* r = LiveReader();
   if (!r || !text || !*text) return nullptr;
@@ -342,13 +356,14 @@ OFun* ChooseOverload(const char* moduleName, const char* text) {
     scopes.RemoveAll();
     last = text;
   }
-  if (r->GetOverloadFunctions(moduleName, scopes, last) <= 1) return nullptr;
-  CStringArray signatures;
-  r->GetOverloadSignatures(moduleName, scopes, last, signatures);
-  CString chosen;
-  OverloadChooser chooser = Chooser();
-  if (!chooser || !chooser(moduleName, scopes, last, signatures, chosen)) return nullptr;
-  return r->FindOverloadFunction(last, chosen);
+  return PickOverload(r, moduleName, scopes, last);
+}
+
+OFun* ChooseOverloadOfName(const char* name) {
+  Omf* r = LiveReader();
+  if (!r || !name || !*name) return nullptr;
+  CStringArray noScopes;
+  return PickOverload(r, nullptr, noScopes, name);
 }
 
 }  // namespace symstore

@@ -42,6 +42,14 @@ class CDumpOmf {
   void DumpSources(OIMSrc* table);
   void DumpTypes(OIMTyp* table);
   void TableMemory(std::int32_t capacity);
+  // A table's name index: 8 bytes per bucket list, 16 per chain node.
+  template <class T>
+  void IndexMemory(PointerHash<T>& index) {
+    const std::int32_t entries = index.Entries();
+    if (entries <= 0) return;
+    m_indexLists += 8 * static_cast<std::int64_t>(index.ListCount());
+    m_indexNodes += 16 * static_cast<std::int64_t>(entries);
+  }
   void WriteSummary();
 
   bool m_printing = true;
@@ -51,6 +59,8 @@ class CDumpOmf {
   std::map<std::string, ClassCount> m_counts;
   std::int64_t m_stringLength = 0;
   std::int64_t m_tableMemory = 0;
+  std::int64_t m_indexLists = 0;
+  std::int64_t m_indexNodes = 0;
   std::int64_t m_objectSize = 0;
 };
 

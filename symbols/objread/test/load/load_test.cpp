@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -765,6 +766,19 @@ TEST_F(ReaderLoad, TheDumpFollowsTheLevelAndTheMode) {
       << "a missing name is (NULL), without quotes";
   EXPECT_NE(std::string::npos, dump.find("[Used Class Size]"));
   EXPECT_NE(std::string::npos, dump.find("*** TOTAL OBJECT SIZE: 179"));
+  // The name indexes of the symbol, function and source tables count in
+  // the internal memory: 8 bytes a bucket list, 16 a chain node.
+  auto summaryValue = [&dump](const std::string& label) {
+    const std::size_t at = dump.find(label + ": ");
+    return at == std::string::npos ? -1L : std::strtol(dump.c_str() + at + label.size() + 2, nullptr, 10);
+  };
+  const long lists = summaryValue("Internal Memory Size(PointerHash-HashTable)");
+  const long nodes = summaryValue("Internal Memory Size(PointerHash-Chain)");
+  EXPECT_GT(lists, 0);
+  EXPECT_EQ(0, lists % 8);
+  EXPECT_GT(nodes, 0);
+  EXPECT_EQ(0, nodes % 16);
+  EXPECT_GE(summaryValue("Internal Memory Size"), lists + nodes);
 
   ASSERT_EQ(1, load(1, 3));
   dump = sandbox().readFile("min.dmp");

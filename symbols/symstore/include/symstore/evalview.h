@@ -329,5 +329,8 @@ using OverloadChooser = bool (*)(const char* moduleName, const CStringArray& sco
                                  const CStringArray& signatures, CString& chosen);
 void SetOverloadChooser(OverloadChooser chooser);
 OFun* ChooseOverload(const char* moduleName, const char* text);
+// The choice among every overload of a name as it stands (no module, no
+// scope parts).
+OFun* ChooseOverloadOfName(const char* name);
 
 }  // namespace symstore

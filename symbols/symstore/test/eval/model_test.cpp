@@ -233,6 +233,9 @@ TEST_F(Model, OverloadedPlainNamesAreNotUsableUntilOneIsChosen) {
   program->AddFunction(mainModule, "over", 0x1300, 0x130F)->overloaded = 1;
   program->AddFunction(mainModule, "over(int)", 0x1310, 0x131F);
   program->AddFunction(mainModule, "over(char)", 0x1320, 0x132F);
+  // An overload of the same name in another module is offered too.
+  FakeModule* util = program->AddModule("util", 0x3000, 0x3FFF, "util.c");
+  program->AddFunction(util, "over(long)", 0x3000, 0x300F);
 
   auto f = Make<COmfFunction>();
   ASSERT_EQ(S_OK, f->AttachByName(CComBSTR("over").m_str));
@@ -269,7 +272,7 @@ TEST_F(Model, OverloadedPlainNamesAreNotUsableUntilOneIsChosen) {
     EXPECT_EQ(S_OK, f->SelectOverload());
   }
   EXPECT_FALSE(okAtStart) << "OK waits for a choice";
-  EXPECT_EQ((std::vector<std::string>{"over(int)", "over(char)"}), offered);
+  EXPECT_EQ((std::vector<std::string>{"over(int)", "over(char)", "over(long)"}), offered);
   EXPECT_EQ(S_OK, f->GetStartAddress(&start));
   EXPECT_EQ(0x1320, start);
 
