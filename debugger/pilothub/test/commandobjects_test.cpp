@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -80,6 +81,93 @@ TEST(EmptyList, MembersAnswerTheirEmptyListResultWithTheirDefaults) {
   auto coverage = Create<ICoverageCommand>("CoverageCommand");
   ASSERT_TRUE(coverage);
   EXPECT_EQ(coverage->HasCoverageData(), S_FALSE);
+}
+
+// A getter with no function object behind it: S_OK and its default written
+// over the value the caller left (77); 16-bit getters are read through Short.
+struct DefaultCase {
+  const char* member;
+  std::function<HRESULT(LONG*)> call;
+  LONG expected;
+};
+std::function<HRESULT(LONG*)> Short(std::function<HRESULT(SHORT*)> call) {
+  return [call](LONG* out) {
+    SHORT value = static_cast<SHORT>(*out);
+    const HRESULT hr = call(&value);
+    *out = value;
+    return hr;
+  };
+}
+
+// The getters of the trace, timer, coverage, event and Kavel target
+// commands with no function object: each writes its default over what the
+// caller left there; the Kavel queries without a default answer 1.
+TEST(EmptyList, TheOtherKindsWriteTheirDefaultsOverTheCallersValue) {
+  auto trace = Create<ITraceCommand>("TraceCommand");
+  auto timer = Create<ITimerCommand>("TimerCommand");
+  auto coverage = Create<ICoverageCommand>("CoverageCommand");
+  auto event = Create<IEventCommand>("EventCommand");
+  auto kavel = Create<ITargetKavelCommand>("TargetKavelCommand");
+  ASSERT_TRUE(trace && timer && coverage && event && kavel);
+
+  const DefaultCase cases[] = {
+      {"IsTraceAvailable", [&](LONG* v) { return trace->IsTraceAvailable(v); }, 0},
+      {"GetTraceRecording", [&](LONG* v) { return trace->GetTraceRecording(v); }, 0},
+      {"GetFormatCount", [&](LONG* v) { return trace->GetTraceFrameCount(v); }, 0},
+      {"GetTraceBuffer", [&](LONG* v) { return trace->GetShowCodeBytes(v); }, 0},
+      {"GetTraceMemorySize", [&](LONG* v) { return trace->GetTraceSensitive(v); }, 0},
+      {"IsTimerEnabled", [&](LONG* v) { return timer->IsTimerEnabled(v); }, 0},
+      {"GetAutoUpdate", [&](LONG* v) { return coverage->GetAutoUpdate(v); }, 0},
+      {"GetBreakMapSize", [&](LONG* v) { return event->GetBreakMapAreaSize(v); }, 0},
+      {"GetEventMode", [&](LONG* v) { return event->GetBreakMapAuto(v); }, 0},
+      {"GetMaxBreakCount", [&](LONG* v) { return event->GetPassCountMax(v); }, 0},
+      {"GetEventImageList", [&](LONG* v) { return event->GetImageStrip(8, v); }, 0},
+      {"GetEventImageIndex", [&](LONG* v) { return event->GetEventImageIndex(1, v); }, 0},
+      {"GetAddressImageIndex", [&](LONG* v) { return event->GetAddressMarkerImage(0x100, v); }, 0},
+      {"GetEventSensitive", [&](LONG* v) { return event->GetSensitive(v); }, 0},
+      {"GetEventActive", [&](LONG* v) { return event->GetBreakMapUpdate(v); }, 0},
+      {"GetTriggerOutTime", [&](LONG* v) { return event->GetTriggerOutTime(v); }, 0},
+      {"IsResourceReserved", [&](LONG* v) { return event->IsNextBreakReserved(v); }, 0},
+      {"GetResourceShortageAction", [&](LONG* v) { return event->GetResourceShortageAction(v); }, 0},
+
+      {"GetTraceExt", Short([&](SHORT* v) { return trace->GetTraceSettingA(v); }), 0},
+      {"GetTraceTagClock", Short([&](SHORT* v) { return trace->GetTraceSettingB(v); }), 0},
+      {"GetTraceScope", Short([&](SHORT* v) { return trace->GetTraceSettingC(v); }), 0},
+      {"GetDisplayForm", Short([&](SHORT* v) { return coverage->GetDisplayForm(v); }), 0},
+      {"GetTriggerOutLevel", Short([&](SHORT* v) { return event->GetTriggerOutLevel(v); }), 0},
+      {"GetTargetSetting20", Short([&](SHORT* v) { return kavel->GetFlashMode(v); }), -1},
+      {"GetPasswordCheck", Short([&](SHORT* v) { return kavel->GetPasswordCheck(v); }), 0},
+      {"GetPodOption", Short([&](SHORT* v) { return kavel->GetPodOptionMode(v); }), 0},
+      {"GetPoweronReset", Short([&](SHORT* v) { return kavel->GetPoweronReset(v); }), -1},
+      {"GetPeripheralCircuits", Short([&](SHORT* v) { return kavel->GetPeripheralCircuits(v); }), -1},
+      {"GetRomCorrection", Short([&](SHORT* v) { return kavel->GetRomCorrection(v); }), -1},
+      {"GetBootRomAccess", Short([&](SHORT* v) { return kavel->GetBootRomAccess(v); }), -1},
+      {"GetSecurityProgram", Short([&](SHORT* v) { return kavel->GetSecurityProgram(v); }), -1},
+      {"GetMapErrorAction", Short([&](SHORT* v) { return kavel->GetMapErrorAction(v); }), -1},
+  };
+  for (const DefaultCase& c : cases) {
+    LONG value = 77;
+    EXPECT_EQ(c.call(&value), S_OK) << c.member;
+    EXPECT_EQ(value, c.expected) << c.member;
+  }
+
+  BSTR clock = SysAllocString(u"left over");
+  BSTR original = clock;
+  EXPECT_EQ(timer->GetSimulatorCpuClock(&clock), S_OK);
+  EXPECT_EQ(clock, nullptr);
+  SysFreeString(original);
+
+  SHORT rom = 5, kind = 5;
+  LONG size = 5, start = 5, end = 5;
+  VARIANT styles;
+  styles.vt = VT_EMPTY;
+  EXPECT_EQ(kavel->HasRomCorrection(&rom), S_FALSE);
+  EXPECT_EQ(kavel->GetRomInfo(&kind, &size), S_FALSE);   // ReservedTargetKavel26
+  EXPECT_EQ(kavel->GetFlashAreaList(&styles), S_FALSE);  // GetMemoryStyleList
+  EXPECT_EQ(kavel->UpdateEmulatorStatus(0), S_FALSE);
+  EXPECT_EQ(kavel->GetBootRomArea(&start, &end), S_FALSE);
+  EXPECT_EQ(rom, 5);
+  EXPECT_EQ(start, 5);
 }
 
 TEST(EmptyList, IDebugCommonAnswersOkAndWritesNothing) {
