@@ -259,11 +259,8 @@ class Merger {
             !(last->op & kJumps) && OpNum(last->op) != kSwitch && OpNum(last->op) != kEnd)
           master = before;
       }
-      if (!master) {
-        master = entries.back();
-        entries.pop_back();
-      }
-      for (Block* e : entries) merge(e, master);
+      if (master) entries.push_back(master);
+      mergeEach(entries);
     }
     // The blocks that end the function: the last one keeps the copy.
     std::vector<Block*> ends;
@@ -272,13 +269,18 @@ class Merger {
       if ((b->flag & kBlkEnd) && !(b->flag & (kBlkMark | kBlkCall)) && b->codeLast && OpNum(b->codeLast->op) == kEnd)
         ends.push_back(b);
     }
-    if (ends.size() < 2) return;
-    Block* master = ends.back();
-    ends.pop_back();
-    for (Block* e : ends) merge(e, master);
+    if (ends.size() >= 2) mergeEach(ends);
   }
 
  private:
+  // Each copy but the last goes to the first later one it shares its last
+  // codes with; the last one stays.
+  void mergeEach(const std::vector<Block*>& list) {
+    for (std::size_t i = 0; i + 1 < list.size(); ++i)
+      for (std::size_t j = i + 1; j < list.size(); ++j)
+        if (merge(list[i], list[j])) break;
+  }
+
   // The code before c: in its block, or, for the first code of a block
   // that only the block before it falls into, that block's last code.
   static Code* Before(Code* c) {
@@ -419,7 +421,8 @@ class Merger {
     return 0;
   }
 
-  void merge(Block* e, Block* master) {
+  // Answers whether e's last codes now jump to master's.
+  bool merge(Block* e, Block* master) {
     Code* a = RunEnd(e);
     Code* m = RunEnd(master);
     Code* start = nullptr;
@@ -466,7 +469,7 @@ class Merger {
         }
       }
     }
-    if (!k) return;
+    if (!k) return false;
     // The copy that stays is entered at its first code; a label right
     // before it serves.
     Code* before = masterStart->prev;
@@ -520,6 +523,7 @@ class Merger {
     }
     e->flag |= kBlkMark;
     BlockOf(jump)->flag |= kBlkMark;
+    return true;
   }
 
   Gen& g_;

@@ -121,6 +121,23 @@ TEST(QrgenHeadMerge, ALabelInsideTheDroppedRunMovesIntoTheCopyThatStays) {
   }
 }
 
+// Copies that go on to one label share their last codes with a later
+// copy, also when the copy that falls into the label differs.
+TEST(QrgenHeadMerge, AnArmSharesItsLastCodesWithALaterArmThatHasThem) {
+  std::string trace;
+  // if (c == 0) { x = 1; y = a + b; } else if (c == 1) { x = 2; y = a + b; }
+  // else y = a - b;
+  L codes = Merged(
+      "==,I3,#0,T1\nFALSE,T1,,L1\n=,I1,#1\n+,P1,P2,I2\nJMP,L2\nLAB,L1\n==,I3,#1,T1\nFALSE,T1,,L3\n"
+      "=,I1,#2\n+,P1,P2,I2\nJMP,L2\nLAB,L3\n-,P1,P2,I2\nLAB,L2\n=,@_g,I2\n",
+      &trace);
+  EXPECT_EQ(codes, (L{"L1 BNE I3(SINT),# 0", "I1(SINT) = # 1", "JMP,L4", "LAB,L1", "L3 BNE I3(SINT),# 1",
+                      "I1(SINT) = # 2", "LAB,L4", "I2(SINT) + P1(SINT),P2(SINT)", "JMP,L2", "LAB,L3",
+                      "I2(SINT) - P1(SINT),P2(SINT)", "LAB,L2", "@_g(SINT) = I2(SINT)"}))
+      << testing::PrintToString(codes);
+  EXPECT_TRUE(Contains(trace, ";Tail-Merge ;   :   |I2(SINT) + P1(SINT),P2(SINT)")) << trace;
+}
+
 // Calls at the end of arms stay once, with the codes after them; their
 // arguments are pushed in each arm, which then jumps to the call.  Calls
 // to other routines or with other argument bytes stay in their arms.
