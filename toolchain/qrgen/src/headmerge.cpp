@@ -259,11 +259,8 @@ class Merger {
             !(last->op & kJumps) && OpNum(last->op) != kSwitch && OpNum(last->op) != kEnd)
           master = before;
       }
-      if (!master) {
-        master = entries.back();
-        entries.pop_back();
-      }
-      for (Block* e : entries) merge(e, master);
+      if (master) entries.push_back(master);
+      mergeEach(entries);
     }
     // The blocks that end the function: the last one keeps the copy.
     std::vector<Block*> ends;
@@ -272,13 +269,18 @@ class Merger {
       if ((b->flag & kBlkEnd) && !(b->flag & (kBlkMark | kBlkCall)) && b->codeLast && OpNum(b->codeLast->op) == kEnd)
         ends.push_back(b);
     }
-    if (ends.size() < 2) return;
-    Block* master = ends.back();
-    ends.pop_back();
-    for (Block* e : ends) merge(e, master);
+    if (ends.size() >= 2) mergeEach(ends);
   }
 
  private:
+  // Each copy but the last goes to the first later one it shares its last
+  // codes with; the last one stays.
+  void mergeEach(const std::vector<Block*>& list) {
+    for (std::size_t i = 0; i + 1 < list.size(); ++i)
+      for (std::size_t j = i + 1; j < list.size(); ++j)
+        if (merge(list[i], list[j])) break;
+  }
+
   // The code before c: in its block, or, for the first code of a block
   // that only the block before it falls into, that block's last code.
   static Code* Before(Code* c) {
@@ -287,6 +289,32 @@ class Merger {
     Code* p = c->prev;
     if ((b->flag & kBlkLabel) || !p || !BlockOf(p) || OpNum(p->op) == kLab || OpNum(p->op) == kBegin) return nullptr;
     return p;
+  }
+
+  // The code before c in a tail comparison: labels on the way are passed
+  // (*passed tells whether there were any).
+  static Code* Previous(Code* c, bool* passed) {
+    *passed = false;
+    Code* p = c->prev;
+    if (!p || OpNum(p->op) != kLab) return Before(c);
+    while (p && OpNum(p->op) == kLab) p = p->prev;
+    if (!p || !BlockOf(p) || OpNum(p->op) == kBegin) return nullptr;
+    *passed = true;
+    return p;
+  }
+
+  // Moves the labels that directly follow the dropped code to just after
+  // its master code: the jumps to them land in the copy that stays.
+  static void MoveLabelsAfter(Gen& g, Code* dropped, Code* master) {
+    Code* at = master;
+    for (Code* l = dropped->next; l && OpNum(l->op) == kLab;) {
+      Code* next = l->next;
+      if (Block* b = BlockOf(l)) b->flag |= kBlkMerged;
+      DelCode(g, l);
+      InsCodeAfter(g, l, at);
+      at = l;
+      l = next;
+    }
   }
 
   // The last code of a block's own run: before its final jump or END, if
@@ -393,33 +421,55 @@ class Merger {
     return 0;
   }
 
-  void merge(Block* e, Block* master) {
+  // Answers whether e's last codes now jump to master's.
+  bool merge(Block* e, Block* master) {
     Code* a = RunEnd(e);
     Code* m = RunEnd(master);
     Code* start = nullptr;
     Code* masterStart = nullptr;
     int k = 0;
-    while (a && m && a != m && SameCode(a, m, true)) {
-      start = a;
-      masterStart = m;
+    // The codes of both copies walked so far: the two runs never overlap.
+    std::vector<const Code*> walked;
+    auto apart = [&](const Code* x, const Code* y) {
+      return x && y && x != y && std::find(walked.begin(), walked.end(), x) == walked.end() &&
+             std::find(walked.begin(), walked.end(), y) == walked.end();
+    };
+    // Pairs of the run whose dropped code a label follows.
+    std::vector<std::pair<Code*, Code*>> labelled;
+    auto matched = [&](Code* x, Code* y) {
+      start = x;
+      masterStart = y;
       ++k;
-      a = Before(a);
-      m = Before(m);
+      walked.push_back(x);
+      walked.push_back(y);
+      if (x->next && OpNum(x->next->op) == kLab) labelled.push_back({x, y});
+    };
+    bool passedA = false, passedM = false;
+    while (apart(a, m) && SameCode(a, m, true)) {
+      matched(a, m);
+      a = Previous(a, &passedA);
+      m = Previous(m, &passedM);
     }
     // Before the same codes, a run that computes alike from differing
     // variables.
     std::vector<Differ> differ;
-    if (a && m && a != m && OpNum(a->op) != kLab && OpNum(m->op) != kLab) {
+    if (apart(a, m) && OpNum(a->op) != kLab && OpNum(m->op) != kLab) {
       Block* ea = BlockOf(a);
       Block* em = BlockOf(m);
       std::vector<Code*> da = DefiningRun(a, ea), dm = DefiningRun(m, em);
       if (std::size_t n = differingRun(a, m, ea, em, &differ)) {
-        start = da[n - 1];
-        masterStart = dm[n - 1];
-        ++k;
+        bool overlap = false;
+        for (std::size_t i = 0; i < n; ++i) overlap |= !apart(da[i], dm[i]);
+        if (!overlap) {
+          matched(a, m);
+          start = da[n - 1];
+          masterStart = dm[n - 1];
+        } else {
+          differ.clear();
+        }
       }
     }
-    if (!k) return;
+    if (!k) return false;
     // The copy that stays is entered at its first code; a label right
     // before it serves.
     Code* before = masterStart->prev;
@@ -440,6 +490,7 @@ class Merger {
     jump->re.value = label;
     jump->label = label;
     InsCodeBefore(g_, jump, start);
+    for (const auto& [d, mc] : labelled) MoveLabelsAfter(g_, d, mc);
     Code* entry = masterStart->prev;  // the label the jump goes to
     for (const Differ& d : differ) {
       Leaf from = *d.master, other = *d.dropped;
@@ -472,6 +523,7 @@ class Merger {
     }
     e->flag |= kBlkMark;
     BlockOf(jump)->flag |= kBlkMark;
+    return true;
   }
 
   Gen& g_;

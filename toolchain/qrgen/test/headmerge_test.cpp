@@ -77,6 +77,67 @@ TEST(QrgenHeadMerge, TheSameLastCodesBeforeTwoReturnsStayOnce) {
   EXPECT_TRUE(Contains(trace, ";Tail-Merge ;   :   |@_g(SINT) = # 1")) << trace;
 }
 
+// A label inside the dropped copy's run moves into the copy that stays:
+// the jumps to it land there, and the run goes on before it.  Labels in
+// the master copy's run are passed and stay where they are.
+TEST(QrgenHeadMerge, ALabelInsideTheDroppedRunMovesIntoTheCopyThatStays) {
+  // if (c == 7) goto L5; if (c == 0) { then } else { other } g = y;
+  const std::string jumpIn = "==,I3,#7,T1\nTRUE,T1,,L5\n";
+  const L inRun = {"L5 BEQ I3(SINT),# 7",
+                   "L1 BNE I3(SINT),# 0",
+                   "I1(SINT) = # 1",
+                   "JMP,L6",
+                   "LAB,L1",
+                   "I1(SINT) = # 2",
+                   "LAB,L6",
+                   "@_g(SINT) = # 3",
+                   "LAB,L5",
+                   "I2(SINT) + P1(SINT),P2(SINT)",
+                   "LAB,L2",
+                   "@_g(SINT) = I2(SINT)"};
+  const struct {
+    const char* what;
+    std::string then, other;
+    L want;
+  } cases[] = {
+      {"a label in the dropped run", "=,I1,#1\n=,@_g,#3\nLAB,L5\n+,P1,P2,I2\n", "=,I1,#2\n=,@_g,#3\n+,P1,P2,I2\n",
+       inRun},
+      // It follows the run's last code: it moves behind the master's last
+      // code, which goes on to the same place.
+      {"a label after the run's last code",
+       "=,I1,#1\n+,P1,P2,I2\nLAB,L5\n=,@_g,#3\n",
+       "=,I1,#2\n+,P1,P2,I2\n=,@_g,#3\n",
+       {"L5 BEQ I3(SINT),# 7", "L1 BNE I3(SINT),# 0", "I1(SINT) = # 1", "JMP,L6", "LAB,L1", "I1(SINT) = # 2", "LAB,L6",
+        "I2(SINT) + P1(SINT),P2(SINT)", "LAB,L5", "@_g(SINT) = # 3", "LAB,L2", "@_g(SINT) = I2(SINT)"}},
+      {"a label in the master run", "=,I1,#1\n=,@_g,#3\n+,P1,P2,I2\n", "=,I1,#2\n=,@_g,#3\nLAB,L5\n+,P1,P2,I2\n",
+       inRun},
+  };
+  for (const auto& c : cases) {
+    std::string trace;
+    L codes = Merged(jumpIn + IfElse(c.then, c.other) + "=,@_g,I2\n", &trace);
+    EXPECT_EQ(codes, c.want) << c.what << "\n" << testing::PrintToString(codes);
+    for (const char* merged : {"@_g(SINT) = # 3", "I2(SINT) + P1(SINT),P2(SINT)"})
+      EXPECT_TRUE(Contains(trace, std::string(";Tail-Merge ;   :   |") + merged)) << c.what << "\n" << trace;
+  }
+}
+
+// Copies that go on to one label share their last codes with a later
+// copy, also when the copy that falls into the label differs.
+TEST(QrgenHeadMerge, AnArmSharesItsLastCodesWithALaterArmThatHasThem) {
+  std::string trace;
+  // if (c == 0) { x = 1; y = a + b; } else if (c == 1) { x = 2; y = a + b; }
+  // else y = a - b;
+  L codes = Merged(
+      "==,I3,#0,T1\nFALSE,T1,,L1\n=,I1,#1\n+,P1,P2,I2\nJMP,L2\nLAB,L1\n==,I3,#1,T1\nFALSE,T1,,L3\n"
+      "=,I1,#2\n+,P1,P2,I2\nJMP,L2\nLAB,L3\n-,P1,P2,I2\nLAB,L2\n=,@_g,I2\n",
+      &trace);
+  EXPECT_EQ(codes, (L{"L1 BNE I3(SINT),# 0", "I1(SINT) = # 1", "JMP,L4", "LAB,L1", "L3 BNE I3(SINT),# 1",
+                      "I1(SINT) = # 2", "LAB,L4", "I2(SINT) + P1(SINT),P2(SINT)", "JMP,L2", "LAB,L3",
+                      "I2(SINT) - P1(SINT),P2(SINT)", "LAB,L2", "@_g(SINT) = I2(SINT)"}))
+      << testing::PrintToString(codes);
+  EXPECT_TRUE(Contains(trace, ";Tail-Merge ;   :   |I2(SINT) + P1(SINT),P2(SINT)")) << trace;
+}
+
 // Calls at the end of arms stay once, with the codes after them; their
 // arguments are pushed in each arm, which then jumps to the call.  Calls
 // to other routines or with other argument bytes stay in their arms.

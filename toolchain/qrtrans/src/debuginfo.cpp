@@ -63,6 +63,14 @@ int DebugInfo::typeIndexOf(int n) {
 }
 
 int DebugInfo::addDebugFile(const std::string& name) {
+  // The compiler's directives keep their own files: what the source's own
+  // lines entered before goes.
+  if (a_.debugDirectivesSeen && !directiveFiles_) {
+    directiveFiles_ = true;
+    files.clear();
+    stack_.clear();
+    current_ = -1;
+  }
   int found = -1;
   for (std::size_t i = 0; i < files.size(); ++i)
     if (files[i].name == name) found = static_cast<int>(i);
@@ -109,7 +117,7 @@ void DebugInfo::fileDirective(Statement& st) {
   e.state = addDebugFile(st.parts().str) == 1 ? 1 : 0;
   e.name = e.state == 1 ? files[static_cast<std::size_t>(current_)].name : stack_.back();
   lines.push_back(e);
-  if (!firstFileSeen) firstFileName = st.parts().str;
+  if (firstFileName.empty()) firstFileName = st.parts().str;
   firstFileSeen = true;
 }
 

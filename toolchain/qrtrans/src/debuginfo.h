@@ -141,6 +141,7 @@ class DebugInfo {
 
   Assembler& a_;
   int current_ = -1;
+  bool directiveFiles_ = false;  // the files were started afresh for the directives
   std::vector<std::string> stack_;
   int sequence_ = 0;
   std::map<int, int> typeMap_;

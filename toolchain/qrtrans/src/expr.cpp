@@ -346,6 +346,12 @@ bool isLabelKind(int kind) {
   return kind == kSymLabel || kind == kSymPublicLabelColon || kind == kSymPublicLabel || kind == kSymPublicAfter;
 }
 
+void ExprPool::charge(std::size_t bytes) {
+  bytes = (bytes + 3) & ~std::size_t{3};
+  if (statementBytes_ + bytes > kStatementRoom) throw Fatal{155, std::string(), false};
+  statementBytes_ += bytes;
+}
+
 ExprNode* makeOpNode(ExprPool& pool, ExprNode* left, ExprNode* right, int op) {
   ExprNode* n = pool.make();
   n->tag = ExprNode::kOperator;
@@ -409,6 +415,7 @@ ExprNode* makeSymbolNode(Assembler& a, ExprPool& pool, const std::string& name) 
 }
 
 ExprNode* makeSymbolNode(Assembler& a, ExprPool& pool, std::string_view name, std::uint64_t hash) {
+  pool.chargeText(name);
   SymbolEntry* s = a.symbols.symbolNamed(name, hash, kSymReferenced);
   ExprNode* n = pool.symbolNode(s, s->order);
   if (a.passNumber == 1) a.recordReference(s);
@@ -431,6 +438,7 @@ ExprNode* makeAttrNode(Assembler& a, ExprPool& pool, const std::string& name, in
   SectionEntry* sec = a.symbols.lookupSection(name);
   if (!sec) sec = a.symbols.createSection(name, 0);
   if (a.passNumber == 1) a.recordReference(sec);
+  pool.chargeText(name);
   ExprNode* n = pool.make();
   n->tag = ExprNode::kSymbol;
   n->attribute = attribute;

@@ -88,6 +88,13 @@ class ExprPool {
   ExprPool(const ExprPool&) = delete;
   ExprPool& operator=(const ExprPool&) = delete;
   ExprNode* make() { return new (arena_->take(sizeof(ExprNode))) ExprNode(); }
+  // A statement's room for the texts its expressions and string items keep:
+  // the names of symbol nodes and the strings, each with the zero after it
+  // and rounded up to 4 bytes; passing kStatementRoom is fatal 155.
+  static constexpr std::size_t kStatementRoom = 10001;
+  void startStatement() { statementBytes_ = 0; }
+  void charge(std::size_t bytes);
+  void chargeText(std::string_view text) { charge(text.size() + 1); }
   // Nodes are never changed once made: the integer constant of a value
   // and the name of a symbol (its order among the symbols) are one node
   // each, made at their first use.
@@ -95,6 +102,7 @@ class ExprPool {
   ExprNode* symbolNode(SymbolEntry* symbol, std::size_t order);
 
  private:
+  std::size_t statementBytes_ = 0;
   BlockArena ownArena_;
   BlockArena* arena_ = &ownArena_;
   std::unordered_map<std::int32_t, ExprNode*> constants_;

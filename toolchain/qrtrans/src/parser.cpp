@@ -9,6 +9,9 @@ namespace {
 
 // The longest string argument of a debug directive.
 constexpr std::size_t kMaxDebugString = 10049;
+// A statement's room for the texts of its names, each with the zero after
+// it; passing it is fatal 161.
+constexpr std::size_t kNameRoom = 10050;
 
 // Token codes the grammar reads beyond keywords.h.
 constexpr int kTTitle = 259, kTEject = 260, kTList = 261, kTNolist = 262, kTMaximum = 263, kTMinimum = 264,
@@ -475,11 +478,19 @@ class Grammar {
     return 0;
   }
 
+  // A string item keeps a copy of its text (none when it is empty) in the
+  // statement's room.
+  std::string stringItem() {
+    std::string text(expect(kTokString).text);
+    if (!text.empty()) pool_.chargeText(text);
+    return text;
+  }
+
   DataItem dbItem() {
     DataItem item;
     if (at(kTokString)) {
       item.isString = true;
-      item.text = take().text;
+      item.text = stringItem();
     } else {
       item.expr = expr();
     }
@@ -610,7 +621,7 @@ class Grammar {
         return;
       case kTTitle:
         st_.code = kStmtTitle;
-        st_.parts().str = expect(kTokString).text;
+        st_.parts().str = stringItem();
         return;
       case kTRestore:
       case kTSave:
@@ -625,7 +636,7 @@ class Grammar {
         return;
       case kTokInclude:
         st_.code = kStmtInclude;
-        st_.parts().str = expect(kTokString).text;
+        st_.parts().str = stringItem();
         return;
       default:
         throw SyntaxError{};
@@ -643,6 +654,13 @@ class Grammar {
 }  // namespace
 
 bool parseStatement(Assembler& a, ExprPool& pool, std::span<const Token> tokens, Statement& st) {
+  pool.startStatement();
+  std::size_t names = 0;
+  for (const Token& t : tokens)
+    if (t.code == kTokIdentifier || t.code == kTokModuleName) {
+      names += t.text.size() + 1;
+      if (names > kNameRoom) throw Fatal{161, std::string(), false};
+    }
   Grammar g(a, pool, tokens, st);
   try {
     g.statement();

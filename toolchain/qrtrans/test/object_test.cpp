@@ -516,6 +516,28 @@ TEST_F(QrtransDebug, FileAndLineDirectives) {
   EXPECT_EQ(hex.substr(hex.find("F8 0A 84") + 21, 12), "03 61 2E 63 ");
 }
 
+// The first debug directive after lines of the source's own starts the
+// files afresh: its FILE names the module's source, and the source's name
+// later opens a file again instead of returning to it.
+TEST_F(QrtransDebug, TheFirstDirectiveAfterTheSourcesOwnLinesStartsTheFilesAfresh) {
+  std::string hex = assemble(
+      "prog SECTION CODE\r\n"
+      " NOP\r\n"
+      " FILE \"a.c\",0,0,0\r\n"
+      " LINE \"\",3,0,0\r\n"
+      " DB 1\r\n"
+      " FILE \"C:\\d.asm\",0,0,0\r\n"
+      " LINE \"\",9,0,0\r\n"
+      " DB 2\r\n"
+      " END\r\n",
+      {"-g"});
+  ASSERT_NE(hex.find("F8 0A 84"), std::string::npos) << hex;
+  EXPECT_EQ(hex.substr(hex.find("F8 0A 84") + 21, 12), "03 61 2E 63 ") << hex;
+  // Three files opened one inside the other: the source (C:\d.asm), a.c
+  // and the source again.
+  EXPECT_EQ(count(hex, "F8 05 84"), 3u) << hex;
+}
+
 // A hand-written source gets a line record per instruction line at the
 // instruction's final offset; a LINE before code that grows in pass 2 takes
 // the offset the code ends up at.

@@ -290,4 +290,51 @@ TEST_F(QrtransLimits, FatalStopsOfTooManyFilesAndTooLongALine) {
   }
 }
 
+// A statement's names take their texts and a zero each in its name room;
+// the names its expressions refer to and its strings keep a copy in its
+// expression room (each rounded up to 4 bytes).
+TEST_F(QrtransLimits, AStatementsNamesAndCopiedTextsHaveTheirRooms) {
+  auto names = [](int count, std::size_t length, const char* prefix) {
+    std::string list;
+    for (int i = 0; i < count; ++i)
+      list += (i ? "," : "") + std::string(prefix) + std::to_string(1000 + i) + std::string(length - 5, 'n');
+    return list;
+  };
+  auto repeated = [](const std::string& item, int count) {
+    std::string list = item;
+    for (int i = 1; i < count; ++i) list += "," + item;
+    return list;
+  };
+  const std::string equ = "abc EQU 1\r\n";
+  const struct {
+    const char* what;
+    std::string body;
+    int fatal;  // 0: assembled
+  } cases[] = {
+      {"ten names of 1004 characters", " EXTERN " + names(10, 1004, "x"), 0},
+      {"one more character", " EXTERN " + names(9, 1004, "x") + ",y" + std::string(1004, 'y'), 161},
+      {"a label counts too", "m" + std::string(1004, 'm') + ": DW " + names(9, 1004, "x"), 161},
+      {"2500 references of 3 characters", equ + " DB " + repeated("abc", 2500), 0},
+      {"one reference more", equ + " DB " + repeated("abc", 2501), 155},
+      {"a string of 9999 characters", " DB \"" + std::string(9999, 's') + "\"", 0},
+      {"a string of 10000 characters", " DB \"" + std::string(10000, 's') + "\"", 155},
+      {"two strings of 5000", " DB \"" + std::string(5000, 's') + "\",\"" + std::string(5000, 't') + "\"", 155},
+      {"a title of 10000 characters", " $TITLE \"" + std::string(10000, 't') + "\"", 155},
+      {"numbers keep no text", " DB " + repeated("1", 5000), 0},
+  };
+  for (const auto& c : cases) {
+    sandbox().writeFile("r.asm", "prog SECTION CODE\r\n" + c.body + "\r\n END\r\n");
+    Result r = run({"-$", "-w", "r.asm"});
+    if (c.fatal == 0) {
+      EXPECT_EQ(r.rc, 0) << c.what << "\n" << r.err;
+    } else {
+      EXPECT_EQ(r.rc, 192) << c.what;
+      const std::string want = c.fatal == 155 ? "qrtrans-Fatal-155 : Too many expressions\r\nqrtrans  Terminated\n"
+                                              : "qrtrans-Fatal-161 : Out of memory\r\nqrtrans  Terminated\n";
+      EXPECT_EQ(r.err, want) << c.what;
+      EXPECT_TRUE(tempFiles().empty()) << c.what;
+    }
+  }
+}
+
 }  // namespace
