@@ -171,12 +171,16 @@ ON_COMMAND(32819, OnReorder)
 ON_COMMAND(32820, OnSort)
 ON_WM_LBUTTONUP()
 ON_WM_RBUTTONDOWN()
+ON_WM_INITMENUPOPUP()
 END_MESSAGE_MAP()
 
 CSTChartView::CSTChartView() {
   cursor1.firstCursor = true;
   cursor1.transition = 2;
   cursor2.transition = 1;
+  CBitmap marks;
+  if (marks.LoadBitmap(MAKEINTRESOURCEA(199)) && markPictures.Create(10, 10, ILC_COLOR24 | ILC_MASK, 5, 0))
+    markPictures.Add(&marks, RGB(192, 192, 192));
 }
 
 CSTChartView::~CSTChartView() = default;
@@ -381,10 +385,30 @@ void CSTChartView::OnDraw(CDC* dc) {
       const int d = static_cast<int>(model.transitions[static_cast<std::size_t>(j)].time - time);
       x = std::max(0, model.unit() * j - model.horizontal - (d > model.unit() ? d / model.unit() : 0));
     }
-    static const COLORREF kMarkColours[8] = {
-        0, RGB(255, 0, 0), 0, RGB(255, 128, 0), 0, RGB(0, 0, 255), RGB(0, 128, 0), RGB(128, 0, 128)};
-    const int top = (h - 10) / 2;
-    dc->FillSolidRect(x - 5, top, 10, 10, kMarkColours[kind & 7]);
+    // The picture of each kind: its x in the bitmap over ten.
+    int picture = -1;
+    switch (kind) {
+      case 1:
+        picture = 4;
+        break;
+      case 3:
+        picture = 3;
+        break;
+      case 5:
+        picture = 0;
+        break;
+      case 6:
+        picture = 1;
+        break;
+      case 7:
+        picture = 2;
+        break;
+      default:
+        break;
+    }
+    if (picture < 0) break;
+    if (markPictures.GetSafeHandle())
+      ::ImageList_Draw(markPictures.GetSafeHandle(), picture, dc->GetSafeHdc(), x - 5, (h - 10) / 2, ILD_TRANSPARENT);
   }
   // Rows and transitions below the top band.
   const int top = 2 * h;
@@ -704,6 +728,11 @@ void CSTChartView::OnRButtonDown(UINT, CPoint point) {
   RemoveTimeTip();
   ClientToScreen(&point);
   App().showPopupMenu(point.x, point.y, 168, this);
+}
+
+void CSTChartView::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) {
+  CView::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
+  if (!bSysMenu && pPopupMenu) CFrameWnd::UpdateMenuItems(pPopupMenu, this, FALSE);
 }
 
 BOOL CSTChartView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
