@@ -223,10 +223,24 @@ BOOL CSTChartView::PreCreateWindow(CREATESTRUCT& cs) {
   return CView::PreCreateWindow(cs);
 }
 
+int CSTChartView::HorizontalPage() const {
+  CRect client;
+  GetClientRect(&client);
+  return model.timeMode ? client.Width() : client.Width() / model.unit() * model.unit();
+}
+
+void CSTChartView::CentreOn(int c) {
+  CRect client;
+  GetClientRect(&client);
+  if (model.ContentWidth() <= client.Width()) return;
+  model.horizontal = std::max(0, model.CursorX(c) + model.horizontal - HorizontalPage() / 2);
+  Layout();
+}
+
 void CSTChartView::Layout() {
   CRect client;
   GetClientRect(&client);
-  const int page = model.timeMode ? client.Width() : client.Width() / model.unit() * model.unit();
+  const int page = HorizontalPage();
   model.horizontal = std::clamp(model.horizontal, 0, std::max(0, model.ContentWidth() - page));
   const int content = (static_cast<int>(model.rows.size()) + 1) * rowHeight;
   const int visible = std::max(0, client.Height() - 2 * rowHeight) / rowHeight * rowHeight;
@@ -292,14 +306,7 @@ void CSTChartView::GoToTime(DWORD time) {
   if (model.transitions.empty()) return;
   const int c = model.TransitionOfTime(time) + 1;
   if (cursor1.transition != c) MoveCursor(cursor1, c);
-  CRect client;
-  GetClientRect(&client);
-  if (model.ContentWidth() > client.Width()) {
-    const int at =
-        model.timeMode ? static_cast<int>(CursorTime(cursor1) - model.base) * model.unit() : c * model.unit();
-    model.horizontal = std::max(0, at - client.Width() / 2);
-    Layout();
-  }
+  CentreOn(c);
 }
 
 void CSTChartView::OnInitialUpdate() {
@@ -550,10 +557,8 @@ bool ScrollTo(UINT code, UINT thumb, int line, int page, int unit, int& position
 }  // namespace
 
 void CSTChartView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
-  CRect client;
-  GetClientRect(&client);
   const int u = model.unit(), line = model.timeMode ? 4 * u : u;
-  if (ScrollTo(nSBCode, nPos, line, client.Width(), u, model.horizontal)) Layout();
+  if (ScrollTo(nSBCode, nPos, line, HorizontalPage(), u, model.horizontal)) Layout();
 }
 
 void CSTChartView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
@@ -663,12 +668,7 @@ void CSTChartView::SearchState(int row, bool forward) {
   const int c = model.FindStateTransition(cursor1.transition, row + 1, forward);
   if (c < 0) return;
   MoveCursor(cursor1, c);
-  CRect client;
-  GetClientRect(&client);
-  if (model.ContentWidth() > client.Width()) {
-    model.horizontal = std::max(0, model.CursorX(c) + model.horizontal - client.Width() / 2);
-    Layout();
-  }
+  CentreOn(c);
 }
 
 void CSTChartView::OnSize(UINT nType, int cx, int cy) {

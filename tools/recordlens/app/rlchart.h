@@ -99,6 +99,11 @@ class CSTChartView : public CView {
   // Refills the model from the log database.
   void Rebind();
   void Layout();
+  // The page of horizontal scrolling: the client width, in step mode in
+  // whole transitions.
+  int HorizontalPage() const;
+  // Scrolls a wider chart so that transition c lies in the page's middle.
+  void CentreOn(int c);
   void BuildMarks();
   // Cursor 1 to the transition of that time.
   void GoToTime(DWORD time);

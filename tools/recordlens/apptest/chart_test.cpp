@@ -431,6 +431,26 @@ TEST_F(RlChartCases, EachPartOfThePictureLiesWhereItsRuleSays) {
   for (const auto& c : cases) EXPECT_EQ(c.colour, At(c.x, c.y)) << c.what << " at " << c.x << "," << c.y;
 }
 
+// Scrolling by a page and centring on a cursor go by the page, the client
+// width cut down to whole transitions in step mode.
+TEST_F(RlChartCases, APageIsWholeTransitionsWide) {
+  CSTChartView* chart = OpenWideChart(250, 240);
+  ASSERT_TRUE(chart);
+  CRect client;
+  chart->GetClientRect(&client);
+  const int page = client.Width() / 32 * 32;
+  ASSERT_GT(client.Width() % 32, 0) << "a client of whole transitions shows nothing here";
+  ASSERT_GT(chart->model.ContentWidth(), client.Width());
+  chart->SendMessage(WM_HSCROLL, SB_PAGERIGHT, 0);
+  EXPECT_EQ(std::min(page, chart->model.ContentWidth() - page), chart->model.horizontal);
+  chart->SendMessage(WM_COMMAND, 32816, 0);  // "Top"
+  EXPECT_EQ(0, chart->model.horizontal);
+  // Cursor 1 to transition 6 (time 11): 6 x 32 less half a page.
+  chart->GoToTime(11);
+  ASSERT_EQ(6, chart->cursor1.transition);
+  EXPECT_EQ(std::min(6 * 32 - page / 2, chart->model.ContentWidth() - page), chart->model.horizontal);
+}
+
 // The chart's own pop-up carries the check marks of the current mode's
 // unit and of Synchronous.
 TEST_F(RlChartCases, ThePopupChecksTheCurrentScaleAndSynchronous) {
