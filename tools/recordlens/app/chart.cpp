@@ -775,6 +775,7 @@ void CSTChartFuncView::MakeButtons() {
         buttons.clear();
         return;
       }
+      RlSetButtonIcon(button.get(), b == 0 ? 208 : 209);
       buttons.push_back(std::move(button));
     }
   }
@@ -836,6 +837,9 @@ CSTChartFrame::CSTChartFrame() = default;
 
 BOOL CSTChartFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
   bar.Create(this, 117, WS_VISIBLE | CBRS_TOP, 118);
+  RlSetButtonIcon(bar.GetDlgItem(1045), 211);
+  RlSetButtonIcon(bar.GetDlgItem(1046), 210);
+  RlSetButtonIcon(bar.GetDlgItem(1047), 214);
   return SplitClient(splitter, RUNTIME_CLASS(CSTChartFuncView), 100, RUNTIME_CLASS(CSTChartView), 100, pContext, 1);
 }
 
@@ -846,7 +850,10 @@ BOOL CSTChartFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
   CSTChartView* view = chart();
   if (view && id == 1047) {
     timeMode = !timeMode;
-    if (CWnd* button = bar.GetDlgItem(1047)) button->SetWindowText(timeMode ? "T" : "S");
+    if (CWnd* button = bar.GetDlgItem(1047)) {
+      button->SetWindowText(timeMode ? "T" : "S");
+      RlSetButtonIcon(button, timeMode ? 215 : 214);
+    }
     view->SendMessage(kMsgChartMode, timeMode ? 1 : 0, 0);
     return TRUE;
   }

@@ -451,6 +451,33 @@ TEST_F(RlChartCases, APageIsWholeTransitionsWide) {
   EXPECT_EQ(std::min(6 * 32 - page / 2, chart->model.ContentWidth() - page), chart->model.horizontal);
 }
 
+// The bar's and the state pane's buttons are icon buttons: the scale
+// buttons 211 and 210, the mode button 214 in step mode and 215 in time
+// mode, each row's pair 208 (back) and 209 (forward).
+TEST_F(RlChartCases, TheButtonsShowTheirIcons) {
+  Start("-log " + log);
+  CSTChartView* chart = OpenChart();
+  ASSERT_TRUE(chart);
+  auto* frame = dynamic_cast<CSTChartFrame*>(chart->GetParentFrame());
+  ASSERT_TRUE(frame);
+  auto Icon = [](CWnd* button) -> std::uint32_t {
+    if (!button || !(button->GetStyle() & BS_ICON)) return 0;
+    return static_cast<std::uint32_t>(button->SendMessage(BM_GETIMAGE, IMAGE_ICON, 0));
+  };
+  auto Resource = [](UINT id) { return ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id)).v; };
+  EXPECT_EQ(Resource(211), Icon(frame->bar.GetDlgItem(1045)));
+  EXPECT_EQ(Resource(210), Icon(frame->bar.GetDlgItem(1046)));
+  EXPECT_EQ(Resource(214), Icon(frame->bar.GetDlgItem(1047)));
+  frame->SendMessage(WM_COMMAND, 1047, 0);
+  EXPECT_EQ(Resource(215), Icon(frame->bar.GetDlgItem(1047)));
+  auto* pane = dynamic_cast<CSTChartFuncView*>(frame->splitter.GetPane(0, 0));
+  ASSERT_TRUE(pane);
+  ASSERT_FALSE(pane->buttons.empty());
+  EXPECT_EQ(Resource(208), Icon(pane->buttons[0].get()));
+  EXPECT_EQ(Resource(209), Icon(pane->buttons[1].get()));
+  EXPECT_NE(0u, Resource(208));
+}
+
 // The chart's own pop-up carries the check marks of the current mode's
 // unit and of Synchronous.
 TEST_F(RlChartCases, ThePopupChecksTheCurrentScaleAndSynchronous) {
