@@ -177,11 +177,15 @@ std::vector<std::string> LayOut(const FontObject& f, std::string_view text, int 
     }
     std::string cur;
     size_t i = 0;
+    // The spaces that lead the first line stay (padded numbers); later
+    // lines start at their words.
+    bool leading = true;
     while (i < para.size()) {
       size_t sp = para.find(' ', i);
       size_t end = sp == std::string_view::npos ? para.size() : sp;
       std::string word(para.substr(i, end - i));
-      std::string trial = cur.empty() ? word : cur + " " + word;
+      std::string trial = cur.empty() && !(leading && i > 0) ? word : cur + " " + word;
+      if (!word.empty()) leading = false;
       if (!cur.empty() && LineWidth(f, trial, tabs) > width) {
         lines.push_back(cur);
         cur = word;

@@ -174,8 +174,11 @@ TEST(GdiDc, DrawTextLaysOutLines) {
   DrawTextA(dc, "one two three", -1, &narrow, DT_WORDBREAK);
   RECT shortBox{0, 0, 48, 20};
   DrawTextA(dc, "abcdefghij", -1, &shortBox, DT_SINGLELINE | DT_END_ELLIPSIS);
+  // Leading spaces of a broken paragraph stay on its first line.
+  RECT padded{0, 0, 100, 40};
+  DrawTextA(dc, "   42", -1, &padded, DT_WORDBREAK);
   auto ops = zgdi::Recording(dc);
-  EXPECT_EQ(zgdi::TextsDrawn(ops), (std::vector<std::string>{"File", "one", "two", "three", "abc..."}));
+  EXPECT_EQ(zgdi::TextsDrawn(ops), (std::vector<std::string>{"File", "one", "two", "three", "abc...", "   42"}));
   EXPECT_EQ(ops[0].pt.x, (100 - 32) / 2);
   EXPECT_EQ(ops[0].pt.y, (40 - 18) / 2);
   EXPECT_EQ(ops[2].pt.y, 18);

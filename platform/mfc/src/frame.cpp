@@ -399,7 +399,9 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
   return FALSE;
 }
 
-void CFrameWnd::UpdateMenuItems(CMenu* pMenu) {
+void CFrameWnd::UpdateMenuItems(CMenu* pMenu) { UpdateMenuItems(pMenu, this, m_bAutoMenuEnable); }
+
+void CFrameWnd::UpdateMenuItems(CMenu* pMenu, CCmdTarget* target, BOOL autoEnable) {
   CCmdUI state;
   state.m_pMenu = pMenu;
   state.m_nIndexMax = pMenu->GetMenuItemCount();
@@ -413,10 +415,10 @@ void CFrameWnd::UpdateMenuItems(CMenu* pMenu) {
       if (!state.m_pSubMenu) continue;
       state.m_nID = state.m_pSubMenu->GetMenuItemID(0);
       if (state.m_nID == 0 || state.m_nID == static_cast<UINT>(-1)) continue;
-      state.DoUpdate(this, FALSE);
+      state.DoUpdate(target, FALSE);
     } else {
       state.m_pSubMenu = nullptr;
-      state.DoUpdate(this, m_bAutoMenuEnable && state.m_nID < 0xF000);
+      state.DoUpdate(target, autoEnable && state.m_nID < 0xF000);
     }
     // Handlers may have added or removed items: go on after them.
     UINT count = pMenu->GetMenuItemCount();

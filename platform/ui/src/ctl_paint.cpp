@@ -379,6 +379,25 @@ void PaintButton(HWND h, UINT kind, UINT check, bool pushed, bool focus) {
       for (int j = 0; j < info.bmHeight; ++j)
         for (int i = (j & 1); i < info.bmWidth; i += 2) SetPixel(dc, x + i, y + j, face);
     }
+  } else if (const HICON icon(static_cast<std::uint32_t>(SendMessageA(h, BM_GETIMAGE, IMAGE_ICON, 0)));
+             (style & BS_ICON) && icon) {
+    // An icon button shows its icon centred; greyed while disabled.
+    ICONINFO ii{};
+    BITMAP size{};
+    if (GetIconInfo(icon, &ii)) {
+      GetObjectA(ii.hbmColor ? ii.hbmColor : ii.hbmMask, sizeof size, &size);
+      if (ii.hbmColor) DeleteObject(ii.hbmColor);
+      if (ii.hbmMask) DeleteObject(ii.hbmMask);
+    }
+    const int w = size.bmWidth, ht = size.bmHeight;
+    const int x = tr.left + (tr.right - tr.left - w) / 2;
+    const int y = tr.top + (tr.bottom - tr.top - ht) / 2;
+    DrawIconEx(dc, x, y, icon, 0, 0, 0, HBRUSH(), DI_NORMAL);
+    if (!enabled) {
+      const COLORREF face = GetSysColor(COLOR_3DFACE);
+      for (int j = 0; j < ht; ++j)
+        for (int i = (j & 1); i < w; i += 2) SetPixel(dc, x + i, y + j, face);
+    }
   } else {
     Label(dc, tr, text, DT_SINGLELINE | DT_CENTER | DT_VCENTER, enabled);
   }

@@ -1606,4 +1606,48 @@ TEST_F(UiPaint, ADisabledToolWindowShowsItsTipThroughItsOwner) {
   DestroyWindow(tip);
 }
 
+// An icon push button draws its icon centred instead of its caption, and
+// greys it while disabled; without an icon it shows the caption.
+TEST_F(UiPaint, AnIconButtonDrawsItsIconCentred) {
+  constexpr std::uint32_t kRed = 0xFF0000;
+  zgdi::Image mask = Solid(4, 4, 0), color = Solid(4, 4, kRed);
+  HBITMAP maskBitmap = zgdi::BitmapOfImage(mask), colorBitmap = zgdi::BitmapOfImage(color);
+  ICONINFO info{TRUE, 0, 0, maskBitmap, colorBitmap};
+  HICON icon = CreateIconIndirect(&info);
+  ASSERT_TRUE(icon);
+  DeleteObject(maskBitmap);
+  DeleteObject(colorBitmap);
+  Host(120, 40);
+  HWND shown = Child("Button", "x", BS_PUSHBUTTON | BS_ICON, 4, 4, 24, 20);
+  SendMessageA(shown, BM_SETIMAGE, IMAGE_ICON, static_cast<LPARAM>(icon.v));
+  HWND greyed = Child("Button", "x", BS_PUSHBUTTON | BS_ICON, 40, 4, 24, 20);
+  SendMessageA(greyed, BM_SETIMAGE, IMAGE_ICON, static_cast<LPARAM>(icon.v));
+  EnableWindow(greyed, FALSE);
+  HWND none = Child("Button", "x", BS_PUSHBUTTON | BS_ICON, 76, 4, 24, 20);
+  auto Reds = [](const zgdi::Image& img) {
+    std::vector<POINT> at;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x)
+        if (img.colorAt(x, y) == RGB(255, 0, 0)) at.push_back({x, y});
+    return at;
+  };
+  // The 4 x 4 icon in the middle of the 24 x 20 button.
+  const std::vector<POINT> drawn = Reds(Snap(shown));
+  ASSERT_EQ(16u, drawn.size());
+  EXPECT_EQ(10, drawn.front().x);
+  EXPECT_EQ(8, drawn.front().y);
+  EXPECT_EQ(8u, Reds(Snap(greyed)).size());  // every other pixel the face
+  // No icon: the caption, no red.
+  const zgdi::Image caption = Snap(none);
+  EXPECT_TRUE(Reds(caption).empty());
+  bool text = false;
+  for (int y = 0; y < caption.height; ++y)
+    for (int x = 2; x < caption.width - 2; ++x) {
+      const COLORREF c = caption.colorAt(x, y);
+      text |= y > 2 && y < caption.height - 2 && GetRValue(c) < 0x60 && GetGValue(c) < 0x60 && GetBValue(c) < 0x60;
+    }
+  EXPECT_TRUE(text);
+  DestroyIcon(icon);
+}
+
 }  // namespace

@@ -171,12 +171,16 @@ ON_COMMAND(32819, OnReorder)
 ON_COMMAND(32820, OnSort)
 ON_WM_LBUTTONUP()
 ON_WM_RBUTTONDOWN()
+ON_WM_INITMENUPOPUP()
 END_MESSAGE_MAP()
 
 CSTChartView::CSTChartView() {
   cursor1.firstCursor = true;
   cursor1.transition = 2;
   cursor2.transition = 1;
+  CBitmap marks;
+  if (marks.LoadBitmap(MAKEINTRESOURCEA(199)) && markPictures.Create(10, 10, ILC_COLOR24 | ILC_MASK, 5, 0))
+    markPictures.Add(&marks, RGB(192, 192, 192));
 }
 
 CSTChartView::~CSTChartView() = default;
@@ -219,10 +223,24 @@ BOOL CSTChartView::PreCreateWindow(CREATESTRUCT& cs) {
   return CView::PreCreateWindow(cs);
 }
 
+int CSTChartView::HorizontalPage() const {
+  CRect client;
+  GetClientRect(&client);
+  return model.timeMode ? client.Width() : client.Width() / model.unit() * model.unit();
+}
+
+void CSTChartView::CentreOn(int c) {
+  CRect client;
+  GetClientRect(&client);
+  if (model.ContentWidth() <= client.Width()) return;
+  model.horizontal = std::max(0, model.CursorX(c) + model.horizontal - HorizontalPage() / 2);
+  Layout();
+}
+
 void CSTChartView::Layout() {
   CRect client;
   GetClientRect(&client);
-  const int page = model.timeMode ? client.Width() : client.Width() / model.unit() * model.unit();
+  const int page = HorizontalPage();
   model.horizontal = std::clamp(model.horizontal, 0, std::max(0, model.ContentWidth() - page));
   const int content = (static_cast<int>(model.rows.size()) + 1) * rowHeight;
   const int visible = std::max(0, client.Height() - 2 * rowHeight) / rowHeight * rowHeight;
@@ -288,14 +306,7 @@ void CSTChartView::GoToTime(DWORD time) {
   if (model.transitions.empty()) return;
   const int c = model.TransitionOfTime(time) + 1;
   if (cursor1.transition != c) MoveCursor(cursor1, c);
-  CRect client;
-  GetClientRect(&client);
-  if (model.ContentWidth() > client.Width()) {
-    const int at =
-        model.timeMode ? static_cast<int>(CursorTime(cursor1) - model.base) * model.unit() : c * model.unit();
-    model.horizontal = std::max(0, at - client.Width() / 2);
-    Layout();
-  }
+  CentreOn(c);
 }
 
 void CSTChartView::OnInitialUpdate() {
@@ -381,10 +392,30 @@ void CSTChartView::OnDraw(CDC* dc) {
       const int d = static_cast<int>(model.transitions[static_cast<std::size_t>(j)].time - time);
       x = std::max(0, model.unit() * j - model.horizontal - (d > model.unit() ? d / model.unit() : 0));
     }
-    static const COLORREF kMarkColours[8] = {
-        0, RGB(255, 0, 0), 0, RGB(255, 128, 0), 0, RGB(0, 0, 255), RGB(0, 128, 0), RGB(128, 0, 128)};
-    const int top = (h - 10) / 2;
-    dc->FillSolidRect(x - 5, top, 10, 10, kMarkColours[kind & 7]);
+    // The picture of each kind: its x in the bitmap over ten.
+    int picture = -1;
+    switch (kind) {
+      case 1:
+        picture = 4;
+        break;
+      case 3:
+        picture = 3;
+        break;
+      case 5:
+        picture = 0;
+        break;
+      case 6:
+        picture = 1;
+        break;
+      case 7:
+        picture = 2;
+        break;
+      default:
+        break;
+    }
+    if (picture < 0) break;
+    if (markPictures.GetSafeHandle())
+      ::ImageList_Draw(markPictures.GetSafeHandle(), picture, dc->GetSafeHdc(), x - 5, (h - 10) / 2, ILD_TRANSPARENT);
   }
   // Rows and transitions below the top band.
   const int top = 2 * h;
@@ -526,10 +557,8 @@ bool ScrollTo(UINT code, UINT thumb, int line, int page, int unit, int& position
 }  // namespace
 
 void CSTChartView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
-  CRect client;
-  GetClientRect(&client);
   const int u = model.unit(), line = model.timeMode ? 4 * u : u;
-  if (ScrollTo(nSBCode, nPos, line, client.Width(), u, model.horizontal)) Layout();
+  if (ScrollTo(nSBCode, nPos, line, HorizontalPage(), u, model.horizontal)) Layout();
 }
 
 void CSTChartView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
@@ -639,12 +668,7 @@ void CSTChartView::SearchState(int row, bool forward) {
   const int c = model.FindStateTransition(cursor1.transition, row + 1, forward);
   if (c < 0) return;
   MoveCursor(cursor1, c);
-  CRect client;
-  GetClientRect(&client);
-  if (model.ContentWidth() > client.Width()) {
-    model.horizontal = std::max(0, model.CursorX(c) + model.horizontal - client.Width() / 2);
-    Layout();
-  }
+  CentreOn(c);
 }
 
 void CSTChartView::OnSize(UINT nType, int cx, int cy) {
@@ -706,6 +730,11 @@ void CSTChartView::OnRButtonDown(UINT, CPoint point) {
   App().showPopupMenu(point.x, point.y, 168, this);
 }
 
+void CSTChartView::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) {
+  CView::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
+  if (!bSysMenu && pPopupMenu) CFrameWnd::UpdateMenuItems(pPopupMenu, this, FALSE);
+}
+
 BOOL CSTChartView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
   CPoint p;
   ::GetCursorPos(&p);
@@ -746,6 +775,7 @@ void CSTChartFuncView::MakeButtons() {
         buttons.clear();
         return;
       }
+      RlSetButtonIcon(button.get(), b == 0 ? 208 : 209);
       buttons.push_back(std::move(button));
     }
   }
@@ -807,6 +837,9 @@ CSTChartFrame::CSTChartFrame() = default;
 
 BOOL CSTChartFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
   bar.Create(this, 117, WS_VISIBLE | CBRS_TOP, 118);
+  RlSetButtonIcon(bar.GetDlgItem(1045), 211);
+  RlSetButtonIcon(bar.GetDlgItem(1046), 210);
+  RlSetButtonIcon(bar.GetDlgItem(1047), 214);
   return SplitClient(splitter, RUNTIME_CLASS(CSTChartFuncView), 100, RUNTIME_CLASS(CSTChartView), 100, pContext, 1);
 }
 
@@ -817,7 +850,10 @@ BOOL CSTChartFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
   CSTChartView* view = chart();
   if (view && id == 1047) {
     timeMode = !timeMode;
-    if (CWnd* button = bar.GetDlgItem(1047)) button->SetWindowText(timeMode ? "T" : "S");
+    if (CWnd* button = bar.GetDlgItem(1047)) {
+      button->SetWindowText(timeMode ? "T" : "S");
+      RlSetButtonIcon(button, timeMode ? 215 : 214);
+    }
     view->SendMessage(kMsgChartMode, timeMode ? 1 : 0, 0);
     return TRUE;
   }

@@ -411,6 +411,10 @@ void RlDetachKeywordDialog();
 // answers false.
 bool RlWriteExport(const std::string& path, const std::string& text);
 
+// Makes a push button an icon button showing the program's icon of that id
+// (its caption stays for when the icon is missing).
+void RlSetButtonIcon(CWnd* button, UINT icon);
+
 // The save dialog of the CSV exports, in the folder last saved to, which
 // it remembers; none when cancelled.
 std::optional<std::string> RlChooseCsvPath(CWnd* owner);

@@ -99,6 +99,11 @@ class CSTChartView : public CView {
   // Refills the model from the log database.
   void Rebind();
   void Layout();
+  // The page of horizontal scrolling: the client width, in step mode in
+  // whole transitions.
+  int HorizontalPage() const;
+  // Scrolls a wider chart so that transition c lies in the page's middle.
+  void CentreOn(int c);
   void BuildMarks();
   // Cursor 1 to the transition of that time.
   void GoToTime(DWORD time);
@@ -142,11 +147,15 @@ class CSTChartView : public CView {
   std::vector<std::string> reorderChoice;
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+  // The chart's own pop-up: the check marks of its scale and Synchronous.
+  afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
   // The time under a point of the chart (none beyond the last transition in step mode).
   std::optional<DWORD> TimeAt(int x) const;
   void ShowTimeTip(CPoint point);
   void RemoveTimeTip();
   std::unique_ptr<CStatic> timeTip;
+  // The message marks' pictures (bitmap 199), ten pixels apart.
+  CImageList markPictures;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   // A state pane button: cursor 1 to the next or previous transition into that row's state.
   void SearchState(int row, bool forward);

@@ -484,6 +484,8 @@ CSnapShotFrm::CSnapShotFrm() = default;
 
 BOOL CSnapShotFrm::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
   bar.Create(this, 113, WS_VISIBLE | CBRS_TOP, 114);
+  RlSetButtonIcon(bar.GetDlgItem(1045), 208);
+  RlSetButtonIcon(bar.GetDlgItem(1046), 209);
   if (!SplitClient(splitter, RUNTIME_CLASS(CSnapShotTreeView), 150, RUNTIME_CLASS(CSnapShotView), 325, pContext, 0))
     return FALSE;
   const ViewOpenRequest& r = App().request;

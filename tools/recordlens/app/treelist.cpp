@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "mfc/gdi.h"
+#include "rlapp.h"
 #include "rltreelist.h"
 #include "win/syscolor.h"
 
@@ -156,8 +157,10 @@ void CNewTreeListCtrl::CreateRowButtons(UINT firstCommand, CWnd* to, HTREEITEM i
   for (int b = 0; b < 2; ++b) {
     record->buttons[b].reset(new CTLButton);
     if (record->buttons[b]->Create(kCaptions[b], WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
-                                   CRect(0, 0, buttonSize.cx, buttonSize.cy), this, firstCommand + b))
+                                   CRect(0, 0, buttonSize.cx, buttonSize.cy), this, firstCommand + b)) {
+      RlSetButtonIcon(record->buttons[b].get(), b == 0 ? 208 : 209);
       ++buttonCount;
+    }
   }
   PlaceButtons();
 }

@@ -56,6 +56,15 @@ std::optional<std::string> RlChooseCsvPath(CWnd* owner) {
   return path;
 }
 
+void RlSetButtonIcon(CWnd* button, UINT icon) {
+  if (!button || !button->m_hWnd) return;
+  const HICON picture = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(icon));
+  if (!picture) return;
+  button->ModifyStyle(0, BS_ICON);
+  button->SendMessage(BM_SETIMAGE, IMAGE_ICON, static_cast<LPARAM>(picture.v));
+  button->Invalidate();
+}
+
 bool RlWriteExport(const std::string& path, const std::string& text) {
   if (zw::WriteTextFile(path, text, true)) return true;
   // A file that cannot be made is told with its name and the reason, as the

@@ -154,9 +154,9 @@ class RlChart : public RlApp {
     const std::uint8_t id[] = {'D', 'V', 'o', 'r', 'n', '0'};
     w.SetProcessorId(id);
     ASSERT_EQ(0, w.LoadObjectFile(program.windows.c_str()));
-    const DWORD main = w.GetFunctionInfo("main", nullptr)->startAddress;
-    const DWORD work = w.GetFunctionInfo("work", nullptr)->startAddress;
-    const DWORD reset = w.GetFunctionInfo("VECTOR_RESET", nullptr)->startAddress;
+    main = w.GetFunctionInfo("main", nullptr)->startAddress;
+    work = w.GetFunctionInfo("work", nullptr)->startAddress;
+    reset = w.GetFunctionInfo("VECTOR_RESET", nullptr)->startAddress;
     LogBuilder b;
     // main, work, main, the reset, main, work, main: six transitions.
     b.Object(program.windows)
@@ -169,7 +169,18 @@ class RlChart : public RlApp {
     auto* frame = dynamic_cast<CSTChartFrame*>(Frame().viewList.tree.OpenView(12, nullptr));
     return frame ? frame->chart() : nullptr;
   }
+  // The log started and the chart open in a frame of that size at "x 4"
+  // (32 pixels a transition).
+  CSTChartView* OpenWideChart(int width, int height) {
+    Start("-log " + log);
+    CSTChartView* chart = OpenChart();
+    if (!chart) return nullptr;
+    chart->GetParentFrame()->MoveWindow(0, 0, width, height, TRUE);
+    chart->SendMessage(WM_COMMAND, kCmdStepScaleFirst + 4, 0);
+    return chart;
+  }
   symstoretest::RunTreeProgram program;
+  DWORD main = 0, work = 0, reset = 0;
   std::string log;
 };
 
@@ -315,12 +326,9 @@ class RlChartPictures : public RlChart {
 };
 
 TEST_F(RlChartPictures, CursorsMarkAndResetLine) {
-  Start("-log " + log);
-  CSTChartView* chart = OpenChart();
+  CSTChartView* chart = OpenWideChart(520, 220);
   ASSERT_TRUE(chart);
   CFrameWnd* frame = chart->GetParentFrame();
-  frame->MoveWindow(0, 0, 520, 220, TRUE);
-  chart->SendMessage(WM_COMMAND, kCmdStepScaleFirst + 4, 0);  // x 4: 32 pixels a transition
   frame->UpdateWindow();
   zgdi::Image image;
   ASSERT_TRUE(zui::SnapshotWindow(frame->GetSafeHwnd(), &image));
@@ -328,17 +336,170 @@ TEST_F(RlChartPictures, CursorsMarkAndResetLine) {
 }
 
 TEST_F(RlChartPictures, CursorsOutsideTheViewShowTheirHandlesAtTheEdge) {
-  Start("-log " + log);
-  CSTChartView* chart = OpenChart();
+  CSTChartView* chart = OpenWideChart(300, 220);
   ASSERT_TRUE(chart);
   CFrameWnd* frame = chart->GetParentFrame();
-  frame->MoveWindow(0, 0, 300, 220, TRUE);
-  chart->SendMessage(WM_COMMAND, kCmdStepScaleFirst + 4, 0);
   chart->SendMessage(WM_COMMAND, 32817, 0);  // "End": both cursors lie left of the view
   frame->UpdateWindow();
   zgdi::Image image;
   ASSERT_TRUE(zui::SnapshotWindow(frame->GetSafeHwnd(), &image));
   EXPECT_TRUE(zt::MatchesGolden(image, kChartGolden, "chart_cursors_outside.png"));
+}
+
+// A log with every case the chart draws: a reset entered at time 1 (no red
+// line) and later (a red line), a state left out by Reorder, and a message
+// of each marked kind, one without a text and one after the last transition.
+class RlChartCases : public RlChartPictures {
+ protected:
+  void SetUp() override {
+    RlChartPictures::SetUp();
+    LogBuilder b;
+    b.Object(program.windows)
+        .Exec(Linear({X(0, main), X(1, reset), X(3, main), X(5, work), X(7, main), X(9, reset), X(11, main),
+                      X(13, work), X(15, main)}));
+    // Kinds 3, 13, 1, 31 and 22 are marks 1, 3, 5, 6 and 7; kind 0 has no
+    // text, kind 39 no mark; time 20 lies after the last transition.
+    b.Messages({{M(main, 2, 3), M(main, 4, 13), M(work, 6, 1), M(main, 8, 39), M(main, 10, 31), M(work, 12, 22),
+                 M(main, 14, 0), M(main, 20, 1)},
+                0,
+                7});
+    log = WriteLog("cases\\cases.lvf", b.Build());
+  }
+};
+
+// What the chart draws, pixel by pixel, at 32 pixels a transition: the
+// bands, the dotted rows, the transitions with their stretches, the red
+// line of a later reset and each message's picture in the mark band.
+TEST_F(RlChartCases, EachPartOfThePictureLiesWhereItsRuleSays) {
+  CSTChartView* chart = OpenWideChart(560, 240);
+  ASSERT_TRUE(chart);
+  CFrameWnd* frame = chart->GetParentFrame();
+  ASSERT_EQ(32, chart->model.unit());
+  // Both cursors out of the way, on transitions 6 and 7 (x 192 and 224).
+  chart->MoveCursor(chart->cursor2, 6);
+  chart->MoveCursor(chart->cursor1, 7);
+  frame->UpdateWindow();
+  zgdi::Image image;
+  ASSERT_TRUE(zui::SnapshotWindow(chart->GetSafeHwnd(), &image));
+  // The client's origin in the snapshot of the whole window.
+  CRect window;
+  chart->GetWindowRect(&window);
+  CPoint origin(0, 0);
+  chart->ClientToScreen(&origin);
+  const int ox = origin.x - window.left, oy = origin.y - window.top;
+  auto At = [&](int x, int y) { return image.colorAt(ox + x, oy + y); };
+  const int h = chart->RowHeight();
+  const COLORREF white = ::GetSysColor(COLOR_WINDOW), black = RGB(0, 0, 0), navy = RGB(0, 0, 128), red = RGB(255, 0, 0);
+  // Rows: others, then the states in the order of the list.
+  ASSERT_EQ((std::vector<std::string>{"main", "VECTOR_RESET", "work"}), chart->model.rows);
+  auto RowY = [&](int k) { return 2 * h + h / 2 + k * h; };
+  const struct {
+    const char* what;
+    int x, y;
+    COLORREF colour;
+  } cases[] = {
+      {"mark band line", 300, h - 1, black},
+      {"cursor band line", 300, 2 * h - 1, black},
+      {"dotted row 0", 300, RowY(0), navy},
+      {"row 0 between its dots", 301, RowY(0), white},
+      {"dotted row 3", 400, RowY(3), navy},
+      // main until the first transition at x 31, then down to the reset.
+      {"stretch on main", 10, RowY(1), black},
+      {"first transition", 31, RowY(1) + 3, black},
+      {"no red line at a reset at time 1", 31, RowY(3) + 5, white},
+      {"stretch on VECTOR_RESET", 45, RowY(2), black},
+      {"no stretch beside it on main", 46, RowY(1), navy},
+      // The reset at time 9 (transition 4 at x 159): a red dotted line
+      // over the chart below the bands.
+      {"red line below the last row", 159, RowY(3) + 5, red},
+      {"red line between its dots", 159, RowY(3) + 6, white},
+      {"red line below the bands", 159, 2 * h + 1, white},
+      {"red line starts below the band", 159, 2 * h, red},
+      // Marks centred on their x (time 2 at 32, 4 at 64, 6 at 96, 10 at
+      // 160, 12 at 192), their pictures' grey corners transparent.
+      {"exception mark", 32, h / 2, red},
+      {"exception mark's corner", 27, (h - 10) / 2, white},
+      {"interrupt mark", 64, h / 2, RGB(255, 128, 0)},
+      {"interrupt mark's corner", 68, (h - 10) / 2 + 9, white},
+      {"message mark", 96, h / 2, RGB(0, 0, 255)},
+      {"event hit mark", 160, h / 2, RGB(0, 128, 0)},
+      {"trigger mark", 192, h / 2, RGB(128, 0, 128)},
+      // Time 8 (kind 39) has no mark, time 14 (kind 0) no text.
+      {"no mark without a kind", 128, h / 2, white},
+      {"no mark without a text", 224, h / 2, white},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.colour, At(c.x, c.y)) << c.what << " at " << c.x << "," << c.y;
+}
+
+// Scrolling by a page and centring on a cursor go by the page, the client
+// width cut down to whole transitions in step mode.
+TEST_F(RlChartCases, APageIsWholeTransitionsWide) {
+  CSTChartView* chart = OpenWideChart(250, 240);
+  ASSERT_TRUE(chart);
+  CRect client;
+  chart->GetClientRect(&client);
+  const int page = client.Width() / 32 * 32;
+  ASSERT_GT(client.Width() % 32, 0) << "a client of whole transitions shows nothing here";
+  ASSERT_GT(chart->model.ContentWidth(), client.Width());
+  chart->SendMessage(WM_HSCROLL, SB_PAGERIGHT, 0);
+  EXPECT_EQ(std::min(page, chart->model.ContentWidth() - page), chart->model.horizontal);
+  chart->SendMessage(WM_COMMAND, 32816, 0);  // "Top"
+  EXPECT_EQ(0, chart->model.horizontal);
+  // Cursor 1 to transition 6 (time 11): 6 x 32 less half a page.
+  chart->GoToTime(11);
+  ASSERT_EQ(6, chart->cursor1.transition);
+  EXPECT_EQ(std::min(6 * 32 - page / 2, chart->model.ContentWidth() - page), chart->model.horizontal);
+}
+
+// The bar's and the state pane's buttons are icon buttons: the scale
+// buttons 211 and 210, the mode button 214 in step mode and 215 in time
+// mode, each row's pair 208 (back) and 209 (forward).
+TEST_F(RlChartCases, TheButtonsShowTheirIcons) {
+  Start("-log " + log);
+  CSTChartView* chart = OpenChart();
+  ASSERT_TRUE(chart);
+  auto* frame = dynamic_cast<CSTChartFrame*>(chart->GetParentFrame());
+  ASSERT_TRUE(frame);
+  auto Icon = [](CWnd* button) -> std::uint32_t {
+    if (!button || !(button->GetStyle() & BS_ICON)) return 0;
+    return static_cast<std::uint32_t>(button->SendMessage(BM_GETIMAGE, IMAGE_ICON, 0));
+  };
+  auto Resource = [](UINT id) { return ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id)).v; };
+  EXPECT_EQ(Resource(211), Icon(frame->bar.GetDlgItem(1045)));
+  EXPECT_EQ(Resource(210), Icon(frame->bar.GetDlgItem(1046)));
+  EXPECT_EQ(Resource(214), Icon(frame->bar.GetDlgItem(1047)));
+  frame->SendMessage(WM_COMMAND, 1047, 0);
+  EXPECT_EQ(Resource(215), Icon(frame->bar.GetDlgItem(1047)));
+  auto* pane = dynamic_cast<CSTChartFuncView*>(frame->splitter.GetPane(0, 0));
+  ASSERT_TRUE(pane);
+  ASSERT_FALSE(pane->buttons.empty());
+  EXPECT_EQ(Resource(208), Icon(pane->buttons[0].get()));
+  EXPECT_EQ(Resource(209), Icon(pane->buttons[1].get()));
+  EXPECT_NE(0u, Resource(208));
+}
+
+// The chart's own pop-up carries the check marks of the current mode's
+// unit and of Synchronous.
+TEST_F(RlChartCases, ThePopupChecksTheCurrentScaleAndSynchronous) {
+  Start("-log " + log);
+  CSTChartView* chart = OpenChart();
+  ASSERT_TRUE(chart);
+  auto Checked = [&]() {
+    CMenu bar;
+    EXPECT_TRUE(bar.LoadMenu(168));
+    CMenu* popup = bar.GetSubMenu(0);
+    std::vector<UINT> checked;
+    if (!popup) return checked;
+    chart->SendMessage(WM_INITMENUPOPUP, static_cast<WPARAM>(static_cast<std::uint32_t>(popup->GetSafeHmenu())), 0);
+    for (UINT id = kCmdStepScaleFirst; id <= 32861; ++id)
+      if (popup->GetMenuState(id, MF_BYCOMMAND) & MF_CHECKED) checked.push_back(id);
+    bar.DestroyMenu();
+    return checked;
+  };
+  EXPECT_EQ((std::vector<UINT>{32851}), Checked());
+  chart->SendMessage(WM_COMMAND, kCmdTimeScaleFirst + 3, 0);  // "x 2 Time Hor."
+  chart->SendMessage(WM_COMMAND, 32861, 0);
+  EXPECT_EQ((std::vector<UINT>{32859, 32861}), Checked());
 }
 
 // Reorder's available list: a state in use is drawn in the grey text

@@ -45,6 +45,35 @@ class RecordLensDisplay : public zt::SandboxTest {
     EXPECT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
     return pid;
   }
+  // Waits for the main window and the program's picture of it.
+  Window WaitForFrame(Display* dpy, const std::string& png, zgdi::Image* snapshot) {
+    Window frame = 0;
+    EXPECT_TRUE(zt::WaitUntil([&] {
+      frame = zt::FindTopLevelNamed(dpy, "Log Viewer - C:\\logged\\quorsim.lvf");
+      return frame && zgdi::ReadPng(png, snapshot);
+    }));
+    if (!frame)
+      ADD_FAILURE() << "no X window titled \"Log Viewer - ...\"; the program said:\n"
+                    << (sandbox().exists("stderr.txt") ? sandbox().readFile("stderr.txt") : std::string());
+    return frame;
+  }
+  // Starts the program on the server and waits for its main window; the
+  // picture it writes is named png in the sandbox.
+  bool Launch(const zt::Xvfb& server, const std::string& png, pid_t* pid, Display** dpy, Window* frame,
+              zgdi::Image* snapshot) {
+    if (!server.ok()) {
+      ADD_FAILURE() << "Xvfb did not start";
+      return false;
+    }
+    *pid = StartProgram(server, png);
+    *dpy = XOpenDisplay(server.name().c_str());
+    if (!*dpy) {
+      ADD_FAILURE() << "no display " << server.name();
+      return false;
+    }
+    *frame = WaitForFrame(*dpy, png, snapshot);
+    return *frame != 0;
+  }
   // Closes the window and waits for the program's end.
   static void EndProgram(Display* dpy, Window frame, pid_t pid) {
     zt::SendCloseRequest(dpy, frame);
@@ -105,19 +134,12 @@ TEST_F(RecordLensDisplay, TheCoverageViewAndTheChartFromTheSettings) {
       "View2=CIECodeTreeView 0 260 640 520\r\n");
 
   zt::Xvfb server;
-  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
   const std::string png = (fs::path(sandbox().root()) / "views.png").string();
-  const pid_t pid = StartProgram(server, png);
-
-  Display* dpy = XOpenDisplay(server.name().c_str());
-  ASSERT_NE(dpy, nullptr);
+  pid_t pid = 0;
+  Display* dpy = nullptr;
   Window frame = 0;
   zgdi::Image snapshot;
-  EXPECT_TRUE(zt::WaitUntil([&] {
-    frame = zt::FindTopLevelNamed(dpy, "Log Viewer - C:\\logged\\quorsim.lvf");
-    return frame && zgdi::ReadPng(png, &snapshot);
-  }));
-  ASSERT_TRUE(frame) << (sandbox().exists("stderr.txt") ? sandbox().readFile("stderr.txt") : std::string());
+  ASSERT_TRUE(Launch(server, png, &pid, &dpy, &frame, &snapshot));
   std::error_code ec;
   fs::copy_file(png, fs::path(ZELT_TEST_OUTPUT_DIR) / "recordlens_views.png", fs::copy_options::overwrite_existing, ec);
   // The chart draws its transitions in black on white below its bands.
@@ -139,6 +161,46 @@ TEST_F(RecordLensDisplay, TheCoverageViewAndTheChartFromTheSettings) {
   })) << "no red statement row on the display";
   zgdi::WritePng(shown, (fs::path(ZELT_TEST_OUTPUT_DIR) / "recordlens_coverage_red.png").string());
 
+  EndProgram(dpy, frame, pid);
+  XCloseDisplay(dpy);
+}
+
+// The chart's own pop-up at a right click: it offers Reorder, which opens
+// the state selection dialog, and it checks the current scale.
+TEST_F(RecordLensDisplay, TheChartsPopupOpensReorder) {
+  CopyRoadSet(
+      "[Settings]\r\nAbsFilePath=C:\\logged\r\n"
+      "MainFrame_left=0\r\nMainFrame_top=0\r\nMainFrame_right=900\r\nMainFrame_bottom=640\r\n"
+      "[ChildView]\r\nNumber=1\r\nView1=CSTChartView 0 0 640 400\r\n");
+  zt::Xvfb server(1000, 700);
+  const std::string png = (fs::path(sandbox().root()) / "chart.png").string();
+  pid_t pid = 0;
+  Display* dpy = nullptr;
+  Window frame = 0;
+  zgdi::Image snapshot;
+  ASSERT_TRUE(Launch(server, png, &pid, &dpy, &frame, &snapshot));
+  const Window root = DefaultRootWindow(dpy);
+  const zgdi::Image before = zt::XWindowPixels(dpy, root, 1000, 700);
+  // A right click in the chart below its bands; the pop-up shows beside it.
+  const std::string display = "DISPLAY=" + server.name() + " ";
+  ASSERT_EQ(0, std::system((display + "xdotool mousemove 400 300 click 3").c_str()));
+  zgdi::Image shown;
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    shown = zt::XWindowPixels(dpy, root, 1000, 700);
+    return zgdi::CountDifferentPixels(shown, before, 0) > 0;
+  })) << "no pop-up after the right click";
+  zgdi::WritePng(shown, (fs::path(ZELT_TEST_OUTPUT_DIR) / "recordlens_chart_popup.png").string());
+  // Jump, Top, End, All, Reorder.
+  Window reorder = 0;
+  ASSERT_EQ(0, std::system((display + "xdotool key --delay 50 Down Down Down Down Down Return").c_str()));
+  EXPECT_TRUE(zt::WaitUntil([&] { return (reorder = zt::FindTopLevelNamed(dpy, "Reorder")) != 0; }))
+      << "the pop-up's fifth item opened no Reorder dialog";
+  if (reorder) {
+    zgdi::WritePng(zt::XWindowPixels(dpy, root, 1000, 700),
+                   (fs::path(ZELT_TEST_OUTPUT_DIR) / "recordlens_chart_reorder.png").string());
+    EXPECT_EQ(0, std::system((display + "xdotool key Escape").c_str()));
+    EXPECT_TRUE(zt::WaitUntil([&] { return zt::FindTopLevelNamed(dpy, "Reorder") == 0; }));
+  }
   EndProgram(dpy, frame, pid);
   XCloseDisplay(dpy);
 }

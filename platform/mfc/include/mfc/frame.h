@@ -51,6 +51,9 @@ class CFrameWnd : public CWnd {
   CWnd* GetDescendantWindow(int nID, BOOL bOnlyPerm = FALSE) const;
   // Runs the update handlers of every item of a pop-up menu.
   void UpdateMenuItems(CMenu* pMenu);
+  // The same with the handlers of a target (a view owning its own pop-up);
+  // autoEnable disables the items no handler answers.
+  static void UpdateMenuItems(CMenu* pMenu, CCmdTarget* target, BOOL autoEnable);
 
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
