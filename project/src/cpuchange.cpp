@@ -140,11 +140,16 @@ void CProjectData::ExpandProjectFolders(COneProjectData& project, const std::str
   }
   if (section.empty()) {
     SetOpenFolder(project, "PROJECT", expand);
-    ExpandProjectNode(project, expand);
-    return;
+    if (projectItem) tree->Expand(projectItem, expand ? TVE_EXPAND : TVE_COLLAPSE);
+    project.m_expandState = expand ? 1 : 2;
+  } else if (!projectItem) {
+    SetOpenFolder(project, section, expand);
   }
-  if (!projectItem) SetOpenFolder(project, section, expand);
-  project.SaveOpenState();
+  RecordOpenState(project);
+  // The project's settings and file items are read again from its
+  // working copy (the items drawn anew, so none keeps a freed record).
+  project.ReloadConfigurationCaches();
+  RefreshProjects(project.m_projectFile.c_str());
 }
 
 void CProjectData::ExpandProjectNode(COneProjectData& project, bool expand) {
@@ -152,6 +157,12 @@ void CProjectData::ExpandProjectNode(COneProjectData& project, bool expand) {
   if (HTREEITEM item = tree ? FindProjectItem(project.m_output.c_str()) : HTREEITEM())
     tree->Expand(item, expand ? TVE_EXPAND : TVE_COLLAPSE);
   project.m_expandState = expand ? 1 : 2;
+  RecordOpenState(project);
+}
+
+void CProjectData::RecordOpenState(COneProjectData& project) {
+  // The file view, where it shows the project, tells the state.
+  SaveTreeOpenState();
   project.SaveOpenState();
 }
 

@@ -232,7 +232,8 @@ class CProjectData {
   BOOL (*m_pMemoryModelCheck)(const std::string& cpu, const std::string& options) = nullptr;
   // Expands (collapses) the folder item of that section and its
   // sub-folders, or with an empty section the project item and every
-  // folder; then records and writes the open state.
+  // folder; then records and writes the open state and reloads the
+  // project's settings cache and file items.
   void ExpandProjectFolders(COneProjectData& project, const std::string& section, bool expand);
   // Expands (collapses) the project's item; records and writes the open
   // state.
@@ -240,6 +241,8 @@ class CProjectData {
   // Takes every project's open state from the file view: its node expanded
   // (1) or collapsed (2) and the labels of its expanded folders.
   void SaveTreeOpenState();
+  // SaveTreeOpenState, then the project's open state written.
+  void RecordOpenState(COneProjectData& project);
 
   // ---- Configurations ----
   // Adds the configuration `to` as a copy of `from`: its settings, the
