@@ -41,14 +41,14 @@ class IArchiveStatus {
   virtual HRESULT QueryFileStatus(BSTR file, BSTR* answer) = 0;
 };
 
-// The version-vault service: check-out, get and check-in of a file list,
-// and who has a file taken out (empty when nobody has).
+// The version-vault service: check-out, check-in and cancelled check-out
+// of a file list, and who has a file taken out (empty when nobody has).
 class IVaultService {
  public:
   virtual ~IVaultService() = default;
   virtual HRESULT CheckOut(const std::vector<std::string>& files) = 0;
-  virtual HRESULT Get(const std::vector<std::string>& files) = 0;
   virtual HRESULT CheckIn(const std::vector<std::string>& files) = 0;
+  virtual HRESULT CancelCheckOut(const std::vector<std::string>& files) = 0;
   virtual HRESULT QueryFileStatus(const std::string& file, std::string& holder) = 0;
 };
 
@@ -401,6 +401,11 @@ class CProjectData {
 
 // The version-control service's information and lock name of one file;
 // FALSE when no service answers.
+// One file to the version-vault service's check-out, check-in or
+// cancelled check-out: TRUE when it answers S_OK; FALSE while none is bound.
+BOOL ArchiveCheckOutFile(const std::string& file);
+BOOL ArchiveCheckInFile(const std::string& file);
+BOOL ArchiveCancelCheckOutFile(const std::string& file);
 BOOL ArchiveGetFileInfo(const char* file, std::string& text);
 BOOL ArchiveQueryStatus(const char* file, std::string& text);
 
