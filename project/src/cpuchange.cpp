@@ -48,9 +48,10 @@ int AskCpuConflict() {
 void SetCpuOn(CProjectData& data, COneProjectData& project, const std::string& cpu) {
   const int before = GetFamilyGroup(project.m_cpuFamily.c_str());
   const bool sameFamilyName = SameNoCase(project.m_cpuFamily, cpu);
-  SetProjectCPU(project, cpu.c_str(), nullptr);
+  int lacksCodeBank = 0;
+  SetProjectCPU(project, cpu.c_str(), &lacksCodeBank);
   if (!sameFamilyName && before != GetFamilyGroup(project.m_cpuFamily.c_str()) && data.m_pOnFamilyChange)
-    data.m_pOnFamilyChange(project);
+    data.m_pOnFamilyChange(project, lacksCodeBank != 0);
 }
 
 // The folder items below `item`, each after its parent.

@@ -225,8 +225,10 @@ class CProjectData {
   // project of those orders, No on this one only, Cancel on none.  After a
   // change of family the family-change handler is called.
   BOOL ChangeProjectCPU(COneProjectData& project, const std::string& cpu);
-  // Called with the project after its CPU family changed (NULL: none).
-  void (*m_pOnFamilyChange)(COneProjectData& project) = nullptr;
+  // Called with the project after its CPU family changed (NULL: none);
+  // lacksCodeBank says that a configuration's compile option came out
+  // without the family's memory-model option.
+  void (*m_pOnFamilyChange)(COneProjectData& project, bool lacksCodeBank) = nullptr;
   // Asks the build-settings add-in of the CPU's family whether the option
   // text lacks the memory-model option (NULL, or no answer: FALSE).
   BOOL (*m_pMemoryModelCheck)(const std::string& cpu, const std::string& options) = nullptr;
