@@ -148,8 +148,11 @@ void CProjectData::ExpandProjectFolders(COneProjectData& project, const std::str
   }
   RecordOpenState(project);
   // The project's settings and file items are read again from its
-  // working copy (the items drawn anew, so none keeps a freed record).
+  // working copy (the items drawn anew, so none keeps a freed record);
+  // dependencies scanned since the last save are written first so that
+  // the reload keeps them.
   project.ReloadConfigurationCaches();
+  project.WriteDependencyFile(FALSE);
   RefreshProjects(project.m_projectFile.c_str());
 }
 

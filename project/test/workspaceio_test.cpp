@@ -353,7 +353,7 @@ TEST_F(ProjWorkspaceIo, ExpandingAFolderRecordsTheViewAndReloadsTheProject) {
   WriteProject("ws/a/A.zbp", "a.abs",
                "Folder=Sources;Headers;\r\n[Sources]\r\nFILTER=c;\r\nSOURCECOUNT=1\r\nSOURCE0=main.c\r\n"
                "[Headers]\r\nFILTER=h;\r\nSOURCECOUNT=1\r\nSOURCE0=a.h\r\n");
-  sandbox().writeFile("ws/a/main.c", "int main(void) { return 0; }\n");
+  sandbox().writeFile("ws/a/main.c", "#include \"a.h\"\nint main(void) { return 0; }\n");
   sandbox().writeFile("ws/a/a.h", "");
   sandbox().writeFile("ws/a/b.c", "");
   listing.projects = {"C:\\ws\\a\\A.zpr"};
@@ -369,7 +369,12 @@ TEST_F(ProjWorkspaceIo, ExpandingAFolderRecordsTheViewAndReloadsTheProject) {
   std::string options;
   ASSERT_TRUE(p.GetCompileOption("Debug", options));
   ASSERT_EQ(options, "-g");
-  // Changed in the working copy behind the cache's back.
+  // Dependencies scanned and not yet written; changed in the working copy
+  // behind the cache's back.
+  ASSERT_TRUE(p.UpdateDependencies(0, HWND()));
+  std::string includes;
+  ASSERT_TRUE(p.FindSourceFile("C:\\ws\\a\\main.c")->GetDependencyList("Debug", includes));
+  ASSERT_NE(includes.find("a.h"), std::string::npos) << includes;
   WritePrivateProfileStringA("PROJECT!MACRO!Debug", "ProjectCompile", "-O2", p.m_workingCopy.c_str());
   WritePrivateProfileStringA("Sources", "SOURCECOUNT", "2", p.m_workingCopy.c_str());
   WritePrivateProfileStringA("Sources", "SOURCE1", "b.c", p.m_workingCopy.c_str());
@@ -387,6 +392,10 @@ TEST_F(ProjWorkspaceIo, ExpandingAFolderRecordsTheViewAndReloadsTheProject) {
   EXPECT_EQ(p.m_expandState, 1);
   ASSERT_TRUE(p.GetCompileOption("Debug", options));
   EXPECT_EQ(options, "-O2");
+  // The scanned dependencies outlast the reload.
+  includes.clear();
+  p.FindSourceFile("C:\\ws\\a\\main.c")->GetDependencyList("Debug", includes);
+  EXPECT_NE(includes.find("a.h"), std::string::npos) << includes;
   COneSourceFile* added = p.FindSourceFile("C:\\ws\\a\\b.c");
   ASSERT_TRUE(added);
   // The view's items stand for the records now held.
