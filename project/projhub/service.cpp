@@ -104,31 +104,33 @@ StringArray FileList(VARIANT files) {
   return list;
 }
 
-// A vault operation on the listed files; the status of every file of the
-// list follows its outcome.
+// A vault operation on one file; its status follows the outcome.  The
+// vault's members come in the order check-out, check-in, cancelled
+// check-out: the members named get hand the file to its check-in (then
+// ask who holds the file), the members named check-in to its cancelled
+// check-out.
 enum class VaultStep { kCheckOut, kGet, kCheckIn };
 
-BOOL RunVault(VaultStep step, const StringArray& files, int* status) {
-  IVaultService* vault = GetProjectData().m_pVault;
-  if (!vault || files.empty()) return BadArgument();
-  HRESULT hr = E_FAIL;
+BOOL RunVault(VaultStep step, const std::string& file, int* status) {
+  if (!GetProjectData().m_pVault) return BadArgument();
+  BOOL done = FALSE;
   switch (step) {
     case VaultStep::kCheckOut:
-      hr = vault->CheckOut(files);
+      done = ArchiveCheckOutFile(file);
       break;
     case VaultStep::kGet:
-      hr = vault->Get(files);
+      done = ArchiveCheckInFile(file);
       break;
     case VaultStep::kCheckIn:
-      hr = vault->CheckIn(files);
+      done = ArchiveCancelCheckOutFile(file);
       break;
   }
   // After a get the vault tells the status, whatever the get answered.
   if (step == VaultStep::kGet && status) {
     std::string holder;
-    *status = vault->QueryFileStatus(files.front(), holder) == S_OK && !holder.empty() ? 2 : 1;
+    *status = GetProjectData().m_pVault->QueryFileStatus(file, holder) == S_OK && !holder.empty() ? 2 : 1;
   }
-  if (hr != S_OK) return FALSE;
+  if (!done) return FALSE;
   if (status && step == VaultStep::kCheckOut) *status = 2;
   if (status && step == VaultStep::kCheckIn) *status = 1;
   return TRUE;
@@ -140,7 +142,7 @@ BOOL RunVaultOnProject(VaultStep step, BSTR project) {
     GetProjectData().SetLastError(kErrorNoProject, 5036);
     return FALSE;
   }
-  return RunVault(step, {p->m_projectFile}, &p->m_vcState);
+  return RunVault(step, p->m_projectFile, &p->m_vcState);
 }
 
 BOOL RunVaultOnSources(VaultStep step, BSTR project, VARIANT files) {
@@ -156,7 +158,7 @@ BOOL RunVaultOnSources(VaultStep step, BSTR project, VARIANT files) {
     COneSourceFile* source = p->FindSourceFile(file.c_str());
     if (!source) continue;
     int status = static_cast<int>(source->m_archiveStatus);
-    RunVault(step, {file}, &status);
+    RunVault(step, file, &status);
     source->m_archiveStatus = static_cast<DWORD>(status);
   }
   return TRUE;
@@ -442,19 +444,19 @@ HRESULT CService::DeleteItems(VARIANT items) {
 HRESULT CService::CheckOutWorkspaceFile() {
   if (!WorkspaceOpen()) return S_FALSE;
   CProjectData& model = GetProjectData();
-  return OkOrFalse(RunVault(VaultStep::kCheckOut, {model.m_workspacePath}, &model.m_nWorkspaceArchiveStatus));
+  return OkOrFalse(RunVault(VaultStep::kCheckOut, model.m_workspacePath, &model.m_nWorkspaceArchiveStatus));
 }
 
 HRESULT CService::GetWorkspaceFile() {
   if (!WorkspaceOpen()) return S_FALSE;
   CProjectData& model = GetProjectData();
-  return OkOrFalse(RunVault(VaultStep::kGet, {model.m_workspacePath}, &model.m_nWorkspaceArchiveStatus));
+  return OkOrFalse(RunVault(VaultStep::kGet, model.m_workspacePath, &model.m_nWorkspaceArchiveStatus));
 }
 
 HRESULT CService::CheckInWorkspaceFile() {
   if (!WorkspaceOpen()) return S_FALSE;
   CProjectData& model = GetProjectData();
-  return OkOrFalse(RunVault(VaultStep::kCheckIn, {model.m_workspacePath}, &model.m_nWorkspaceArchiveStatus));
+  return OkOrFalse(RunVault(VaultStep::kCheckIn, model.m_workspacePath, &model.m_nWorkspaceArchiveStatus));
 }
 
 HRESULT CService::CheckOutProjectFile(BSTR project) {

@@ -55,11 +55,15 @@ BOOL AskBuildSettingsMemoryModel(const std::string& cpu, const std::string& opti
   return answer;
 }
 
-void FollowFamilyChange(COneProjectData& project) {
+void FollowFamilyChange(COneProjectData& project, bool lacksCodeBank) {
   // The family's build settings follow: the file view connects the
-  // settings add-in of the new CPU; the file view is drawn again.
+  // settings add-in of the new CPU, which warns of a missing code bank
+  // before it is disconnected; the file view is drawn again.
   LONG cookie = 0;
-  if (IDispatch* service = BuildSettingsService(project.m_cpu, cookie)) service->Release();
+  if (IDispatch* service = BuildSettingsService(project.m_cpu, cookie)) {
+    if (lacksCodeBank) zo::Invoke(service, "ShowNotSupported", DISPATCH_METHOD);
+    service->Release();
+  }
   DisconnectOwn(cookie);
   GetProjectData().RefreshFileView();
 }

@@ -59,8 +59,9 @@ HRESULT Ask(const char* member, const std::string& file, std::string& text) {
 
 HRESULT CVaultBinding::CheckOut(const std::vector<std::string>& files) { return CallWithList("CheckOut", files); }
 HRESULT CVaultBinding::CheckIn(const std::vector<std::string>& files) { return CallWithList("CheckIn", files); }
-// The service has no get of its own.
-HRESULT CVaultBinding::Get(const std::vector<std::string>&) { return E_NOTIMPL; }
+HRESULT CVaultBinding::CancelCheckOut(const std::vector<std::string>& files) {
+  return CallWithList("CancelCheckOut", files);
+}
 HRESULT CVaultBinding::QueryFileStatus(const std::string& file, std::string& holder) {
   return Ask("QueryFileStatus", file, holder);
 }

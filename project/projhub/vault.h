@@ -11,8 +11,8 @@ namespace projhub {
 class CVaultBinding : public IVaultService, public IArchiveStatus {
  public:
   HRESULT CheckOut(const std::vector<std::string>& files) override;
-  HRESULT Get(const std::vector<std::string>& files) override;
   HRESULT CheckIn(const std::vector<std::string>& files) override;
+  HRESULT CancelCheckOut(const std::vector<std::string>& files) override;
   HRESULT QueryFileStatus(const std::string& file, std::string& holder) override;
   HRESULT GetFileInfo(BSTR file, BSTR* answer) override;
   HRESULT QueryFileStatus(BSTR file, BSTR* answer) override;

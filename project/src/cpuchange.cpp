@@ -48,9 +48,10 @@ int AskCpuConflict() {
 void SetCpuOn(CProjectData& data, COneProjectData& project, const std::string& cpu) {
   const int before = GetFamilyGroup(project.m_cpuFamily.c_str());
   const bool sameFamilyName = SameNoCase(project.m_cpuFamily, cpu);
-  SetProjectCPU(project, cpu.c_str(), nullptr);
+  int lacksCodeBank = 0;
+  SetProjectCPU(project, cpu.c_str(), &lacksCodeBank);
   if (!sameFamilyName && before != GetFamilyGroup(project.m_cpuFamily.c_str()) && data.m_pOnFamilyChange)
-    data.m_pOnFamilyChange(project);
+    data.m_pOnFamilyChange(project, lacksCodeBank != 0);
 }
 
 // The folder items below `item`, each after its parent.
@@ -140,11 +141,19 @@ void CProjectData::ExpandProjectFolders(COneProjectData& project, const std::str
   }
   if (section.empty()) {
     SetOpenFolder(project, "PROJECT", expand);
-    ExpandProjectNode(project, expand);
-    return;
+    if (projectItem) tree->Expand(projectItem, expand ? TVE_EXPAND : TVE_COLLAPSE);
+    project.m_expandState = expand ? 1 : 2;
+  } else if (!projectItem) {
+    SetOpenFolder(project, section, expand);
   }
-  if (!projectItem) SetOpenFolder(project, section, expand);
-  project.SaveOpenState();
+  RecordOpenState(project);
+  // The project's settings and file items are read again from its
+  // working copy (the items drawn anew, so none keeps a freed record);
+  // dependencies scanned since the last save are written first so that
+  // the reload keeps them.
+  project.ReloadConfigurationCaches();
+  project.WriteDependencyFile(FALSE);
+  RefreshProjects(project.m_projectFile.c_str());
 }
 
 void CProjectData::ExpandProjectNode(COneProjectData& project, bool expand) {
@@ -152,6 +161,12 @@ void CProjectData::ExpandProjectNode(COneProjectData& project, bool expand) {
   if (HTREEITEM item = tree ? FindProjectItem(project.m_output.c_str()) : HTREEITEM())
     tree->Expand(item, expand ? TVE_EXPAND : TVE_COLLAPSE);
   project.m_expandState = expand ? 1 : 2;
+  RecordOpenState(project);
+}
+
+void CProjectData::RecordOpenState(COneProjectData& project) {
+  // The file view, where it shows the project, tells the state.
+  SaveTreeOpenState();
   project.SaveOpenState();
 }
 

@@ -472,6 +472,13 @@ BOOL COneProjectData::DropConfigurationCache(const char* configuration) {
   return TRUE;
 }
 
+void COneProjectData::ReloadConfigurationCaches() {
+  for (const std::string& configuration : m_configurations) {
+    DropConfigurationCache(configuration.c_str());
+    LoadConfigurationCache(configuration.c_str());
+  }
+}
+
 // ---- Derived values ----
 
 BOOL COneProjectData::GetLinkRuleParts(const char* configuration, std::string& linkOptions, std::string& folder,

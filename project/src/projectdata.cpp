@@ -220,6 +220,18 @@ BOOL AskArchive(const char* file, std::string& text, bool lockName) {
 
 }  // namespace
 
+namespace {
+
+BOOL HandToVault(HRESULT (IVaultService::*member)(const std::vector<std::string>&), const std::string& file) {
+  IVaultService* vault = GetProjectData().m_pVault;
+  return vault && (vault->*member)({file}) == S_OK ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL ArchiveCheckOutFile(const std::string& file) { return HandToVault(&IVaultService::CheckOut, file); }
+BOOL ArchiveCheckInFile(const std::string& file) { return HandToVault(&IVaultService::CheckIn, file); }
+BOOL ArchiveCancelCheckOutFile(const std::string& file) { return HandToVault(&IVaultService::CancelCheckOut, file); }
 BOOL ArchiveGetFileInfo(const char* file, std::string& text) { return AskArchive(file, text, false); }
 BOOL ArchiveQueryStatus(const char* file, std::string& text) { return AskArchive(file, text, true); }
 

@@ -200,6 +200,38 @@ TEST_F(ProjListCommands, CpuChangeAsksWhenALinkOrderHoldsAnotherCpu) {
   EXPECT_EQ(model().m_lastErrorCode, kErrorBadArgument);
 }
 
+// A change of family tells the follow-up whether a configuration's own
+// compile option came out without the Vorn family's code bank option.
+TEST_F(ProjListCommands, AFamilyChangeTellsWhetherTheCodeBankOptionIsMissing) {
+  static std::vector<std::string> followed;
+  followed.clear();
+  struct Handlers {
+    Handlers() {
+      GetProjectData().m_pMemoryModelCheck = [](const std::string&, const std::string& options) -> BOOL {
+        return options.find("-Nb") == std::string::npos ? TRUE : FALSE;
+      };
+      GetProjectData().m_pOnFamilyChange = [](COneProjectData& project, bool lacksCodeBank) {
+        followed.push_back(project.m_cpuFamily + (lacksCodeBank ? " lacks" : " has"));
+      };
+    }
+    ~Handlers() {
+      GetProjectData().m_pMemoryModelCheck = nullptr;
+      GetProjectData().m_pOnFamilyChange = nullptr;
+    }
+  } handlers;
+  COneProjectData* q = Add("ws/q/q.zbp", projtest::BuildProfile("q.abs", "Quor"));
+  ASSERT_TRUE(q);
+  EXPECT_TRUE(Put(21, "q.abs", "", "Vorn"));
+  EXPECT_TRUE(Put(21, "q.abs", "", "Vorn"));  // the same family: no follow-up
+  EXPECT_TRUE(Put(21, "q.abs", "", "Quor"));
+  WritePrivateProfileStringA("PROJECT!MACRO!Debug", "ProjectCompile", "-g -Nb1", q->m_workingCopy.c_str());
+  WritePrivateProfileStringA("PROJECT!MACRO!Release", "ProjectCompile", "-O -Nb1", q->m_workingCopy.c_str());
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, q->m_workingCopy.c_str());
+  q->ReloadConfigurationCaches();
+  EXPECT_TRUE(Put(21, "q.abs", "", "Vorn"));
+  EXPECT_EQ(followed, (std::vector<std::string>{"VORN lacks", "QUOR has", "VORN has"}));
+}
+
 TEST_F(ProjListCommands, KeptProjectFolder) {
   MakeApp();
   EXPECT_EQ(Ask(60, "app.abs"), "C:\\ws\\app\\");

@@ -346,4 +346,68 @@ TEST_F(ProjWorkspaceIo, SaveWritesTheFileViewsOpenState) {
   EXPECT_NE(state.find("b.abs=2"), std::string::npos) << state;
 }
 
+// Expanding a folder from the file view records the open state the view
+// shows (a folder the person opened by hand too), writes it, and reads the
+// project's settings and files again from its working copy.
+TEST_F(ProjWorkspaceIo, ExpandingAFolderRecordsTheViewAndReloadsTheProject) {
+  WriteProject("ws/a/A.zbp", "a.abs",
+               "Folder=Sources;Headers;\r\n[Sources]\r\nFILTER=c;\r\nSOURCECOUNT=1\r\nSOURCE0=main.c\r\n"
+               "[Headers]\r\nFILTER=h;\r\nSOURCECOUNT=1\r\nSOURCE0=a.h\r\n");
+  sandbox().writeFile("ws/a/main.c", "#include \"a.h\"\nint main(void) { return 0; }\n");
+  sandbox().writeFile("ws/a/a.h", "");
+  sandbox().writeFile("ws/a/b.c", "");
+  listing.projects = {"C:\\ws\\a\\A.zpr"};
+  ASSERT_TRUE(model().OpenWorkspace("C:\\ws\\demo.zws"));
+  model().DrawView(NewTree(), 1);
+  CTreeCtrl& tree = *model().ProjectTree().Tree();
+  HTREEITEM a = model().FindProjectItem("a.abs");
+  ASSERT_TRUE(a);
+  tree.Expand(a, TVE_EXPAND);
+  for (HTREEITEM child = tree.GetChildItem(a); child; child = tree.GetNextSiblingItem(child))
+    if (tree.GetItemText(child).str() == "Headers") tree.Expand(child, TVE_EXPAND);
+  COneProjectData& p = *model().m_projects[0];
+  std::string options;
+  ASSERT_TRUE(p.GetCompileOption("Debug", options));
+  ASSERT_EQ(options, "-g");
+  // Dependencies scanned and not yet written; changed in the working copy
+  // behind the cache's back.
+  ASSERT_TRUE(p.UpdateDependencies(0, HWND()));
+  std::string includes;
+  ASSERT_TRUE(p.FindSourceFile("C:\\ws\\a\\main.c")->GetDependencyList("Debug", includes));
+  ASSERT_NE(includes.find("a.h"), std::string::npos) << includes;
+  WritePrivateProfileStringA("PROJECT!MACRO!Debug", "ProjectCompile", "-O2", p.m_workingCopy.c_str());
+  WritePrivateProfileStringA("Sources", "SOURCECOUNT", "2", p.m_workingCopy.c_str());
+  WritePrivateProfileStringA("Sources", "SOURCE1", "b.c", p.m_workingCopy.c_str());
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, p.m_workingCopy.c_str());
+
+  const auto stored = [](const char* section) {
+    char buffer[256] = {};
+    GetPrivateProfileStringA(section, "a.abs", "<none>", buffer, sizeof buffer, "C:\\ws\\demo.zop");
+    return std::string(buffer);
+  };
+  projtest::Text none("");
+  ASSERT_TRUE(ModelPutProjectData(1009, "a.abs", none.v, "Sources"));
+  EXPECT_EQ(stored("OpenProjectFolder"), "Sources;Headers;");
+  EXPECT_EQ(stored("OpenProjectExpand"), "1");
+  EXPECT_EQ(p.m_expandState, 1);
+  ASSERT_TRUE(p.GetCompileOption("Debug", options));
+  EXPECT_EQ(options, "-O2");
+  // The scanned dependencies outlast the reload.
+  includes.clear();
+  p.FindSourceFile("C:\\ws\\a\\main.c")->GetDependencyList("Debug", includes);
+  EXPECT_NE(includes.find("a.h"), std::string::npos) << includes;
+  COneSourceFile* added = p.FindSourceFile("C:\\ws\\a\\b.c");
+  ASSERT_TRUE(added);
+  // The view's items stand for the records now held.
+  ASSERT_TRUE(added->m_hTreeItem);
+  EXPECT_EQ(tree.GetItemData(added->m_hTreeItem), reinterpret_cast<DWORD_PTR>(&added->m_fileInfo));
+
+  // Collapsing every folder and the node: the state file says collapsed,
+  // with no open folder.
+  ASSERT_TRUE(ModelPutProjectData(1010, "a.abs", none.v, ""));
+  EXPECT_EQ(stored("OpenProjectFolder"), "");
+  EXPECT_EQ(stored("OpenProjectExpand"), "2");
+  EXPECT_EQ(p.m_expandState, 2);
+}
+
 }  // namespace

@@ -4,7 +4,9 @@
 // listing kind; the Sections dialog's const row follows its own model box;
 // a native absolute output file on the Linker page is the debugger's file
 // as typed.  A QuorA project's Linker page keeps its mapping category's
-// no-T box off while the -la box is turned off and on.
+// no-T box off while the -la box is turned off and on; the project moved to
+// the Vorn family on its Properties is warned that its compile options
+// have no code bank.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -367,6 +369,61 @@ TEST_F(GuiQuorABuildSettings, TheMappingNoTBoxStaysOffWhileTheLaBoxIsTurnedOffAn
     shot(on ? "la-on" : "la-off");
   }
   EXPECT_TRUE(closeWith(*dialog, "Cancel"));
+}
+
+// The QuorA project, with compile options of its own, as it comes from
+// elsewhere.
+class GuiQuorAToVorn : public BuildSettingsSteps<gui::GuiTest> {
+ protected:
+  GuiQuorAToVorn() {
+    workspace.Write("ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nQ=.\\q\r\n");
+    workspace.Write("q/Q.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
+    workspace.Write("q/Q.zbp",
+                    "[PROJECT]\r\nOutput=q.abs\r\nCPU=QuorA\r\nCPUFAMILY=Quor\r\nTarget=Debug;\r\nSOURCECOUNT=1\r\n"
+                    "SOURCE0=main.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\\Debug\r\nProjectCompile=-g\r\n"
+                    "ProjectLink=-la -oq.abs\r\n");
+    workspace.Write("q/main.c", "int main(void) { return 0; }\n");
+    args.push_back(workspace.WindowsPath("ws.zws"));
+  }
+  gui::TestWorkspace workspace;
+};
+
+// Properties of the project, the Vorn family chosen, OK: the Vorn build
+// settings tell that the options need a code bank; the project is Vorn.
+TEST_F(GuiQuorAToVorn, MovedToTheVornFamilyItIsWarnedOfTheMissingCodeBank) {
+  const auto row = waitItem("treeitem", "q.abs files");
+  ASSERT_TRUE(row) << tree().describe() << output();
+  click(*row);
+  this->rightClick(row->rect.center());
+  const auto entry = waitItem("menu", "Properties");
+  ASSERT_TRUE(entry) << tree().describe();
+  click(*entry);
+  const auto dialog = dialogOf("Properties");
+  ASSERT_TRUE(dialog) << tree().describe();
+  const auto family = control(*dialog, 4402);
+  ASSERT_TRUE(family) << tree().describe();
+  ASSERT_TRUE(choose(*family, "Vorn Family")) << tree().describe();
+  this->shot("the vorn family chosen");
+  const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*dialog));
+  ASSERT_TRUE(ok);
+  click(*ok);
+  std::string text;
+  std::optional<Window> warning;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Window* w : t.findAll(Match().withText("Project Conversion").ofClass("#32770").topLevel()))
+          if (!(text = gui::BoxText(t, *w)).empty()) warning = *w;
+        return warning.has_value();
+      },
+      "the code bank warning"))
+      << tree().describe() << output();
+  EXPECT_EQ(text, "Choose a code bank (-Nb 0 to 3) in the compiler options: the project has none.");
+  this->shot("the code bank warning");
+  const auto close = waitWindow(Match().withText("OK").ofClass("Button").inside(*warning));
+  ASSERT_TRUE(close);
+  click(*close);
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return t.byHandle(warning->hwnd) == nullptr; }, "the warning answered"));
+  this->shot("after the warning");
 }
 
 }  // namespace

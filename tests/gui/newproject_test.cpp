@@ -291,4 +291,49 @@ TEST_F(GuiNewProject, TheProjectNodeOpenedInTheFileViewStaysOpenAcrossASave) {
   shot("node open again");
 }
 
+// The project node closed by a click on its button, then the project's
+// context command that opens all its folders: the node opens again, and
+// the state file at once holds what the file view shows, the node open and
+// no folder open (the project has none).
+TEST_F(GuiNewProject, OpeningAllFoldersOfTheProjectRecordsWhatTheFileViewShows) {
+  NewProject();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitItem("treeitem", "main.c")) << tree().describe();
+  const auto button = waitItem("treebutton", "Hello.abs files");
+  ASSERT_TRUE(button) << tree().describe();
+  click(*button);
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return t.item("treeitem", "main.c") == nullptr; }, "the node closed"))
+      << tree().describe();
+  shot("node closed");
+  const auto row = waitItem("treeitem", "Hello.abs files");
+  ASSERT_TRUE(row);
+  click(*row);
+  rightClick(row->rect.center());
+  const auto entry = waitItem("menu", "Update Dependencies");
+  ASSERT_TRUE(entry) << tree().describe();
+  click(*entry);
+  // The project holds source files: the person is asked first.
+  const auto asked = waitWindow(Match().withText("Zelt").ofClass("#32770").topLevel());
+  ASSERT_TRUE(asked) << tree().describe();
+  shot("asked");
+  const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*asked));
+  ASSERT_TRUE(ok);
+  click(*ok);
+  EXPECT_TRUE(waitItem("treeitem", "main.c")) << "the node open again\n" << tree().describe();
+  const auto stored = [&](const std::string& section) {
+    const std::string state = Read(Folder() / "Hello.zop");
+    const size_t at = state.find("[" + section + "]");
+    if (at == std::string::npos) return std::string("<none>");
+    const size_t key = state.find("Hello.abs=", at);
+    if (key == std::string::npos) return std::string("<none>");
+    const size_t end = state.find_first_of("\r\n", key);
+    return state.substr(key + 10, end == std::string::npos ? std::string::npos : end - key - 10);
+  };
+  EXPECT_TRUE(waitUntil([&](const Tree&) { return stored("OpenProjectExpand") == "1"; }, "the open node recorded"))
+      << Read(Folder() / "Hello.zop");
+  EXPECT_EQ(stored("OpenProjectFolder"), "") << Read(Folder() / "Hello.zop");
+  shot("node opened by the command");
+  ASSERT_EQ(0, closeAnswering("No")) << output();
+}
+
 }  // namespace

@@ -1,9 +1,9 @@
 
-#include <algorithm>
 #include <string>
 
 #include "addin/addin.h"
 #include "cuehost/service.h"
+#include "idekit/dockbar.h"
 #include "mfc/ctlbar.h"
 #include "logpaneobjects.h"
 #include "oleaut/bstr.h"
@@ -63,28 +63,8 @@ void OutputBar::Close() { OutputWindow::Get().CloseBar(); }
 
 void OutputBar::Move(LONG x, LONG y, LONG width, LONG height) {
   CControlBar* bar = OutputWindow::Get().Bar();
-  if (width <= 0 || height < 0 || !OutputWindow::Get().Ready() || !bar) return;
-  CRect desktop;
-  CWnd::GetDesktopWindow()->GetWindowRect(&desktop);
-  width = std::min<LONG>(width, desktop.right);
-  height = std::min<LONG>(height, desktop.bottom);
-  if (CWnd* frame = FloatingFrame()) {
-    frame->MoveWindow(x, y, width, height, TRUE);
-    return;
-  }
-  if ((bar->GetBarStyle() & 0x0001) == 0) return;
-  CWnd* parent = bar->GetParent();
-  CWnd* frame = parent ? parent->GetParent() : nullptr;
-  if (!frame) return;
-  bar->m_sizeFloat = CSize(width, height);
-  frame->MoveWindow(x, y, width, height, TRUE);
-  CRect outer;
-  frame->GetWindowRect(&outer);
-  const CSize inner(outer.Width() - 12, outer.Height() - 24);
-  if (inner != CSize(width, height)) {
-    bar->m_sizeFloat = inner;
-    frame->MoveWindow(x, y, width, height, TRUE);
-  }
+  if (!OutputWindow::Get().Ready() || !bar) return;
+  idekit::MoveBarWindow(*bar, FloatingFrame(), x, y, width, height);
 }
 
 std::optional<bool> OutputBar::Docked() const {

@@ -201,11 +201,7 @@ void SpaceWindow::Close() {
 }
 
 void SpaceWindow::Move(LONG x, LONG y, LONG width, LONG height) {
-  if (!bar || !barIsDocking || width <= 0 || height < 0) return;
-  if (CWnd* frame = FloatingFrame())
-    frame->MoveWindow(x, y, width, height, TRUE);
-  else
-    bar->MoveWindow(x, y, width, height, TRUE);
+  if (bar && barIsDocking) idekit::MoveBarWindow(*bar, FloatingFrame(), x, y, width, height);
 }
 
 bool SpaceWindow::Docked() const { return bar && barIsDocking && !bar->IsMDIChild(); }

@@ -328,3 +328,66 @@ TEST_F(SpacePaneTest, OptionPageEditsAndApplyStoresThenBroadcasts) {
 }
 
 }  // namespace
+
+// The bar on a docking frame, as the add-in makes it.
+class SpacePaneDockingTest : public zt::SandboxTest {
+ protected:
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    app_ = std::make_unique<CWinApp>("spacepane_docking_test");
+    frame_ = new SECMDIFrameWnd;
+    ASSERT_TRUE(frame_->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 700)));
+    frame_->EnableDocking(CBRS_ALIGN_ANY);
+    app_->m_pMainWnd = frame_;
+    bar_ = new spacepane::CWorkspaceDocking;
+    ASSERT_TRUE(bar_->CreateBar(frame_, "Workspace", 0xE900));
+    SpaceWindow::Get().bar = bar_;
+    SpaceWindow::Get().barIsDocking = true;
+    window_ = zc::MakeObject<spacepane::CWorkspaceWnd>();
+  }
+  void TearDown() override {
+    SpaceWindow::Get().bar = nullptr;
+    SpaceWindow::Get().barIsDocking = false;
+    window_ = nullptr;
+    if (frame_->GetSafeHwnd()) frame_->DestroyWindow();
+    delete bar_;
+    app_->m_pMainWnd = nullptr;
+    app_.reset();
+    zt::SandboxTest::TearDown();
+  }
+  static CRect Outer(CWnd& window) {
+    CRect rect;
+    window.GetWindowRect(&rect);
+    return rect;
+  }
+
+  std::unique_ptr<CWinApp> app_;
+  SECMDIFrameWnd* frame_ = nullptr;
+  spacepane::CWorkspaceDocking* bar_ = nullptr;
+  zc::ComPtr<zc::ComObject<spacepane::CWorkspaceWnd>> window_;
+};
+
+// A docked bar stays in its dock; a bar floating in its own frame moves
+// that frame, its size kept within the desktop; a bad size moves nothing.
+TEST_F(SpacePaneDockingTest, MoveWindowPlacesOnlyAFloatingBarWithinTheDesktop) {
+  const CRect docked = Outer(*bar_);
+  ASSERT_EQ(window_->MoveWindow(10, 20, 300, 200), S_OK);
+  EXPECT_EQ(Outer(*bar_), docked);
+
+  frame_->FloatControlBar(bar_, CPoint(50, 50));
+  ASSERT_TRUE(bar_->GetBarStyle() & CBRS_FLOATING);
+  CWnd* floating = bar_->GetParent()->GetParent();
+  ASSERT_TRUE(floating);
+  ASSERT_EQ(window_->MoveWindow(10, 20, 300, 200), S_OK);
+  EXPECT_EQ(Outer(*floating), CRect(10, 20, 310, 220));
+  EXPECT_EQ(bar_->m_sizeFloat, CSize(288, 176));
+
+  CRect desktop;
+  CWnd::GetDesktopWindow()->GetWindowRect(&desktop);
+  ASSERT_EQ(window_->MoveWindow(5, 6, 100000, 100000), S_OK);
+  EXPECT_EQ(Outer(*floating), CRect(5, 6, 5 + desktop.right, 6 + desktop.bottom));
+
+  ASSERT_EQ(window_->MoveWindow(40, 40, 0, 100), S_OK);
+  ASSERT_EQ(window_->MoveWindow(40, 40, 100, -1), S_OK);
+  EXPECT_EQ(Outer(*floating), CRect(5, 6, 5 + desktop.right, 6 + desktop.bottom));
+}

@@ -244,7 +244,8 @@ static void RunSelectionAction(CPrjSvc& front, SelectionAction action) {
 }
 
 // With a provider the selection goes to it; without one the archiver's
-// operation runs (a check-in checks in, an undone check-out gets the files).
+// operation runs (the project service's get members check the files in,
+// its check-in members cancel their check-out).
 static void ProviderOrArchiver(CPrjSvc& front, SelectionAction action, LONG archiveOperation) {
   LONG bits = 0;
   if (front.project && front.IsSourceControlActive())
@@ -255,9 +256,9 @@ static void ProviderOrArchiver(CPrjSvc& front, SelectionAction action, LONG arch
 
 void CPrjSvc::CheckOutSelection() { ProviderOrArchiver(*this, SelectionAction::kCheckOut, 0); }
 
-void CPrjSvc::CheckInSelection() { ProviderOrArchiver(*this, SelectionAction::kCheckIn, 2); }
+void CPrjSvc::CheckInSelection() { ProviderOrArchiver(*this, SelectionAction::kCheckIn, 1); }
 
-void CPrjSvc::UndoCheckOutSelection() { ProviderOrArchiver(*this, SelectionAction::kUndoCheckOut, 1); }
+void CPrjSvc::UndoCheckOutSelection() { ProviderOrArchiver(*this, SelectionAction::kUndoCheckOut, 2); }
 
 void CPrjSvc::AddSelectionToSourceControl() { ProviderOrArchiver(*this, SelectionAction::kAdd, -1); }
 

@@ -212,11 +212,29 @@ TEST_F(FileEditsTest, ArchiveOperationsOfTheSelection) {
   EXPECT_EQ(bits, 6);
   EXPECT_EQ(help.boxes.size(), 1u) << "no message for the status";
 
-  // Without a provider the commands use the archiver; a cancelled save stops.
-  sources.saveAnswer = S_FALSE;
+  // Without a provider the commands use the archiver: Check In the
+  // service's get members (the vault's check-in), Undo Check Out its
+  // check-in members (the vault's cancelled check-out).
+  Select({t.root, t.main, t.mainC});
   svc.CheckInSelection();
+  EXPECT_EQ(Count("GetWorkspaceFile"), 1u);
+  EXPECT_EQ(Count("GetProjectFile"), 1u);
+  EXPECT_EQ(Count("GetSourceFiles"), 1u);
+  EXPECT_EQ(Count("CheckInWorkspaceFile"), 0u);
+  ASSERT_EQ(help.boxes.size(), 2u);
+  EXPECT_EQ(help.boxes[1].text, "The files were checked in.");
+  svc.UndoCheckOutSelection();
   EXPECT_EQ(Count("CheckInWorkspaceFile"), 1u);
-  EXPECT_EQ(Count("CheckInSourceFiles"), 0u);
+  EXPECT_EQ(Count("CheckInProjectFile"), 1u);
+  EXPECT_EQ(Count("CheckInSourceFiles"), 1u);
+  EXPECT_EQ(Count("GetWorkspaceFile"), 1u);
+  ASSERT_EQ(help.boxes.size(), 3u);
+  EXPECT_EQ(help.boxes[2].text, "The check-out of the files was cancelled.");
+  // A cancelled save stops before the files.
+  sources.saveAnswer = S_FALSE;
+  svc.UndoCheckOutSelection();
+  EXPECT_EQ(Count("CheckInWorkspaceFile"), 2u);
+  EXPECT_EQ(Count("CheckInSourceFiles"), 1u);
 }
 
 TEST_F(FileEditsTest, VersionControlWithAProvider) {

@@ -172,6 +172,8 @@ class COneProjectData {
   // ---- Settings cache ----
   BOOL LoadConfigurationCache(const char* configuration);
   BOOL DropConfigurationCache(const char* configuration);
+  // Every configuration's cache emptied and loaded again.
+  void ReloadConfigurationCaches();
 
   // ---- Derived values ----
   // Folder (with its trailing backslash) and file name of the link output;

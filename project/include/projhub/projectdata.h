@@ -41,14 +41,14 @@ class IArchiveStatus {
   virtual HRESULT QueryFileStatus(BSTR file, BSTR* answer) = 0;
 };
 
-// The version-vault service: check-out, get and check-in of a file list,
-// and who has a file taken out (empty when nobody has).
+// The version-vault service: check-out, check-in and cancelled check-out
+// of a file list, and who has a file taken out (empty when nobody has).
 class IVaultService {
  public:
   virtual ~IVaultService() = default;
   virtual HRESULT CheckOut(const std::vector<std::string>& files) = 0;
-  virtual HRESULT Get(const std::vector<std::string>& files) = 0;
   virtual HRESULT CheckIn(const std::vector<std::string>& files) = 0;
+  virtual HRESULT CancelCheckOut(const std::vector<std::string>& files) = 0;
   virtual HRESULT QueryFileStatus(const std::string& file, std::string& holder) = 0;
 };
 
@@ -225,14 +225,17 @@ class CProjectData {
   // project of those orders, No on this one only, Cancel on none.  After a
   // change of family the family-change handler is called.
   BOOL ChangeProjectCPU(COneProjectData& project, const std::string& cpu);
-  // Called with the project after its CPU family changed (NULL: none).
-  void (*m_pOnFamilyChange)(COneProjectData& project) = nullptr;
+  // Called with the project after its CPU family changed (NULL: none);
+  // lacksCodeBank says that a configuration's compile option came out
+  // without the family's memory-model option.
+  void (*m_pOnFamilyChange)(COneProjectData& project, bool lacksCodeBank) = nullptr;
   // Asks the build-settings add-in of the CPU's family whether the option
   // text lacks the memory-model option (NULL, or no answer: FALSE).
   BOOL (*m_pMemoryModelCheck)(const std::string& cpu, const std::string& options) = nullptr;
   // Expands (collapses) the folder item of that section and its
   // sub-folders, or with an empty section the project item and every
-  // folder; then records and writes the open state.
+  // folder; then records and writes the open state and reloads the
+  // project's settings cache and file items.
   void ExpandProjectFolders(COneProjectData& project, const std::string& section, bool expand);
   // Expands (collapses) the project's item; records and writes the open
   // state.
@@ -240,6 +243,8 @@ class CProjectData {
   // Takes every project's open state from the file view: its node expanded
   // (1) or collapsed (2) and the labels of its expanded folders.
   void SaveTreeOpenState();
+  // SaveTreeOpenState, then the project's open state written.
+  void RecordOpenState(COneProjectData& project);
 
   // ---- Configurations ----
   // Adds the configuration `to` as a copy of `from`: its settings, the
@@ -398,6 +403,11 @@ class CProjectData {
 
 // The version-control service's information and lock name of one file;
 // FALSE when no service answers.
+// One file to the version-vault service's check-out, check-in or
+// cancelled check-out: TRUE when it answers S_OK; FALSE while none is bound.
+BOOL ArchiveCheckOutFile(const std::string& file);
+BOOL ArchiveCheckInFile(const std::string& file);
+BOOL ArchiveCancelCheckOutFile(const std::string& file);
 BOOL ArchiveGetFileInfo(const char* file, std::string& text);
 BOOL ArchiveQueryStatus(const char* file, std::string& text);
 

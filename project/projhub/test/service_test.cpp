@@ -217,13 +217,13 @@ TEST_F(ServiceTest, ArchiveStatusesAndTheVault) {
   struct Vault : IVaultService {
     std::vector<std::string> calls;
     std::string holder;
-    HRESULT getAnswer = S_OK;
+    HRESULT checkInAnswer = S_OK;
     HRESULT CheckOut(const std::vector<std::string>& f) override { return Call("out", f); }
-    HRESULT Get(const std::vector<std::string>& f) override {
-      Call("get", f);
-      return getAnswer;
+    HRESULT CheckIn(const std::vector<std::string>& f) override {
+      Call("in", f);
+      return checkInAnswer;
     }
-    HRESULT CheckIn(const std::vector<std::string>& f) override { return Call("in", f); }
+    HRESULT CancelCheckOut(const std::vector<std::string>& f) override { return Call("cancel", f); }
     HRESULT QueryFileStatus(const std::string&, std::string& h) override {
       h = holder;
       return S_OK;
@@ -237,6 +237,8 @@ TEST_F(ServiceTest, ArchiveStatusesAndTheVault) {
   EXPECT_EQ(service->CheckOutProjectFile(B("app")), S_OK);
   EXPECT_EQ(service->GetProjectArchiveStatus(B("app"), &status), S_OK);
   EXPECT_EQ(status, 2);
+  // The members named check-in cancel the check-out; those named get
+  // check the file in.
   EXPECT_EQ(service->CheckInProjectFile(B("app")), S_OK);
   service->GetProjectArchiveStatus(B("app"), &status);
   EXPECT_EQ(status, 1);
@@ -244,9 +246,13 @@ TEST_F(ServiceTest, ArchiveStatusesAndTheVault) {
   EXPECT_EQ(service->GetWorkspaceFile(), S_OK);
   service->GetWorkspaceArchiveStatus(&status);
   EXPECT_EQ(status, 2);
-  // A get that fails still leaves the status the vault tells.
+  EXPECT_EQ(service->CheckInWorkspaceFile(), S_OK);
+  EXPECT_EQ(vault.calls,
+            (std::vector<std::string>{"out:" + app->m_projectFile, "cancel:" + app->m_projectFile,
+                                      "in:" + model().m_workspacePath, "cancel:" + model().m_workspacePath}));
+  // A check-in that fails still leaves the status the vault tells.
   vault.holder.clear();
-  vault.getAnswer = S_FALSE;
+  vault.checkInAnswer = S_FALSE;
   EXPECT_EQ(service->GetWorkspaceFile(), S_FALSE);
   service->GetWorkspaceArchiveStatus(&status);
   EXPECT_EQ(status, 1);
@@ -265,7 +271,7 @@ TEST_F(ServiceTest, ArchiveStatusesAndTheVault) {
   vault.calls.clear();
   EXPECT_EQ(service->CheckOutSourceFiles(B("app"), Text("C:\\ws\\app\\x.c").v), S_OK);
   EXPECT_TRUE(vault.calls.empty());
-  vault.getAnswer = S_OK;
+  vault.checkInAnswer = S_OK;
   vault.holder.clear();
   EXPECT_EQ(service->GetSourceFiles(B("app"), Text("C:\\ws\\app\\a.c").v), S_OK);
   EXPECT_EQ(a.m_archiveStatus, 1u);

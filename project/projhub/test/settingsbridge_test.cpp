@@ -1,4 +1,5 @@
-// The memory-model question to the build-settings add-in.
+// The memory-model question to the build-settings add-in, and its warning
+// after a change of CPU family.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "com/server.h"
 #include "fakes.h"
 #include "oleaut/dispkit.h"
+#include "projhub/oneproject.h"
 #include "settingsbridge.h"
 #include "shell.h"
 #include "testkit/sandbox.h"
@@ -16,6 +18,7 @@ namespace bridgetest {
 
 struct IOptDeck : public IDispatch {
   virtual HRESULT LacksNbOption(BSTR options, VARIANT_BOOL* result) = 0;
+  virtual HRESULT ShowNotSupported() = 0;
 
  protected:
   ~IOptDeck() = default;
@@ -31,7 +34,8 @@ namespace bridgetest {
 const zo::DispatchTable& DispatchTableOf(IOptDeck*) {
   static const zo::DispatchTable table("IOptDeck", IID_IOptDeck,
                                        {zo::Method<&IOptDeck::LacksNbOption, VT_BSTR, VT_BOOL | VT_BYREF | zo::kRetval>(
-                                           "LacksNbOption", {"options", "result"})});
+                                            "LacksNbOption", {"options", "result"}),
+                                        zo::Method<&IOptDeck::ShowNotSupported>("ShowNotSupported")});
   return table;
 }
 
@@ -42,6 +46,10 @@ class COptDeck : public zc::ComClass<COptDeck, zo::DispatchImpl<IOptDeck>> {
     const std::string text = zo::AnsiFromBstr(options);
     asked.push_back(text);
     *result = text.find("-Nb") == std::string::npos ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT ShowNotSupported() override {
+    asked.push_back("ShowNotSupported");
     return S_OK;
   }
 };
@@ -72,6 +80,20 @@ TEST_F(BridgeTest, AConnectedSettingsServiceIsAskedAndLeftConnected) {
   EXPECT_FALSE(projhub::AskBuildSettingsMemoryModel("Vorn", "-O1 -Nb2"));
   EXPECT_EQ(COptDeck::asked, (std::vector<std::string>{"-O1", "-O1 -Nb2"}));
   EXPECT_TRUE(app.disconnected.empty());
+}
+
+// After a change of family the settings warn only of a project that came
+// out without its code bank option.
+TEST_F(BridgeTest, AFamilyChangeWarnsOfAMissingCodeBank) {
+  projhub::COneProjectData project("C:\\ws\\app\\app.zbp", "app.abs");
+  project.m_cpu = "Vorn";
+  projhub::FollowFamilyChange(project, true);
+  COptDeck::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&optdeck));
+  app.objects["OptDeck.Service"] = optdeck;
+  projhub::FollowFamilyChange(project, false);
+  EXPECT_TRUE(COptDeck::asked.empty());
+  projhub::FollowFamilyChange(project, true);
+  EXPECT_EQ(COptDeck::asked, (std::vector<std::string>{"ShowNotSupported"}));
 }
 
 }  // namespace bridgetest

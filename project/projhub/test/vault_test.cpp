@@ -20,6 +20,7 @@ namespace vaulttest {
 struct IVault : public IDispatch {
   virtual HRESULT CheckOut(VARIANT files) = 0;
   virtual HRESULT CheckIn(VARIANT files) = 0;
+  virtual HRESULT CancelCheckOut(VARIANT files) = 0;
   virtual HRESULT GetFileInfo(BSTR file, BSTR* answer) = 0;
   virtual HRESULT QueryFileStatus(BSTR file, BSTR* answer) = 0;
 
@@ -39,6 +40,7 @@ const zo::DispatchTable& DispatchTableOf(IVault*) {
       "IVault", IID_IVault,
       {zo::Method<&IVault::CheckOut, VT_VARIANT>("CheckOut", {"files"}),
        zo::Method<&IVault::CheckIn, VT_VARIANT>("CheckIn", {"files"}),
+       zo::Method<&IVault::CancelCheckOut, VT_VARIANT>("CancelCheckOut", {"files"}),
        zo::Method<&IVault::GetFileInfo, VT_BSTR, VT_BSTR | VT_BYREF | zo::kRetval>("GetFileInfo", {"file", "answer"}),
        zo::Method<&IVault::QueryFileStatus, VT_BSTR, VT_BSTR | VT_BYREF | zo::kRetval>("QueryFileStatus",
                                                                                        {"file", "answer"})});
@@ -51,6 +53,7 @@ class CVault : public zc::ComClass<CVault, zo::DispatchImpl<IVault>> {
   static std::string holder;
   HRESULT CheckOut(VARIANT files) override { return Record("CheckOut", files); }
   HRESULT CheckIn(VARIANT files) override { return Record("CheckIn", files); }
+  HRESULT CancelCheckOut(VARIANT files) override { return Record("CancelCheckOut", files); }
   HRESULT GetFileInfo(BSTR file, BSTR* answer) override {
     calls.push_back("GetFileInfo " + zo::AnsiFromBstr(file));
     *answer = zo::BstrFromAnsi("\\\\arc\\x");
@@ -116,9 +119,9 @@ TEST_F(VaultTest, CallsGoToTheServiceByNameAndFailWhileItIsAbsent) {
   EXPECT_EQ(zo::AnsiFromBstr(answer), "\\\\arc\\x");
   SysFreeString(answer);
   SysFreeString(file);
-  EXPECT_EQ(binding.Get({"C:\\a.c"}), E_NOTIMPL);
+  EXPECT_EQ(binding.CancelCheckOut({"C:\\a.c"}), S_OK);
   EXPECT_EQ(CVault::calls, (std::vector<std::string>{"CheckOut C:\\a.c", "CheckIn C:\\a.c", "QueryFileStatus C:\\a.c",
-                                                     "GetFileInfo C:\\b.c"}));
+                                                     "GetFileInfo C:\\b.c", "CancelCheckOut C:\\a.c"}));
 }
 
 }  // namespace vaulttest

@@ -3,6 +3,8 @@
 // Needs the toolkit (ztoolkit).
 #pragma once
 
+#include <algorithm>
+
 #include "toolkit/ctlbar.h"
 #include "toolkit/mdiframe.h"
 #include "toolkit/tabwnd2d.h"
@@ -24,6 +26,39 @@ inline CWnd* FocusedTabView(const SEC2DTabWnd& tabs, UINT command) {
   if (command >= 43000 && command <= 43107) return nullptr;
   CWnd* view = tabs.GetActiveView();
   return view && CWnd::GetFocus() == view ? view : nullptr;
+}
+
+// Moves a pane's window to (x, y, width, height): nothing for a width not
+// above 0 or a negative height; the size kept within the desktop's right
+// and bottom edges.  A floating frame (null while the pane does not float)
+// moves to the rectangle.  Otherwise only a bar floating by its own style
+// moves: its floating size becomes the size and the frame two levels above
+// it takes the rectangle, then, when that frame's outer size less its
+// borders (12 across, 24 down) comes out different, that smaller size is
+// kept and the frame placed again.  A docked bar stays where it is docked.
+inline void MoveBarWindow(CControlBar& bar, CWnd* floatingFrame, LONG x, LONG y, LONG width, LONG height) {
+  if (width <= 0 || height < 0) return;
+  CRect desktop;
+  CWnd::GetDesktopWindow()->GetWindowRect(&desktop);
+  width = std::min<LONG>(width, desktop.right);
+  height = std::min<LONG>(height, desktop.bottom);
+  if (floatingFrame) {
+    floatingFrame->MoveWindow(x, y, width, height, TRUE);
+    return;
+  }
+  if ((bar.GetBarStyle() & CBRS_FLOATING) == 0) return;
+  CWnd* parent = bar.GetParent();
+  CWnd* frame = parent ? parent->GetParent() : nullptr;
+  if (!frame) return;
+  bar.m_sizeFloat = CSize(width, height);
+  frame->MoveWindow(x, y, width, height, TRUE);
+  CRect outer;
+  frame->GetWindowRect(&outer);
+  const CSize inner(outer.Width() - 12, outer.Height() - 24);
+  if (inner != CSize(width, height)) {
+    bar.m_sizeFloat = inner;
+    frame->MoveWindow(x, y, width, height, TRUE);
+  }
 }
 
 // A docking bar that owns its tab window: made with the bar, destroyed
