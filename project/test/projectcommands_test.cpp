@@ -94,8 +94,7 @@ TEST_F(ProjListCommands, QueriesOfOptionsFilesAndFolders) {
       "[Debug!main.c]\r\nWarningToError=1\r\n");
   sandbox().writeFile("ws/app/lib.c", "");
   p->AddSource("C:\\ws\\app\\lib.c", FALSE);
-  WritePrivateProfileStringA("PROJECT!MACRO!Debug", "ProjectCompile", "-g -RL -O", p->m_workingCopy.c_str());
-  WritePrivateProfileStringA(nullptr, nullptr, nullptr, p->m_workingCopy.c_str());
+  ASSERT_TRUE(ModelSetProjectKey("app.abs", "PROJECT!MACRO!Debug", "ProjectCompile", "-g -RL -O"));
   struct Row {
     int code;
     const char* argument;
