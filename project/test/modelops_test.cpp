@@ -462,13 +462,16 @@ TEST_F(OpsTest, ExtraProjectsAreWrittenBackAndDropped) {
 namespace {
 
 TEST_F(OpsTest, FunctionPlaceholdersFollowTheBuilderSetting) {
-  const std::string files = "SOURCECOUNT=2\r\nSOURCE0=m.c\r\nSOURCE1=n.asm\r\n";
+  const std::string files = "SOURCECOUNT=3\r\nSOURCE0=m.c\r\nSOURCE1=n.asm\r\nSOURCE2=gone.c\r\n";
+  sandbox().writeFile("ws/app/m.c", "int main(void) { return 0; }\n");
   Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn", files));
   tree = NewTree();
   model().DrawView(tree, 1);
   HTREEITEM app = ProjectItem("app.abs");
   EXPECT_EQ(Children(Child(app, "m.c")), (std::vector<std::string>{"!"}));
   EXPECT_TRUE(Children(Child(app, "n.asm")).empty());
+  // A file that is not there gets no placeholder.
+  EXPECT_TRUE(Children(Child(app, "gone.c")).empty());
   HKEY key = HKEY();
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\Builder", 0, nullptr, 0,
                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
@@ -602,6 +605,46 @@ TEST_F(OpsTest, RefreshMarksTheDependenciesThatExistNow) {
   DeleteFileA("C:\\ws\\app\\inc\\io.h");
   model().RefreshFileView();
   EXPECT_FALSE(exists());
+}
+
+// A refresh also marks again which of the project's own files are there.
+TEST_F(OpsTest, RefreshMarksTheProjectsFilesThatExistNow) {
+  sandbox().writeFile("ws/app/m.c", "");
+  COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn", "SOURCECOUNT=1\r\nSOURCE0=m.c\r\n"));
+  tree = NewTree();
+  model().DrawView(tree, 1);
+  COneSourceFile* source = p->FindSourceFile("C:\\ws\\app\\m.c");
+  ASSERT_TRUE(source);
+  EXPECT_TRUE(source->m_fileInfo.m_flags & kFileInfoExists);
+  DeleteFileA("C:\\ws\\app\\m.c");
+  model().RefreshFileView();
+  EXPECT_FALSE(source->m_fileInfo.m_flags & kFileInfoExists);
+  EXPECT_EQ(p->m_filesPresent, 0);
+  sandbox().writeFile("ws/app/m.c", "");
+  model().RefreshFileView();
+  EXPECT_TRUE(source->m_fileInfo.m_flags & kFileInfoExists);
+  EXPECT_EQ(p->m_filesPresent, 1);
+}
+
+// Drawing marks the files whose compile options differ from the
+// project's in the configuration shown.
+TEST_F(OpsTest, DrawingMarksTheFilesWithOptionsOfTheirOwn) {
+  const std::string files =
+      "SOURCECOUNT=2\r\nSOURCE0=m.c\r\nSOURCE1=n.c\r\n[Debug!m.c]\r\nCOMPILE=-g -x\r\n[Debug!n.c]\r\nCOMPILE=-g\r\n";
+  COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn", files));
+  for (COneSourceFile* s : {p->FindSourceFile("C:\\ws\\app\\m.c"), p->FindSourceFile("C:\\ws\\app\\n.c")}) {
+    ASSERT_TRUE(s);
+    s->m_fileInfo.m_flags &= ~kFileInfoOwnOptions;
+  }
+  tree = NewTree();
+  model().DrawView(tree, 1);
+  auto own = [&](const char* file) {
+    const auto* info =
+        reinterpret_cast<const CBuilderFileInfo*>(Tree().GetItemData(p->FindSourceFile(file)->m_hTreeItem));
+    return info && (info->m_flags & kFileInfoOwnOptions) != 0;
+  };
+  EXPECT_TRUE(own("C:\\ws\\app\\m.c"));
+  EXPECT_FALSE(own("C:\\ws\\app\\n.c"));
 }
 
 }  // namespace
