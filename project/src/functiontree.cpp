@@ -93,6 +93,7 @@ void InsertFunctionItems(CTreeCtrl& tree, const COneSourceFile& source) {
         tree.InsertItem(record->GetDisplayText().c_str(), kItemFunction, kItemFunction, source.m_hTreeItem, TVI_LAST);
     if (!item) continue;
     auto info = std::make_unique<CFunctionItemInfo>();
+    info->m_flags = kFileInfoExists;
     info->m_place.m_path = source.GetFullPath();
     info->m_place.m_line = record->m_line;
     info->m_place.m_name = record->m_name;

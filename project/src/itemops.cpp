@@ -173,9 +173,12 @@ BOOL CProjectData::GetFileItemData(int command, const tagVARIANT& configuration,
       text = std::to_string(FileImage(*source, m_activeConfiguration.c_str()));
       break;
     case 105:
+      // The placeholder marks a file changed since its functions were read.
       if (FunctionItemsOn() && source->IsFunctionSource() && source->m_hTreeItem) {
         CTreeCtrl* tree = CurrentTree().Tree();
-        if (tree && !tree->ItemHasChildren(source->m_hTreeItem))
+        const std::string stamp = FunctionDatabaseStamp(source->GetFullPath());
+        HTREEITEM first = tree ? tree->GetChildItem(source->m_hTreeItem) : HTREEITEM();
+        if (tree && !stamp.empty() && stamp != source->m_functionStamp && !(first && ItemText(*tree, first) == "!"))
           tree->InsertItem("!", kItemFunction, kItemFunction, source->m_hTreeItem, TVI_LAST);
       }
       break;

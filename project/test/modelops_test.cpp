@@ -626,6 +626,40 @@ TEST_F(OpsTest, RefreshMarksTheProjectsFilesThatExistNow) {
   EXPECT_EQ(p->m_filesPresent, 1);
 }
 
+// The out-of-date placeholder goes under a file only when it changed
+// since its functions were read, and once.
+TEST_F(OpsTest, TheOutOfDatePlaceholderMarksAChangedFileOnly) {
+  sandbox().writeFile("ws/app/m.c", "int main(void) { return 0; }\n");
+  COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn", "SOURCECOUNT=1\r\nSOURCE0=m.c\r\n"));
+  tree = NewTree();
+  model().DrawView(tree, 1);
+  COneSourceFile* source = p->FindSourceFile("C:\\ws\\app\\m.c");
+  ASSERT_TRUE(source && source->m_hTreeItem);
+  p->BuildFunctionTree(0);
+  ASSERT_FALSE(source->m_functionStamp.empty());
+  auto mark = [&] {
+    while (HTREEITEM child = Tree().GetChildItem(source->m_hTreeItem)) Tree().DeleteItem(child);
+    VARIANT item;
+    VariantInit(&item);
+    item.vt = VT_I4;
+    item.lVal = static_cast<LONG>(source->m_hTreeItem.v);
+    std::string text;
+    EXPECT_TRUE(model().GetFileItemData(105, Text("Debug"), item, text));
+  };
+  mark();
+  EXPECT_TRUE(Children(source->m_hTreeItem).empty()) << "unchanged since the scan";
+  source->m_functionStamp = "19990101000000";
+  mark();
+  EXPECT_EQ(Children(source->m_hTreeItem), (std::vector<std::string>{"!"}));
+  VARIANT item;
+  VariantInit(&item);
+  item.vt = VT_I4;
+  item.lVal = static_cast<LONG>(source->m_hTreeItem.v);
+  std::string text;
+  EXPECT_TRUE(model().GetFileItemData(105, Text("Debug"), item, text));
+  EXPECT_EQ(Children(source->m_hTreeItem), (std::vector<std::string>{"!"}));
+}
+
 // Drawing marks the files whose compile options differ from the
 // project's in the configuration shown.
 TEST_F(OpsTest, DrawingMarksTheFilesWithOptionsOfTheirOwn) {
@@ -666,6 +700,7 @@ TEST_F(OpsTest, FunctionNodesCarryTheirPlace) {
   for (HTREEITEM child = Tree().GetChildItem(source->m_hTreeItem); child; child = Tree().GetNextSiblingItem(child)) {
     const auto* info = reinterpret_cast<const CBuilderFileInfo*>(Tree().GetItemData(child));
     ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->m_flags & kFileInfoExists);
     const auto* place = static_cast<const CFunctionPlace*>(info->m_pData);
     ASSERT_NE(place, nullptr);
     places.push_back(Tree().GetItemText(child).str() + "@" + place->m_path + ":" + std::to_string(place->m_line));
