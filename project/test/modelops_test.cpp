@@ -34,6 +34,14 @@ class OpsTest : public ModelTest {
     model().DrawView(tree, 1);
     return p;
   }
+  // A project of the one file m.c holding `text`, drawn.
+  COneProjectData* AppWithMainC(const std::string& text) {
+    sandbox().writeFile("ws/app/m.c", text);
+    COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn", "SOURCECOUNT=1\r\nSOURCE0=m.c\r\n"));
+    tree = NewTree();
+    model().DrawView(tree, 1);
+    return p;
+  }
   CTreeCtrl& Tree() { return *model().ProjectTree().Tree(); }
   std::vector<std::string> Children(HTREEITEM item) {
     std::vector<std::string> labels;
@@ -609,36 +617,30 @@ TEST_F(OpsTest, RefreshMarksTheDependenciesThatExistNow) {
 
 // A refresh also marks again which of the project's own files are there.
 TEST_F(OpsTest, RefreshMarksTheProjectsFilesThatExistNow) {
-  sandbox().writeFile("ws/app/m.c", "");
-  COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn", "SOURCECOUNT=1\r\nSOURCE0=m.c\r\n"));
-  tree = NewTree();
-  model().DrawView(tree, 1);
+  COneProjectData* p = AppWithMainC("");
   COneSourceFile* source = p->FindSourceFile("C:\\ws\\app\\m.c");
   ASSERT_TRUE(source);
   EXPECT_TRUE(source->m_fileInfo.m_flags & kFileInfoExists);
-  DeleteFileA("C:\\ws\\app\\m.c");
-  model().RefreshFileView();
-  EXPECT_FALSE(source->m_fileInfo.m_flags & kFileInfoExists);
-  EXPECT_EQ(p->m_filesPresent, 0);
-  sandbox().writeFile("ws/app/m.c", "");
-  model().RefreshFileView();
-  EXPECT_TRUE(source->m_fileInfo.m_flags & kFileInfoExists);
-  EXPECT_EQ(p->m_filesPresent, 1);
+  for (const bool there : {false, true}) {
+    if (there)
+      sandbox().writeFile("ws/app/m.c", "");
+    else
+      DeleteFileA("C:\\ws\\app\\m.c");
+    model().RefreshFileView();
+    EXPECT_EQ((source->m_fileInfo.m_flags & kFileInfoExists) != 0, there);
+    EXPECT_EQ(p->m_filesPresent, there ? 1 : 0);
+  }
 }
 
 // The out-of-date placeholder goes under a file only when it changed
 // since its functions were read, and once.
 TEST_F(OpsTest, TheOutOfDatePlaceholderMarksAChangedFileOnly) {
-  sandbox().writeFile("ws/app/m.c", "int main(void) { return 0; }\n");
-  COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn", "SOURCECOUNT=1\r\nSOURCE0=m.c\r\n"));
-  tree = NewTree();
-  model().DrawView(tree, 1);
+  COneProjectData* p = AppWithMainC("int main(void) { return 0; }\n");
   COneSourceFile* source = p->FindSourceFile("C:\\ws\\app\\m.c");
   ASSERT_TRUE(source && source->m_hTreeItem);
   p->BuildFunctionTree(0);
   ASSERT_FALSE(source->m_functionStamp.empty());
-  auto mark = [&] {
-    while (HTREEITEM child = Tree().GetChildItem(source->m_hTreeItem)) Tree().DeleteItem(child);
+  auto ask = [&] {
     VARIANT item;
     VariantInit(&item);
     item.vt = VT_I4;
@@ -646,17 +648,16 @@ TEST_F(OpsTest, TheOutOfDatePlaceholderMarksAChangedFileOnly) {
     std::string text;
     EXPECT_TRUE(model().GetFileItemData(105, Text("Debug"), item, text));
   };
+  auto mark = [&] {
+    while (HTREEITEM child = Tree().GetChildItem(source->m_hTreeItem)) Tree().DeleteItem(child);
+    ask();
+  };
   mark();
   EXPECT_TRUE(Children(source->m_hTreeItem).empty()) << "unchanged since the scan";
   source->m_functionStamp = "19990101000000";
   mark();
   EXPECT_EQ(Children(source->m_hTreeItem), (std::vector<std::string>{"!"}));
-  VARIANT item;
-  VariantInit(&item);
-  item.vt = VT_I4;
-  item.lVal = static_cast<LONG>(source->m_hTreeItem.v);
-  std::string text;
-  EXPECT_TRUE(model().GetFileItemData(105, Text("Debug"), item, text));
+  ask();
   EXPECT_EQ(Children(source->m_hTreeItem), (std::vector<std::string>{"!"}));
 }
 

@@ -665,6 +665,25 @@ class NewProjectTest : public GuiTest {
     ASSERT_TRUE(waitUntil([&](const Tree& t) { return !t.byHandle(wizard->hwnd); }, "the wizard closed")) << output();
     ASSERT_TRUE(waitItem("treeitem", project + ".abs files")) << tree().describe();
   }
+  // The project made the active one from the file view's context menu
+  // ("Set as Active Project"); its node shows in bold.
+  void MakeActiveFromTheFileView(const std::string& project) {
+    const auto row = waitItem("treeitem", project + ".abs files");
+    ASSERT_TRUE(row) << tree().describe();
+    rightClick(row->rect.center());
+    const auto entry = waitItem("menu", "Set as Active Project");
+    ASSERT_TRUE(entry) << tree().describe();
+    click(*entry);
+    ASSERT_TRUE(waitGone(Match().ofClass("#32768").topLevel()));
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Item& i : t.items)
+            if (i.kind == "treeitem" && i.text == project + ".abs files") return (i.state & 0x10) != 0;  // bold
+          return false;
+        },
+        "the file view's new active project in bold"))
+        << project;
+  }
   // A second blank project added to the workspace through File > New, then
   // Project > Project Dependencies: the other project has a check box; a
   // click sets the dependency, and the dialog opened again shows it set.

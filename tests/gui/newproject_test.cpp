@@ -183,20 +183,7 @@ TEST_F(GuiNewProject, AProjectAddedToTheWorkspaceTakesTheConfigurationChosen) {
   shot("lib added");
 
   // Lib made the active project from the file view's context menu.
-  const auto row = waitItem("treeitem", "Lib.abs files");
-  ASSERT_TRUE(row);
-  rightClick(row->rect.center());
-  const auto entry = waitItem("menu", "Set as Active Project");
-  ASSERT_TRUE(entry) << tree().describe();
-  click(*entry);
-  ASSERT_TRUE(waitGone(Match().ofClass("#32768").topLevel()));
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        for (const Item& i : t.items)
-          if (i.kind == "treeitem" && i.text == "Lib.abs files") return (i.state & 0x10) != 0;  // bold
-        return false;
-      },
-      "Lib the active project"));
+  ASSERT_NO_FATAL_FAILURE(MakeActiveFromTheFileView("Lib"));
   ASSERT_TRUE(waitUntil(showsRelease, "the box showing Release with Lib active")) << tree().describe();
   shot("lib active");
 
