@@ -321,6 +321,51 @@ TEST_F(GuiBuildSettingsRules, ACustomBuildOutputNamingTheTargetStopsTheBuildWith
   EXPECT_TRUE(waitUntil([&](const Tree& t) { return !told(t); }, "the message closed")) << tree().describe();
 }
 
+// A file excluded from the build on its Path page stays out of the build
+// when the workspace is opened again: F7 compiles main.c only.
+TEST_F(GuiBuildSettingsRules, AFileExcludedFromTheBuildStaysOutOfItWhenTheWorkspaceOpensAgain) {
+  ASSERT_NO_FATAL_FAILURE(NewProject());
+  ASSERT_NO_FATAL_FAILURE(NewSourceFile("extra"));
+  ASSERT_TRUE(menu("Project>Build Settings..."));
+  const auto dialog = dialogOf("Build Settings");
+  ASSERT_TRUE(dialog) << tree().describe();
+  // extra.c in the dialog's tree of the project.
+  std::optional<gui::Item> file;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const gui::Item& i : t.items)
+          if (i.kind == "treeitem" && i.text == "extra.c" && t.isDescendant(dialog->hwnd, i.window)) file = i;
+        return file.has_value();
+      },
+      "extra.c in the settings' tree"))
+      << tree().describe();
+  click(*file);
+  ASSERT_TRUE(openTab("Path")) << tree().describe();
+  const auto exclude = control(*dialog, 7073);
+  ASSERT_TRUE(exclude) << tree().describe();
+  click(*exclude);
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* now = t.byHandle(exclude->hwnd);
+        return now && now->focused;
+      },
+      "the box ticked"));
+  settle();
+  shot("extra.c excluded");
+  ASSERT_TRUE(closeWith(*dialog, "OK")) << tree().describe();
+
+  // Ended with the workspace saved, and started again on it.
+  ExitAnswering([](const std::string&) { return std::string("Yes"); });
+  ASSERT_NO_FATAL_FAILURE(StartAgainOnTheWorkspace());
+  std::string last;
+  ASSERT_TRUE(build("Debug", &last));
+  const std::string log = Read(Folder() / "Hello.plg");
+  EXPECT_EQ(last.substr(last.find(':') + 1), "Hello.abs - 0 error(s), 0 warning(s)") << log;
+  EXPECT_NE(log.find("main.c"), std::string::npos) << log;
+  EXPECT_EQ(log.find("extra.c"), std::string::npos) << "the excluded file was compiled\n" << log;
+  shot("built without extra.c");
+}
+
 // A workspace with one QuorA project: the shipped installation makes no
 // Quor project, so the project comes as a person gets one from elsewhere.
 class GuiQuorABuildSettings : public BuildSettingsSteps<gui::GuiTest> {
