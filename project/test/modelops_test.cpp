@@ -480,13 +480,7 @@ TEST_F(OpsTest, FunctionPlaceholdersFollowTheBuilderSetting) {
   EXPECT_TRUE(Children(Child(app, "n.asm")).empty());
   // A file that is not there gets no placeholder.
   EXPECT_TRUE(Children(Child(app, "gone.c")).empty());
-  HKEY key = HKEY();
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\Builder", 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const DWORD off = 0;
-  RegSetValueExA(key, "TreeViewFunction", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
-  RegCloseKey(key);
+  SetBuilderValue("TreeViewFunction", 0);
   model().DrawView(tree, 1);
   EXPECT_TRUE(Children(Child(ProjectItem("app.abs"), "m.c")).empty());
 }
@@ -659,6 +653,41 @@ TEST_F(OpsTest, TheOutOfDatePlaceholderMarksAChangedFileOnly) {
   EXPECT_EQ(Children(source->m_hTreeItem), (std::vector<std::string>{"!"}));
   ask();
   EXPECT_EQ(Children(source->m_hTreeItem), (std::vector<std::string>{"!"}));
+}
+
+// Opening a file's item fills its function items, reading the file when
+// it changed since its functions were read; the function data read back
+// as text.  With the setting off the item only empties.
+TEST_F(OpsTest, OpeningAFileItemFillsItsFunctionItems) {
+  COneProjectData* p = AppWithMainC("static int twice(int x) { return x + x; }\nint main(void) { return twice(1); }\n");
+  COneSourceFile* source = p->FindSourceFile("C:\\ws\\app\\m.c");
+  ASSERT_TRUE(source && source->m_hTreeItem);
+  auto ask = [&](int command) {
+    VARIANT item;
+    VariantInit(&item);
+    item.vt = VT_I4;
+    item.lVal = static_cast<LONG>(source->m_hTreeItem.v);
+    std::string text;
+    EXPECT_TRUE(model().GetFileItemData(command, Text("Debug"), item, text));
+    return text;
+  };
+  EXPECT_EQ(ask(20), "");
+  // The file view takes the placeholder away, then asks for the items.
+  while (HTREEITEM child = Tree().GetChildItem(source->m_hTreeItem)) Tree().DeleteItem(child);
+  ask(104);
+  EXPECT_EQ(Children(source->m_hTreeItem), (std::vector<std::string>{"main(void)", "twice(int x)"}));
+  EXPECT_TRUE(sandbox().exists("ws/app/app.zfv"));
+  ASSERT_EQ(source->m_functionRecords.size(), 2u);
+  EXPECT_EQ(ask(20), source->m_functionStamp + "\n2\n" + source->m_functionRecords[0]->ToText() + "\n" +
+                         source->m_functionRecords[1]->ToText() + "\n");
+  // Asked again: the items once.
+  ask(104);
+  EXPECT_EQ(Children(source->m_hTreeItem).size(), 2u);
+
+  SetBuilderValue("TreeViewFunction", 0);
+  ask(104);
+  EXPECT_TRUE(Children(source->m_hTreeItem).empty());
+  EXPECT_TRUE(source->m_functionRecords.empty());
 }
 
 // Drawing marks the files whose compile options differ from the

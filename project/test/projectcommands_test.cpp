@@ -33,14 +33,7 @@ class AnsweringCpuHelp : public IMessageHelp {
   }
 };
 
-void SetBuilderValue(const char* name, DWORD value) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\Builder", 0, nullptr, 0,
-                            KEY_WRITE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-  RegCloseKey(key);
-}
+using projtest::SetBuilderValue;
 
 class ProjListCommands : public projtest::ModelTest {
  protected:

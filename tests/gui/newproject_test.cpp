@@ -210,6 +210,24 @@ TEST_F(GuiNewProject, AProjectAddedToTheWorkspaceTakesTheConfigurationChosen) {
   shot("lib built in release");
 }
 
+// main.c opened in the file view by its button shows its two functions.
+TEST_F(GuiNewProject, ASourceOpenedInTheFileViewShowsItsFunctions) {
+  ASSERT_NO_FATAL_FAILURE(NewProject());
+  const auto button = waitItem("treebutton", "main.c");
+  ASSERT_TRUE(button) << tree().describe();
+  shot("main.c closed");
+  click(*button);
+  ASSERT_TRUE(waitItem("treeitem", "main(void)")) << tree().describe();
+  EXPECT_TRUE(waitUntil(
+      [](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "treeitem" && i.text.rfind("print(", 0) == 0) return true;
+        return false;
+      },
+      "print's item"));
+  shot("main.c open");
+}
+
 // The frame maximised by its box: the workspace window grows with it and
 // its file view is drawn anew down to its tab row, which shows once (none
 // of the old tab row is left standing in the grown view).
