@@ -361,6 +361,24 @@ TEST_F(OpsTest, ProjectStringsReadTheWorkFolderAndWriteWholePairs) {
   CPUTools().DeleteAll();
 }
 
+// A file's settings written as a list take effect at once, as through
+// the single key writer: excluded, taken back, with its own options.
+TEST_F(OpsTest, SettingsWrittenAsAListTakeEffectAtOnce) {
+  COneProjectData* p = AppWithMainC("int main(void) { return 0; }\n");
+  COneSourceFile* source = p->FindSourceFile("C:\\ws\\app\\m.c");
+  ASSERT_TRUE(source);
+  ASSERT_TRUE(p->PrepareConfiguration("Debug"));
+  ASSERT_TRUE(source->IsBuilt("Debug"));
+  ASSERT_TRUE(model().PutProjectString("app.abs", "Debug!m.c", {"NoBuild"}, {"1"}));
+  EXPECT_FALSE(source->IsBuilt("Debug"));
+  EXPECT_EQ(Value(*p, "PROJECT!MACRO!Debug", "UPDATE"), "1");
+  ASSERT_TRUE(model().PutProjectString("app.abs", "Debug!m.c", {"NoBuild", "COMPILE"}, {"0", "-g -own"}));
+  EXPECT_TRUE(source->IsBuilt("Debug"));
+  std::string options;
+  source->GetCompileOption("Debug", options);
+  EXPECT_EQ(options, "-g -own");
+}
+
 TEST_F(OpsTest, ListsOfProjectsConfigurationsAndFiles) {
   App();
   Add("ws/two/two.zbp", BuildProfile("two.abs"));
