@@ -35,11 +35,13 @@ HTREEITEM InsertFileItem(CTreeCtrl& tree, CTreeNodeTable& table, HTREEITEM paren
   GetFileNameWithExt(source.GetFullPath().c_str(), label);
   HTREEITEM item = tree.InsertItem(label.c_str(), image, image + 1, parent, after);
   if (!item) return item;
-  if (FunctionItemsOn() && source.IsFunctionSource())
+  // A file that is not there has no functions to show.
+  if (FunctionItemsOn() && source.IsFunctionSource() && (source.m_fileInfo.m_flags & kFileInfoExists))
     tree.InsertItem("!", kItemFunction, kItemFunction, item, TVI_LAST);
   source.m_hTreeItem = item;
   table.Add(item, source.GetFullPath());
   tree.SetItemData(item, reinterpret_cast<DWORD_PTR>(&source.m_fileInfo));
+  source.UpdateOwnOptionFlag(configuration, nullptr);
   return item;
 }
 
@@ -342,8 +344,10 @@ int CProjectData::RefreshFileView() {
     HTREEITEM first = root && ItemImage(*tree, root) == kItemRoot ? tree->GetChildItem(root) : root;
     for (HTREEITEM item = first; item; item = tree->GetNextSiblingItem(item)) {
       if (ItemImage(*tree, item) != kItemProject) continue;
-      if (COneProjectData* project = FindProject(ProjectNameOfLabel(ItemText(*tree, item)).c_str()))
+      if (COneProjectData* project = FindProject(ProjectNameOfLabel(ItemText(*tree, item)).c_str())) {
+        project->RefreshFileExistence();
         RefreshDependencyItems(*tree, CurrentTree(), *project, item);
+      }
     }
   }
   UpdateAllSccStatus(m_pSccProvider);

@@ -93,6 +93,7 @@ void InsertFunctionItems(CTreeCtrl& tree, const COneSourceFile& source) {
         tree.InsertItem(record->GetDisplayText().c_str(), kItemFunction, kItemFunction, source.m_hTreeItem, TVI_LAST);
     if (!item) continue;
     auto info = std::make_unique<CFunctionItemInfo>();
+    info->m_flags = kFileInfoExists;
     info->m_place.m_path = source.GetFullPath();
     info->m_place.m_line = record->m_line;
     info->m_place.m_name = record->m_name;
@@ -108,36 +109,61 @@ void InsertFunctionItems(CTreeCtrl& tree, const COneSourceFile& source) {
 
 void SetFunctionScanner(FunctionScanner scanner) { ScannerSlot() = std::move(scanner); }
 
+namespace {
+
+// The source's list read again, from the database or by a scan, when its
+// stored stamp is not its file's; true when the database changed.
+bool UpdateFunctions(const COneProjectData& project, COneSourceFile& source, CProfileData& db, int argument) {
+  const std::string stamp = FunctionStampOf(source.GetFullPath());
+  if (!source.m_functionStamp.empty() && source.m_functionStamp == stamp) return false;
+  source.m_functionRecords.clear();
+  source.m_functionStamp.clear();
+  if (LoadFunctionSection(source, db, stamp)) return false;
+  source.m_functionStamp = stamp;
+  if (const COneSourceFile* shared = SharedFunctionSource(project, source)) {
+    source.m_functionRecords = shared->m_functionRecords;
+  } else {
+    StringArray lines;
+    if (ScannerSlot())
+      ScannerSlot()(source.GetFullPath(), argument, lines);
+    else
+      ScanFunctionTexts(source.GetFullPath(), lines);
+    SetFunctionLines(source, lines);
+    // The scan's progress lines go with it.
+    ClearOutputTab();
+  }
+  StoreFunctionSection(source, db);
+  return true;
+}
+
+}  // namespace
+
 BOOL COneProjectData::BuildFunctionTree(int argument) {
   if (!FunctionItemsOn()) return FALSE;
   CProfileData db;
   db.Read(m_functionDbFile.c_str());
   bool changed = false;
-  for (const auto& source : m_sources) {
-    if (!source->IsFunctionSource()) continue;
-    const std::string stamp = FunctionStampOf(source->GetFullPath());
-    if (!source->m_functionStamp.empty() && source->m_functionStamp == stamp) continue;
-    source->m_functionRecords.clear();
-    source->m_functionStamp.clear();
-    if (LoadFunctionSection(*source, db, stamp)) continue;
-    source->m_functionStamp = stamp;
-    if (const COneSourceFile* shared = SharedFunctionSource(*this, *source)) {
-      source->m_functionRecords = shared->m_functionRecords;
-    } else {
-      StringArray lines;
-      if (ScannerSlot())
-        ScannerSlot()(source->GetFullPath(), argument, lines);
-      else
-        ScanFunctionTexts(source->GetFullPath(), lines);
-      SetFunctionLines(*source, lines);
-      // The scan's progress lines go with it.
-      ClearOutputTab();
-    }
-    StoreFunctionSection(*source, db);
-    changed = true;
-  }
+  for (const auto& source : m_sources)
+    if (source->IsFunctionSource() && UpdateFunctions(*this, *source, db, argument)) changed = true;
   if (changed) db.Write(m_functionDbFile.c_str());
   return changed ? TRUE : FALSE;
+}
+
+int COneProjectData::FillFunctionItems(COneSourceFile& source) {
+  CTreeCtrl* tree = GetProjectData().ProjectTree().Tree();
+  if (!tree || !source.m_hTreeItem) return 0;
+  RemoveChildren(*tree, source.m_hTreeItem);
+  if (!FunctionItemsOn()) {
+    source.m_functionRecords.clear();
+    return 1;
+  }
+  if (source.IsFunctionSource()) {
+    CProfileData db;
+    db.Read(m_functionDbFile.c_str());
+    if (UpdateFunctions(*this, source, db, 0)) db.Write(m_functionDbFile.c_str());
+  }
+  InsertFunctionItems(*tree, source);
+  return 1;
 }
 
 int COneProjectData::RefreshFunctionNodes() {

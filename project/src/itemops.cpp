@@ -6,6 +6,7 @@
 #include "kitbag/convert.h"
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"
+#include "projhub/functiontree.h"
 #include "projhub/pathhelpers.h"
 #include "projhub/projectdata.h"
 #include "projhub/projutil.h"
@@ -160,6 +161,12 @@ BOOL CProjectData::GetFileItemData(int command, const tagVARIANT& configuration,
     case 13:
       text = source->GetFolder();
       break;
+    case 20:
+      if (!source->m_functionRecords.empty()) {
+        text = source->m_functionStamp + "\n" + std::to_string(source->m_functionRecords.size()) + "\n";
+        for (const auto& record : source->m_functionRecords) text += record->ToText() + "\n";
+      }
+      break;
     case 21:
       text = std::to_string(source->m_functionRecords.empty() ? 0 : 1);
       break;
@@ -172,10 +179,16 @@ BOOL CProjectData::GetFileItemData(int command, const tagVARIANT& configuration,
     case 103:
       text = std::to_string(FileImage(*source, m_activeConfiguration.c_str()));
       break;
+    case 104:
+      project->FillFunctionItems(*source);
+      break;
     case 105:
+      // The placeholder marks a file changed since its functions were read.
       if (FunctionItemsOn() && source->IsFunctionSource() && source->m_hTreeItem) {
         CTreeCtrl* tree = CurrentTree().Tree();
-        if (tree && !tree->ItemHasChildren(source->m_hTreeItem))
+        const std::string stamp = FunctionDatabaseStamp(source->GetFullPath());
+        HTREEITEM first = tree ? tree->GetChildItem(source->m_hTreeItem) : HTREEITEM();
+        if (tree && !stamp.empty() && stamp != source->m_functionStamp && !(first && ItemText(*tree, first) == "!"))
           tree->InsertItem("!", kItemFunction, kItemFunction, source->m_hTreeItem, TVI_LAST);
       }
       break;

@@ -54,8 +54,11 @@ BOOL Prepare(COneProjectData& project, const char* configuration, bool fromFile,
   }
   if (project.m_settingsCache.HasGroup(used.c_str())) return TRUE;
   project.LoadConfigurationCache(used.c_str());
+  // Without an image of the project file read into memory the working
+  // copy is the file: its settings are the ones in force.
+  const bool fromWorkingCopy = fromFile || project.m_profile.GetPath().empty();
   for (const auto& source : project.m_sources) {
-    if (fromFile)
+    if (fromWorkingCopy)
       source->ReloadSettings(used.c_str());
     else
       source->LoadSettings(used.c_str());

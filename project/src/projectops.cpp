@@ -120,6 +120,7 @@ BOOL CProjectData::AddProject(const tagVARIANT& path) {
   m_arrProjectKeys.push_back(profile);
   m_arrProjectRelPaths.push_back(relative);
   UpdateAllSccStatus(m_pSccProvider);
+  added->PrepareConfiguration(m_activeConfiguration.c_str());
   HostOpenProject(m_pWorkspace, zpr);
   HostAddProfile(m_pWorkspace, zpr, profile);
   if (m_activeProjectKey.empty()) {

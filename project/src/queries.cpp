@@ -58,8 +58,9 @@ BOOL CProjectData::PutProjectString(const char* project, const char* section, co
   if (!p) return FALSE;
   // Whole pairs only: a key without a value is not written.
   const std::size_t pairs = std::min(keys.size(), values.size());
-  for (std::size_t i = 0; i < pairs; ++i)
-    WriteProfileStringEx(Str(section), keys[i].c_str(), values[i].c_str(), p->m_workingCopy.c_str());
+  // The key writer of SetProjectKey: what a value changes is marked and
+  // read again as it is there.
+  for (std::size_t i = 0; i < pairs; ++i) WriteProjectSetting(*p, Str(section), keys[i], values[i]);
   return TRUE;
 }
 

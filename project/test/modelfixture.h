@@ -3,6 +3,8 @@
 // resource texts, and projects added through the model's AddProject.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "ui/window.h"
 #include "win/module.h"
 #include "win/profile.h"
+#include "win/registry.h"
 
 namespace projtest {
 
@@ -145,6 +148,16 @@ class ModelTest : public zt::SandboxTest {
   projhubtest::FakeWorkspace host;
   std::vector<HWND> windows;
 };
+
+// A value of the builder's settings in the registry.
+inline void SetBuilderValue(const char* name, DWORD value) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\Builder", 0, nullptr, 0,
+                            KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+  RegCloseKey(key);
+}
 
 // A build profile: Output, CPU, Debug and Release, optional extra text.
 inline std::string BuildProfile(const std::string& output, const std::string& cpu = "Vorn",

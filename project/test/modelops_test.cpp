@@ -34,6 +34,14 @@ class OpsTest : public ModelTest {
     model().DrawView(tree, 1);
     return p;
   }
+  // A project of the one file m.c holding `text`, drawn.
+  COneProjectData* AppWithMainC(const std::string& text) {
+    sandbox().writeFile("ws/app/m.c", text);
+    COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn", "SOURCECOUNT=1\r\nSOURCE0=m.c\r\n"));
+    tree = NewTree();
+    model().DrawView(tree, 1);
+    return p;
+  }
   CTreeCtrl& Tree() { return *model().ProjectTree().Tree(); }
   std::vector<std::string> Children(HTREEITEM item) {
     std::vector<std::string> labels;
@@ -353,6 +361,24 @@ TEST_F(OpsTest, ProjectStringsReadTheWorkFolderAndWriteWholePairs) {
   CPUTools().DeleteAll();
 }
 
+// A file's settings written as a list take effect at once, as through
+// the single key writer: excluded, taken back, with its own options.
+TEST_F(OpsTest, SettingsWrittenAsAListTakeEffectAtOnce) {
+  COneProjectData* p = AppWithMainC("int main(void) { return 0; }\n");
+  COneSourceFile* source = p->FindSourceFile("C:\\ws\\app\\m.c");
+  ASSERT_TRUE(source);
+  ASSERT_TRUE(p->PrepareConfiguration("Debug"));
+  ASSERT_TRUE(source->IsBuilt("Debug"));
+  ASSERT_TRUE(model().PutProjectString("app.abs", "Debug!m.c", {"NoBuild"}, {"1"}));
+  EXPECT_FALSE(source->IsBuilt("Debug"));
+  EXPECT_EQ(Value(*p, "PROJECT!MACRO!Debug", "UPDATE"), "1");
+  ASSERT_TRUE(model().PutProjectString("app.abs", "Debug!m.c", {"NoBuild", "COMPILE"}, {"0", "-g -own"}));
+  EXPECT_TRUE(source->IsBuilt("Debug"));
+  std::string options;
+  source->GetCompileOption("Debug", options);
+  EXPECT_EQ(options, "-g -own");
+}
+
 TEST_F(OpsTest, ListsOfProjectsConfigurationsAndFiles) {
   App();
   Add("ws/two/two.zbp", BuildProfile("two.abs"));
@@ -462,20 +488,17 @@ TEST_F(OpsTest, ExtraProjectsAreWrittenBackAndDropped) {
 namespace {
 
 TEST_F(OpsTest, FunctionPlaceholdersFollowTheBuilderSetting) {
-  const std::string files = "SOURCECOUNT=2\r\nSOURCE0=m.c\r\nSOURCE1=n.asm\r\n";
+  const std::string files = "SOURCECOUNT=3\r\nSOURCE0=m.c\r\nSOURCE1=n.asm\r\nSOURCE2=gone.c\r\n";
+  sandbox().writeFile("ws/app/m.c", "int main(void) { return 0; }\n");
   Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn", files));
   tree = NewTree();
   model().DrawView(tree, 1);
   HTREEITEM app = ProjectItem("app.abs");
   EXPECT_EQ(Children(Child(app, "m.c")), (std::vector<std::string>{"!"}));
   EXPECT_TRUE(Children(Child(app, "n.asm")).empty());
-  HKEY key = HKEY();
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\Builder", 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const DWORD off = 0;
-  RegSetValueExA(key, "TreeViewFunction", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
-  RegCloseKey(key);
+  // A file that is not there gets no placeholder.
+  EXPECT_TRUE(Children(Child(app, "gone.c")).empty());
+  SetBuilderValue("TreeViewFunction", 0);
   model().DrawView(tree, 1);
   EXPECT_TRUE(Children(Child(ProjectItem("app.abs"), "m.c")).empty());
 }
@@ -604,6 +627,108 @@ TEST_F(OpsTest, RefreshMarksTheDependenciesThatExistNow) {
   EXPECT_FALSE(exists());
 }
 
+// A refresh also marks again which of the project's own files are there.
+TEST_F(OpsTest, RefreshMarksTheProjectsFilesThatExistNow) {
+  COneProjectData* p = AppWithMainC("");
+  COneSourceFile* source = p->FindSourceFile("C:\\ws\\app\\m.c");
+  ASSERT_TRUE(source);
+  EXPECT_TRUE(source->m_fileInfo.m_flags & kFileInfoExists);
+  for (const bool there : {false, true}) {
+    if (there)
+      sandbox().writeFile("ws/app/m.c", "");
+    else
+      DeleteFileA("C:\\ws\\app\\m.c");
+    model().RefreshFileView();
+    EXPECT_EQ((source->m_fileInfo.m_flags & kFileInfoExists) != 0, there);
+    EXPECT_EQ(p->m_filesPresent, there ? 1 : 0);
+  }
+}
+
+// The out-of-date placeholder goes under a file only when it changed
+// since its functions were read, and once.
+TEST_F(OpsTest, TheOutOfDatePlaceholderMarksAChangedFileOnly) {
+  COneProjectData* p = AppWithMainC("int main(void) { return 0; }\n");
+  COneSourceFile* source = p->FindSourceFile("C:\\ws\\app\\m.c");
+  ASSERT_TRUE(source && source->m_hTreeItem);
+  p->BuildFunctionTree(0);
+  ASSERT_FALSE(source->m_functionStamp.empty());
+  auto ask = [&] {
+    VARIANT item;
+    VariantInit(&item);
+    item.vt = VT_I4;
+    item.lVal = static_cast<LONG>(source->m_hTreeItem.v);
+    std::string text;
+    EXPECT_TRUE(model().GetFileItemData(105, Text("Debug"), item, text));
+  };
+  auto mark = [&] {
+    while (HTREEITEM child = Tree().GetChildItem(source->m_hTreeItem)) Tree().DeleteItem(child);
+    ask();
+  };
+  mark();
+  EXPECT_TRUE(Children(source->m_hTreeItem).empty()) << "unchanged since the scan";
+  source->m_functionStamp = "19990101000000";
+  mark();
+  EXPECT_EQ(Children(source->m_hTreeItem), (std::vector<std::string>{"!"}));
+  ask();
+  EXPECT_EQ(Children(source->m_hTreeItem), (std::vector<std::string>{"!"}));
+}
+
+// Opening a file's item fills its function items, reading the file when
+// it changed since its functions were read; the function data read back
+// as text.  With the setting off the item only empties.
+TEST_F(OpsTest, OpeningAFileItemFillsItsFunctionItems) {
+  COneProjectData* p = AppWithMainC("static int twice(int x) { return x + x; }\nint main(void) { return twice(1); }\n");
+  COneSourceFile* source = p->FindSourceFile("C:\\ws\\app\\m.c");
+  ASSERT_TRUE(source && source->m_hTreeItem);
+  auto ask = [&](int command) {
+    VARIANT item;
+    VariantInit(&item);
+    item.vt = VT_I4;
+    item.lVal = static_cast<LONG>(source->m_hTreeItem.v);
+    std::string text;
+    EXPECT_TRUE(model().GetFileItemData(command, Text("Debug"), item, text));
+    return text;
+  };
+  EXPECT_EQ(ask(20), "");
+  // The file view takes the placeholder away, then asks for the items.
+  while (HTREEITEM child = Tree().GetChildItem(source->m_hTreeItem)) Tree().DeleteItem(child);
+  ask(104);
+  EXPECT_EQ(Children(source->m_hTreeItem), (std::vector<std::string>{"main(void)", "twice(int x)"}));
+  EXPECT_TRUE(sandbox().exists("ws/app/app.zfv"));
+  ASSERT_EQ(source->m_functionRecords.size(), 2u);
+  EXPECT_EQ(ask(20), source->m_functionStamp + "\n2\n" + source->m_functionRecords[0]->ToText() + "\n" +
+                         source->m_functionRecords[1]->ToText() + "\n");
+  // Asked again: the items once.
+  ask(104);
+  EXPECT_EQ(Children(source->m_hTreeItem).size(), 2u);
+
+  SetBuilderValue("TreeViewFunction", 0);
+  ask(104);
+  EXPECT_TRUE(Children(source->m_hTreeItem).empty());
+  EXPECT_TRUE(source->m_functionRecords.empty());
+}
+
+// Drawing marks the files whose compile options differ from the
+// project's in the configuration shown.
+TEST_F(OpsTest, DrawingMarksTheFilesWithOptionsOfTheirOwn) {
+  const std::string files =
+      "SOURCECOUNT=2\r\nSOURCE0=m.c\r\nSOURCE1=n.c\r\n[Debug!m.c]\r\nCOMPILE=-g -x\r\n[Debug!n.c]\r\nCOMPILE=-g\r\n";
+  COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn", files));
+  for (COneSourceFile* s : {p->FindSourceFile("C:\\ws\\app\\m.c"), p->FindSourceFile("C:\\ws\\app\\n.c")}) {
+    ASSERT_TRUE(s);
+    s->m_fileInfo.m_flags &= ~kFileInfoOwnOptions;
+  }
+  tree = NewTree();
+  model().DrawView(tree, 1);
+  auto own = [&](const char* file) {
+    const auto* info =
+        reinterpret_cast<const CBuilderFileInfo*>(Tree().GetItemData(p->FindSourceFile(file)->m_hTreeItem));
+    return info && (info->m_flags & kFileInfoOwnOptions) != 0;
+  };
+  EXPECT_TRUE(own("C:\\ws\\app\\m.c"));
+  EXPECT_FALSE(own("C:\\ws\\app\\n.c"));
+}
+
 }  // namespace
 
 namespace {
@@ -623,6 +748,7 @@ TEST_F(OpsTest, FunctionNodesCarryTheirPlace) {
   for (HTREEITEM child = Tree().GetChildItem(source->m_hTreeItem); child; child = Tree().GetNextSiblingItem(child)) {
     const auto* info = reinterpret_cast<const CBuilderFileInfo*>(Tree().GetItemData(child));
     ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->m_flags & kFileInfoExists);
     const auto* place = static_cast<const CFunctionPlace*>(info->m_pData);
     ASSERT_NE(place, nullptr);
     places.push_back(Tree().GetItemText(child).str() + "@" + place->m_path + ":" + std::to_string(place->m_line));

@@ -33,14 +33,7 @@ class AnsweringCpuHelp : public IMessageHelp {
   }
 };
 
-void SetBuilderValue(const char* name, DWORD value) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\Zelt\\Builder", 0, nullptr, 0,
-                            KEY_WRITE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-  RegCloseKey(key);
-}
+using projtest::SetBuilderValue;
 
 class ProjListCommands : public projtest::ModelTest {
  protected:
@@ -94,8 +87,7 @@ TEST_F(ProjListCommands, QueriesOfOptionsFilesAndFolders) {
       "[Debug!main.c]\r\nWarningToError=1\r\n");
   sandbox().writeFile("ws/app/lib.c", "");
   p->AddSource("C:\\ws\\app\\lib.c", FALSE);
-  WritePrivateProfileStringA("PROJECT!MACRO!Debug", "ProjectCompile", "-g -RL -O", p->m_workingCopy.c_str());
-  WritePrivateProfileStringA(nullptr, nullptr, nullptr, p->m_workingCopy.c_str());
+  ASSERT_TRUE(ModelSetProjectKey("app.abs", "PROJECT!MACRO!Debug", "ProjectCompile", "-g -RL -O"));
   struct Row {
     int code;
     const char* argument;

@@ -411,3 +411,25 @@ TEST_F(ProjWorkspaceIo, ExpandingAFolderRecordsTheViewAndReloadsTheProject) {
 }
 
 }  // namespace
+
+namespace {
+
+// The settings of the active project's files in the active configuration
+// are those of its file, from the opening on.
+TEST_F(ProjWorkspaceIo, TheActiveProjectsFilesKeepTheirSettingsWhenTheWorkspaceOpens) {
+  WriteProject("ws/a/A.zbp", "a.abs",
+               "SOURCECOUNT=2\r\nSOURCE0=m.c\r\nSOURCE1=x.c\r\n[Release!x.c]\r\nNoBuild=1\r\n"
+               "[Release!m.c]\r\nCOMPILE=-O -x\r\n");
+  listing.projects = {"C:\\ws\\a\\A.zpr"};
+  listing.current = "C:\\ws\\a\\A.zpr";
+  listing.strings["C:\\ws\\demo.zwa|Builder|Composition"] = "Release";
+  ASSERT_TRUE(model().OpenWorkspace("C:\\ws\\demo.zws"));
+  ASSERT_EQ(model().m_activeConfiguration, "Release");
+  EXPECT_EQ(model().IsFileExcluded("", "", "C:\\ws\\a\\x.c"), 0);
+  EXPECT_EQ(model().IsFileExcluded("", "", "C:\\ws\\a\\m.c"), 1);
+  std::string compile;
+  model().m_projects[0]->FindSourceFile("C:\\ws\\a\\m.c")->GetSetting("Release", "COMPILE", compile);
+  EXPECT_EQ(compile, "-O -x");
+}
+
+}  // namespace

@@ -143,6 +143,33 @@ TEST_F(ModelTest, AddProjectAsksTheHostInOrder) {
   EXPECT_EQ(model().m_projects.size(), 2u);
 }
 
+// An added project takes the workspace's configuration, or its first
+// one when it has no such configuration; its files' settings in it are
+// those of its file.
+TEST_F(ModelTest, AnAddedProjectTakesTheWorkspacesConfiguration) {
+  ASSERT_TRUE(Add("ws/app/app.zbp", BuildProfile("app.abs")));
+  model().m_activeConfiguration = "Release";
+  COneProjectData* two = Add("ws/two/two.zbp", BuildProfile("two.abs", "Vorn",
+                                                            "SOURCECOUNT=2\r\nSOURCE0=m.c\r\nSOURCE1=x.c\r\n"
+                                                            "[Release!x.c]\r\nNoBuild=1\r\n"));
+  ASSERT_TRUE(two);
+  EXPECT_TRUE(two->m_settingsCache.HasGroup("Release"));
+  EXPECT_FALSE(two->m_settingsCache.HasGroup("Debug"));
+  std::string compile;
+  two->GetMacroText("Release", "ProjectCompile", compile);
+  EXPECT_EQ(compile, "-O");
+  EXPECT_FALSE(two->FindSourceFile("C:\\ws\\two\\x.c")->IsBuilt("Release"));
+  EXPECT_TRUE(two->FindSourceFile("C:\\ws\\two\\m.c")->IsBuilt("Release"));
+  EXPECT_EQ(model().m_activeConfiguration, "Release");
+
+  COneProjectData* test = Add("ws/test/test.zbp",
+                              "[PROJECT]\r\nOutput=test.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\n"
+                              "Target=Test;\r\n[PROJECT!MACRO!Test]\r\nProjectCompile=-t\r\n");
+  ASSERT_TRUE(test);
+  EXPECT_TRUE(test->m_settingsCache.HasGroup("Test"));
+  EXPECT_EQ(model().m_activeConfiguration, "Release");
+}
+
 TEST_F(ModelTest, RemovingTheActiveProjectActivatesTheFirstLeft) {
   Add("ws/a/a.zbp", BuildProfile("a.abs"));
   Add("ws/b/b.zbp", BuildProfile("b.abs"));

@@ -323,6 +323,69 @@ TEST_F(GuiBuildSettingsRules, ACustomBuildOutputNamingTheTargetStopsTheBuildWith
   EXPECT_TRUE(waitUntil([&](const Tree& t) { return !told(t); }, "the message closed")) << tree().describe();
 }
 
+class GuiBuildSettingsExclude : public GuiBuildSettingsRules {
+ protected:
+  // Build Settings on a file of the project: its "Exclude from build" box
+  // on the Path page clicked, then OK.
+  void ClickExclude(const std::string& name, const std::string& step) {
+    ASSERT_TRUE(menu("Project>Build Settings..."));
+    const auto dialog = dialogOf("Build Settings");
+    ASSERT_TRUE(dialog) << tree().describe();
+    std::optional<gui::Item> file;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const gui::Item& i : t.items)
+            if (i.kind == "treeitem" && i.text == name && t.isDescendant(dialog->hwnd, i.window)) file = i;
+          return file.has_value();
+        },
+        name + " in the settings' tree"))
+        << tree().describe();
+    click(*file);
+    ASSERT_TRUE(openTab("Path")) << tree().describe();
+    const auto exclude = control(*dialog, 7073);
+    ASSERT_TRUE(exclude) << tree().describe();
+    click(*exclude);
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* now = t.byHandle(exclude->hwnd);
+          return now && now->focused;
+        },
+        "the box clicked"));
+    settle();
+    shot(step);
+    ASSERT_TRUE(closeWith(*dialog, "OK")) << tree().describe();
+  }
+  // F7: the build log's text once the build ended without errors.
+  std::string Build() {
+    std::string last;
+    EXPECT_TRUE(build("Debug", &last));
+    EXPECT_EQ(last.substr(last.find(':') + 1), "Hello.abs - 0 error(s), 0 warning(s)");
+    return Read(Folder() / "Hello.plg");
+  }
+};
+
+// A file excluded from the build on its Path page stays out of the build
+// when the workspace is opened again: F7 compiles main.c only.  Taken
+// back into the build there, the next F7 compiles it again.
+TEST_F(GuiBuildSettingsExclude, AFileExcludedFromTheBuildStaysOutOfItWhenTheWorkspaceOpensAgain) {
+  ASSERT_NO_FATAL_FAILURE(NewProject());
+  ASSERT_NO_FATAL_FAILURE(NewSourceFile("extra"));
+  ASSERT_NO_FATAL_FAILURE(ClickExclude("extra.c", "extra.c excluded"));
+
+  // Ended with the workspace saved, and started again on it.
+  ExitAnswering([](const std::string&) { return std::string("Yes"); });
+  ASSERT_NO_FATAL_FAILURE(StartAgainOnTheWorkspace());
+  std::string log = Build();
+  EXPECT_NE(log.find("main.c"), std::string::npos) << log;
+  EXPECT_EQ(log.find("extra.c"), std::string::npos) << "the excluded file was compiled\n" << log;
+  shot("built without extra.c");
+
+  ASSERT_NO_FATAL_FAILURE(ClickExclude("extra.c", "extra.c taken back"));
+  log = Build();
+  EXPECT_NE(log.find("extra.c"), std::string::npos) << "the file taken back was not compiled\n" << log;
+  shot("built with extra.c");
+}
+
 // A workspace with one QuorA project: the shipped installation makes no
 // Quor project, so the project comes as a person gets one from elsewhere.
 class GuiQuorABuildSettings : public BuildSettingsSteps<gui::GuiTest> {

@@ -65,21 +65,7 @@ TEST_F(GuiDependencyView, TheProjectMadeActiveInTheFileViewIsBoldInTheDependency
 
   // The other project made active from the file view's context menu.
   ASSERT_NO_FATAL_FAILURE(ShowTab("Files"));
-  const auto row = waitItem("treeitem", other + ".abs files");
-  ASSERT_TRUE(row) << tree().describe();
-  rightClick(row->rect.center());
-  const auto entry = waitItem("menu", "Set as Active Project");
-  ASSERT_TRUE(entry) << tree().describe();
-  click(*entry);
-  ASSERT_TRUE(waitGone(Match().ofClass("#32768").topLevel()));
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        for (const Item& i : t.items)
-          if (i.kind == "treeitem" && i.text == other + ".abs files") return (i.state & kBold) != 0;
-        return false;
-      },
-      "the file view's new active project in bold"))
-      << other << " " << States(tree());
+  ASSERT_NO_FATAL_FAILURE(MakeActiveFromTheFileView(other));
   shot("made active in the file view");
 
   ASSERT_NO_FATAL_FAILURE(ShowTab("DependencyView"));

@@ -642,10 +642,9 @@ class NewProjectTest : public GuiTest {
     EXPECT_TRUE(waitWindow(Match().startingWith("C:\\Hello\\hello.zis"))) << tree().describe();
     shot("the script opened again");
   }
-  // A second blank project added to the workspace through File > New, then
-  // Project > Project Dependencies: the other project has a check box; a
-  // click sets the dependency, and the dialog opened again shows it set.
-  void ASecondProjectAndItsDependency() {
+  // A blank project of that name added to the open workspace through
+  // File > New and its wizard; its node shows in the file view.
+  void AddBlankProjectToTheWorkspace(const std::string& project) {
     ASSERT_TRUE(menu("File>New..."));
     const auto sheet = dialog("New");
     ASSERT_TRUE(sheet);
@@ -654,7 +653,7 @@ class NewProjectTest : public GuiTest {
     const auto name = waitWindow(Match().withId(13315).ofClass("Edit").inside(*sheet));
     ASSERT_TRUE(name);
     ASSERT_TRUE(clickToFocus(*name, "the name box"));
-    type("Lib");
+    type(project);
     click(*waitWindow(Match().withId(13319).inside(*sheet)));  // Add to open workspace
     shot("a second project");
     PressIn(*sheet, "OK");
@@ -664,7 +663,32 @@ class NewProjectTest : public GuiTest {
     PressIn(*wizard, "Next >");
     PressIn(*wizard, "Finish");
     ASSERT_TRUE(waitUntil([&](const Tree& t) { return !t.byHandle(wizard->hwnd); }, "the wizard closed")) << output();
-    ASSERT_TRUE(waitItem("treeitem", "Lib.abs files")) << tree().describe();
+    ASSERT_TRUE(waitItem("treeitem", project + ".abs files")) << tree().describe();
+  }
+  // The project made the active one from the file view's context menu
+  // ("Set as Active Project"); its node shows in bold.
+  void MakeActiveFromTheFileView(const std::string& project) {
+    const auto row = waitItem("treeitem", project + ".abs files");
+    ASSERT_TRUE(row) << tree().describe();
+    rightClick(row->rect.center());
+    const auto entry = waitItem("menu", "Set as Active Project");
+    ASSERT_TRUE(entry) << tree().describe();
+    click(*entry);
+    ASSERT_TRUE(waitGone(Match().ofClass("#32768").topLevel()));
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Item& i : t.items)
+            if (i.kind == "treeitem" && i.text == project + ".abs files") return (i.state & 0x10) != 0;  // bold
+          return false;
+        },
+        "the file view's new active project in bold"))
+        << project;
+  }
+  // A second blank project added to the workspace through File > New, then
+  // Project > Project Dependencies: the other project has a check box; a
+  // click sets the dependency, and the dialog opened again shows it set.
+  void ASecondProjectAndItsDependency() {
+    ASSERT_NO_FATAL_FAILURE(AddBlankProjectToTheWorkspace("Lib"));
     ASSERT_TRUE(menu("Project>Project Dependencies..."));
     auto dependencies = dialog("Project Dependencies");
     ASSERT_TRUE(dependencies) << tree().describe();

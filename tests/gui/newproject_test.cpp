@@ -166,6 +166,68 @@ TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
 
 namespace {
 
+// A project added to a workspace whose configuration box shows Release
+// takes Release: the box keeps it after the project came and after the
+// new project was made the active one, and F7 then builds the new
+// project's Release output.
+TEST_F(GuiNewProject, AProjectAddedToTheWorkspaceTakesTheConfigurationChosen) {
+  ASSERT_NO_FATAL_FAILURE(NewProject());
+  ASSERT_TRUE(chooseRelease());
+  shot("release chosen");
+  ASSERT_NO_FATAL_FAILURE(AddBlankProjectToTheWorkspace("Lib"));
+  const auto showsRelease = [&](const Tree& t) {
+    return t.find(Match().ofClass("ComboBox").withText("Release")) &&
+           !t.find(Match().ofClass("ComboBox").withText("Debug"));
+  };
+  ASSERT_TRUE(waitUntil(showsRelease, "the box showing Release with Lib added")) << tree().describe();
+  shot("lib added");
+
+  // Lib made the active project from the file view's context menu.
+  ASSERT_NO_FATAL_FAILURE(MakeActiveFromTheFileView("Lib"));
+  ASSERT_TRUE(waitUntil(showsRelease, "the box showing Release with Lib active")) << tree().describe();
+  shot("lib active");
+
+  // F7 builds Lib in Release.
+  fs::path libLog;
+  key("F7");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree&) {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(root(), ec); it != fs::recursive_directory_iterator();
+             it.increment(ec))
+          if (it->path().filename() == "Lib.plg" && Read(it->path()).find(" error(s), ") != std::string::npos) {
+            libLog = it->path();
+            return true;
+          }
+        return false;
+      },
+      "Lib's build to end"))
+      << output();
+  const std::string log = Read(libLog);
+  EXPECT_NE(log.find("Lib.abs - 0 error(s)"), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(libLog.parent_path() / "Release" / "Lib.abs")) << log;
+  EXPECT_FALSE(fs::exists(libLog.parent_path() / "Debug" / "Lib.abs")) << log;
+  shot("lib built in release");
+}
+
+// main.c opened in the file view by its button shows its two functions.
+TEST_F(GuiNewProject, ASourceOpenedInTheFileViewShowsItsFunctions) {
+  ASSERT_NO_FATAL_FAILURE(NewProject());
+  const auto button = waitItem("treebutton", "main.c");
+  ASSERT_TRUE(button) << tree().describe();
+  shot("main.c closed");
+  click(*button);
+  ASSERT_TRUE(waitItem("treeitem", "main(void)")) << tree().describe();
+  EXPECT_TRUE(waitUntil(
+      [](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "treeitem" && i.text.rfind("print(", 0) == 0) return true;
+        return false;
+      },
+      "print's item"));
+  shot("main.c open");
+}
+
 // The frame maximised by its box: the workspace window grows with it and
 // its file view is drawn anew down to its tab row, which shows once (none
 // of the old tab row is left standing in the grown view).

@@ -285,6 +285,10 @@ class COneProjectData {
   // Takes the function items from the sources' items, leaving the
   // placeholder that lets the file view fill them again.
   void RemoveFunctionNodes();
+  // The function items of one source's item filled again: its list read
+  // again first when its file changed since (the database kept); with the
+  // setting off the list is emptied and no item added.  0 without an item.
+  int FillFunctionItems(COneSourceFile& source);
   // Adds the project folder, then the folders of the function-tree sources
   // whose items are expanded (have children), each once (no case).
   BOOL CollectSourceFolders(StringArray& list) const;
