@@ -470,7 +470,7 @@ void Sync(DisplayState& s) {
       // No exposure events: what shows again comes from the background picture.
       XSelectInput(s.dpy, w.xwin,
                    KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                       StructureNotifyMask | FocusChangeMask | PropertyChangeMask);
+                       EnterWindowMask | LeaveWindowMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask);
       XSetWMProtocols(s.dpy, w.xwin, &s.wmDelete, 1);
       const unsigned long handle = key;
       XChangeProperty(s.dpy, w.xwin, s.hwndAtom, XA_CARDINAL, 32, PropModeReplace,
@@ -1106,7 +1106,16 @@ void Handle(DisplayState& s, XEvent& e) {
       SetCursorPos(e.xbutton.x_root, e.xbutton.y_root);
       OnButton(s, e.xbutton, e.type == ButtonPress);
       break;
+    case EnterNotify:
+      if (Shown* w = ShownOf(s, e.xcrossing.window)) detail::NotePointerOver(w->hwnd);
+      break;
+    case LeaveNotify:
+      // A grab's leave keeps the pointer where it is.
+      if (e.xcrossing.mode == NotifyNormal)
+        if (Shown* w = ShownOf(s, e.xcrossing.window)) detail::NotePointerOut(w->hwnd);
+      break;
     case MotionNotify:
+      if (Shown* w = ShownOf(s, e.xmotion.window)) detail::NotePointerOver(w->hwnd);
       SetCursorPos(e.xmotion.x_root, e.xmotion.y_root);
       OnMouse(s, e.xmotion.window, e.xmotion.x_root, e.xmotion.y_root, e.xmotion.state, WM_MOUSEMOVE, 0,
               e.xmotion.time);

@@ -76,6 +76,26 @@ struct Held {
 };
 thread_local Held t_pressed;
 
+// The pointer as the last event routed on this thread left it: a change of
+// the windows under it at rest makes a move for the window now there, as
+// the system's would.
+struct Resting {
+  HWND top;
+  POINT screen{0, 0};
+  WPARAM keys = 0;
+  HWND target;
+  LRESULT hit = HTNOWHERE;
+  int moves = 0;  // moves in a row at this point: the ones made are capped
+};
+thread_local Resting t_resting;
+thread_local bool t_windowsChanged = false;
+constexpr int kMovesAtRest = 3;
+
+// The top-level window the display last saw the pointer in (0: none of
+// them); kNoDisplay until a display tells.
+constexpr std::uint32_t kNoDisplay = ~0u;
+std::atomic<std::uint32_t> g_pointerIn{kNoDisplay};
+
 int ButtonKey(UINT msg) {
   switch (msg) {
     case WM_LBUTTONDOWN:
@@ -134,6 +154,27 @@ HWND ThreadWindowAtPoint(HWND gone, POINT screen, LRESULT* hit) {
 
 }  // namespace
 
+void NoteWindowsUnderPointer() { t_windowsChanged = true; }
+
+void NotePointerOver(HWND top) { g_pointerIn = static_cast<std::uint32_t>(top); }
+
+void NotePointerOut(HWND top) {
+  std::uint32_t was = static_cast<std::uint32_t>(top);
+  g_pointerIn.compare_exchange_strong(was, 0);
+}
+
+bool MoveUnderRestingPointer(DWORD thread) {
+  if (!std::exchange(t_windowsChanged, false)) return false;
+  const Resting r = t_resting;
+  if (!r.top || r.moves >= kMovesAtRest || (r.keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) return false;
+  if (t_pressed.hwnd || GetCapture() || !IsWindow(r.top)) return false;
+  const std::uint32_t in = g_pointerIn;
+  if (in != kNoDisplay && in != static_cast<std::uint32_t>(r.top)) return false;
+  LRESULT hit = HTNOWHERE;
+  if (WindowAtPoint(r.top, r.screen, &hit) == r.target && hit == r.hit) return false;
+  return QueuePointer(thread, PointerEvent{r.top, r.screen, WM_MOUSEMOVE, r.keys, 0, GetTickCount()});
+}
+
 PointerOutcome DeliverPointer(const PointerEvent& e) {
   const PointerOutcome out = RoutePointer(e);
   if (out.message.hwnd && IsWindow(out.message.hwnd))
@@ -177,6 +218,11 @@ PointerOutcome RoutePointer(const PointerEvent& e) {
   }
   if (IsRelease(e.msg) && e.msg == t_pressed.msg + 1) t_pressed = Held{};
   if (t_leaveTracked && !capture && (t_leaveTracked != target || hit != HTCLIENT)) LeaveTracked();
+  {
+    const bool same = e.msg == WM_MOUSEMOVE && t_resting.moves > 0 && t_resting.top == e.top &&
+                      t_resting.screen.x == e.screen.x && t_resting.screen.y == e.screen.y;
+    t_resting = Resting{e.top, e.screen, e.keys, target, hit, same ? t_resting.moves + 1 : 1};
+  }
   if (!target) return out;
   out.target = target;
   out.hit = hit;

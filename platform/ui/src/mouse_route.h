@@ -62,6 +62,18 @@ bool QueuePointer(DWORD thread, const PointerEvent& e);
 PointerOutcome RouteQueuedPointer(const MSG& queued);
 // Called on the routing thread after each queued event was routed (the
 // display shows the cursor the window set); null: none.
+// A window shown, hidden, moved, sized, restacked or destroyed on this
+// thread: the next retrieval that takes moves looks at the resting pointer.
+void NoteWindowsUnderPointer();
+// If windows changed since the last look and the pointer rests (no button
+// held, no capture, still over the top-level window of its last event)
+// where another window or hit-test area than its last event's now lies,
+// queues a move there for the thread; true if it did.  Only a few such
+// moves follow each other at one point.
+bool MoveUnderRestingPointer(DWORD thread);
+// From the display: the pointer entered a top-level window or left it.
+void NotePointerOver(HWND top);
+void NotePointerOut(HWND top);
 using PointerRoutedHook = void (*)(const PointerEvent& e, const PointerOutcome& o);
 void SetPointerRoutedHook(PointerRoutedHook hook);
 

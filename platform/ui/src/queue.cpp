@@ -300,6 +300,7 @@ bool PeekCore(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
   }
   ProcessSent(q);
   if (types == QS_SENDMESSAGE) return false;
+  if ((types & QS_MOUSEMOVE) && !q.routingPointer) MoveUnderRestingPointer(q.thread);
   bool found = false;
   MSG m{};
   // Keys posted for the focus take the focus of this moment; it is asked

@@ -8,6 +8,7 @@
 #include "broker.h"
 #include "gdi/gdi.h"
 #include "gdi/raster.h"
+#include "mouse_route.h"
 #include "nonclient.h"
 #include "screen.h"
 #include "ui_internal.h"
@@ -189,7 +190,10 @@ void Unlink(Wnd& w) {
 
 // Frees a window object (its WM_NCDESTROY has been handled or is skipped).
 void Free(Wnd& w) {
-  if (w.style & WS_VISIBLE) NoteScreenChange();
+  if (w.style & WS_VISIBLE) {
+    NoteScreenChange();
+    NoteWindowsUnderPointer();
+  }
   w.life = Life::Dead;
   zgdi::DropWindowSurface(w.hwnd);
   Unlink(w);

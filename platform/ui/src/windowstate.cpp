@@ -176,6 +176,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     SetActiveWindow(hwnd);
   if (changed) {
     NoteScreenChange();
+    NoteWindowsUnderPointer();
     SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
   }
   return TRUE;

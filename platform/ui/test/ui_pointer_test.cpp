@@ -162,6 +162,42 @@ TEST_F(UiPointer, AnEventForATopLevelWindowThatWentReachesTheWindowNowThere) {
   EXPECT_TRUE(mouse(WM_MOUSEMOVE).empty());
 }
 
+// Windows that change under a resting pointer: the window now under it
+// hears a move there, once; a held button or a capture makes none.
+TEST_F(UiPointer, AWindowShownUnderTheRestingPointerHearsAMove) {
+  HWND below = child("ZtMessageRecorder", WS_VISIBLE, 0, 0, 100, 100);
+  ASSERT_TRUE(zui::QueuePointer(frame, POINT{150, 150}, WM_MOUSEMOVE));
+  zt::PumpUntilIdle();
+  ASSERT_EQ(mouse(WM_MOUSEMOVE).size(), 1u);
+  rec.clear();
+  HWND above = child("ZtMessageRecorder", 0, 20, 20, 60, 60);
+  SetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  zt::PumpUntilIdle();
+  auto moves = mouse(WM_MOUSEMOVE);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].hwnd, above);
+  EXPECT_EQ(moves[0].lParam, At(30, 30));
+  // Nothing changed under the pointer: no move.
+  rec.clear();
+  SetWindowPos(frame, HWND(), 0, 0, 301, 200, SWP_NOMOVE | SWP_NOZORDER);
+  zt::PumpUntilIdle();
+  EXPECT_TRUE(mouse(WM_MOUSEMOVE).empty());
+  // Hidden again, the window below hears it.
+  ShowWindow(above, SW_HIDE);
+  zt::PumpUntilIdle();
+  moves = mouse(WM_MOUSEMOVE);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].hwnd, below);
+  // While the capture is held nothing is made up.
+  rec.clear();
+  SetCapture(below);
+  ShowWindow(above, SW_SHOW);
+  zt::PumpUntilIdle();
+  EXPECT_TRUE(mouse(WM_MOUSEMOVE).empty());
+  ReleaseCapture();
+  DestroyWindow(above);
+}
+
 TEST_F(UiPointer, TheCaptureTakesEverythingInClientCoordinates) {
   HWND a = child("ZtMessageRecorder", WS_VISIBLE, 0, 0, 100, 100);
   HWND b = child("ZtMessageRecorder", WS_VISIBLE, 150, 0, 100, 100);
