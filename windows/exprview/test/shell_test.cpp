@@ -672,6 +672,20 @@ class WatchBarTest : public ExprViewShellTest {
   dbgfake::FakeVariableClass vars_;
 };
 
+TEST_F(WatchBarTest, TheEvaluationDialogTakesItsLargeIconFromTheResources) {
+  zgdi::Image color, mask;
+  {
+    zt::ModalHookScope hook([&](HWND dialog) {
+      HICON icon(static_cast<std::uint32_t>(::SendMessageA(dialog, WM_GETICON, ICON_BIG, 0)));
+      EXPECT_TRUE(icon && zgdi::IconImages(icon, &color, &mask));
+      zui::PressDialogButton(dialog, IDCANCEL);
+    });
+    exprview::Addin().evalService->OpenWindow(CComBSTR(""));
+  }
+  EXPECT_EQ(32, color.width);
+  EXPECT_EQ(32, color.height);
+}
+
 TEST_F(WatchBarTest, TheEvaluationDialogKeepsItsHistoryAndIgnoresBlanks) {
   exprview::EvalHistory() = {"a", "b"};
   vars_.scripts["x"].texts = {{0, "9"}};
