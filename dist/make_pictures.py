@@ -51,6 +51,8 @@ LETTERS = {
     'V': ["k.k", "k.k", "k.k", "k.k", ".k."],
     '?': ["kk.", "..k", ".k.", "...", ".k."],
     'Z': ["kkk", "..k", ".k.", "k..", "kkk"],
+    '/': ["..k", "..k", ".k.", "k..", "k.."],
+    '.': ["...", "...", "...", "...", ".k."],
 }
 
 
@@ -1583,5 +1585,60 @@ def osmoview_pictures():
     strip(24, 24, [scaled(g, 16, 16, 24, 24) for g in commands], FACE, os.path.join(where, 'commands_large.bmp'))
 
 
+# ---- the evaluation dialog's icon and the PD dialogs' buttons ----
+
+BUTTON_FACE = (240, 240, 240)
+
+
+def words(c, x, y, text, colour='k'):
+    for ch in text:
+        if ch != ' ':
+            c.art(x, y, [row.replace('k', colour) for row in LETTERS[ch]])
+        x += 4
+
+
+def evaluation_icon():
+    """ExprView's evaluation dialog: a sheet with "x=" under a magnifier."""
+    def small(c):
+        document(c)
+        c.art(4, 6, ["k.k", ".k.", "k.k"])
+        c.line(8, 6, 10, 6, 'k')
+        c.line(8, 8, 10, 8, 'k')
+        c.frame(6, 9, 11, 13, 'B')
+        c.fill(7, 10, 10, 12, 'c')
+        c.line(11, 13, 14, 15, 'R')
+        c.line(12, 13, 15, 15, 'R')
+    icon = Canvas(32, 32)
+    scaled(small, 16, 16, 32, 32)(icon)
+    write_ico(icon, os.path.join(HERE, 'ExprView', 'evaluate.ico'))
+
+
+def pd_buttons():
+    """HistView's PD area and pattern dialogs: add or edit, and delete, each
+    up and pressed (the pressed picture a pixel lower and to the right)."""
+    def add(c):
+        document(c)
+        plus(c, 8, 8, 'G')
+
+    def delete(c):
+        cross(c, 4, 5, 'r')
+
+    for name, glyph, text in (('pdadd', add, 'ADD/EDIT...'), ('pddelete', delete, 'DELETE')):
+        for pressed in (False, True):
+            c = Canvas(64, 16)
+            c.fill(0, 0, 63, 15, BUTTON_FACE)
+            d = 1 if pressed else 0
+            cell = Canvas(16, 16)
+            glyph(cell)
+            for y in range(16):
+                for x in range(16):
+                    if cell.px[y][x] is not None:
+                        c.put(x + d, y + d, cell.px[y][x])
+            words(c, 18 + d, 6 + d, text)
+            write_bmp(c, os.path.join(HERE, 'HistView', name + ('_pressed' if pressed else '') + '.bmp'))
+
+
 if __name__ == '__main__':
     main()
+    evaluation_icon()
+    pd_buttons()

@@ -16,9 +16,11 @@ namespace dbgwin {
 // Writes text (LF made CR LF) to a new temporary file and hands it to the
 // source editor's service ("TextDesk.SourceService") by name: member is
 // "FilePrint" or "FilePrintPreView".  S_OK; the code of a dispatch
-// exception; E_FAIL when the file or the service is missing.  The
-// temporary file is removed afterwards.
-HRESULT PrintText(zaddin::IApplication* app, const char* member, const std::string& text, const std::string& title);
+// exception (its description in *description when asked); E_FAIL when
+// the file or the service is missing.  The temporary file is removed
+// afterwards.
+HRESULT PrintText(zaddin::IApplication* app, const char* member, const std::string& text, const std::string& title,
+                  std::string* description = nullptr);
 
 // The script host's members, called by name on its service object.
 // One message of a script object: source class and name, the code, the

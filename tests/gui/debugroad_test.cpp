@@ -137,6 +137,13 @@ class GuiDebugRoad : public gui::GuiTest {
         },
         "the PC mark on line " + std::to_string(number));
   }
+  // The expressions typed one by one into the watch page's blank row (F2,
+  // the text, Enter), the row scrolled into view first once the rows fill
+  // the page; each then has its row.
+  void AddWatchExpressions(const Window& page, const std::vector<std::string>& expressions);
+  // Stopped at the call, View > Watch made `deeper` pixels deeper: its
+  // page (none, with a failure, when it did not come).
+  std::optional<Window> WatchAtTheCall(int deeper);
   // Debug Mode, main.c open, a breakpoint on the call line and F5: the
   // target stopped there.
   void StopAtTheCall() {
@@ -592,32 +599,56 @@ std::optional<Item> WatchRow(const Tree& t, const std::string& expression) {
   return std::nullopt;
 }
 
+void GuiDebugRoad::AddWatchExpressions(const Window& page, const std::vector<std::string>& expressions) {
+  for (const std::string& expression : expressions) {
+    std::optional<Item> blank;
+    const auto blankShown = [&](const Tree& t) {
+      blank.reset();
+      for (const Item* i : t.itemsOf(page.hwnd))
+        if (i->kind == "treeitem" && i->text.empty() && i->rect.bottom <= page.rect.bottom) blank = *i;
+      return blank.has_value();
+    };
+    if (!blankShown(tree())) wheel(page.rect.center(), -5);
+    ASSERT_TRUE(waitUntil(blankShown, "the blank row in view")) << expression << "\n" << tree().describe();
+    click(*blank);
+    key("F2");
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Window& w : t.windows)
+            if (w.visible && w.cls == "Edit" && t.isDescendant(page.hwnd, w.hwnd)) return true;
+          return false;
+        },
+        "the name editor"));
+    type(expression);
+    key("Return");
+    ASSERT_TRUE(waitUntil([&](const Tree& t) { return WatchRow(t, expression).has_value(); },
+                          expression + " in the watch window"))
+        << tree().describe();
+  }
+}
+
+std::optional<Window> GuiDebugRoad::WatchAtTheCall(int deeper) {
+  StopAtTheCall();
+  if (HasFatalFailure()) return std::nullopt;
+  if (!menu("View>Watch")) return std::nullopt;
+  if (!waitUntil([](const Tree& t) { return WatchPage(t) != nullptr; }, "a watch page")) {
+    ADD_FAILURE() << "no watch page";
+    return std::nullopt;
+  }
+  EXPECT_TRUE(deepenBottomBar("Watch", deeper)) << "room for the rows";
+  return *WatchPage(tree());
+}
+
 // The watch window shows a global's value at every stop, the changed value
 // in the change colour (red): the loop counter 0 at the first stop in the
 // loop, 1 after one turn of it.
 TEST_F(GuiDebugRoad, TheWatchWindowShowsTheCounterAtEachStop) {
-  StopAtTheCall();
+  // Room for two rows under the heading row.
+  const std::optional<Window> watch = WatchAtTheCall(40);
+  if (!watch) return;
+  const Window page = *watch;
+  AddWatchExpressions(page, {"counter"});
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(menu("View>Watch"));
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return WatchPage(t) != nullptr; }, "a watch page"));
-  ASSERT_TRUE(deepenBottomBar("Watch", 40)) << "room for two rows under the heading row";
-  const Window page = *WatchPage(tree());
-  const Item* blank = nullptr;
-  const Tree now = tree();
-  for (const Item* i : now.itemsOf(page.hwnd))
-    if (i->kind == "treeitem") blank = i;
-  ASSERT_TRUE(blank);
-  click(*blank);
-  key("F2");
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        for (const Window& w : t.windows)
-          if (w.visible && w.cls == "Edit" && t.isDescendant(page.hwnd, w.hwnd)) return true;
-        return false;
-      },
-      "the name editor"));
-  type("counter");
-  key("Return");
   std::optional<Item> row;
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
@@ -719,34 +750,13 @@ TEST_F(GuiDebugRoad, TheWatchWindowShowsTheCounterAtEachStop) {
 // The pointer resting on a watch row shows the value it had before the
 // last stop in a tip; on another row the tip follows it.
 TEST_F(GuiDebugRoad, TheWatchWindowsTipShowsTheValueBeforeTheLastStop) {
-  StopAtTheCall();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(menu("View>Watch"));
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return WatchPage(t) != nullptr; }, "a watch page"));
-  ASSERT_TRUE(deepenBottomBar("Watch", 60)) << "room for three rows under the heading row";
-  const Window page = *WatchPage(tree());
+  // Room for three rows under the heading row.
+  const std::optional<Window> watch = WatchAtTheCall(60);
+  if (!watch) return;
+  const Window page = *watch;
   // Two expressions typed into the blank row.
-  for (const char* expression : {"counter", "total"}) {
-    const Item* blank = nullptr;
-    const Tree now = tree();
-    for (const Item* i : now.itemsOf(page.hwnd))
-      if (i->kind == "treeitem" && i->text.empty()) blank = i;
-    ASSERT_TRUE(blank) << now.describe();
-    click(*blank);
-    key("F2");
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          for (const Window& w : t.windows)
-            if (w.visible && w.cls == "Edit" && t.isDescendant(page.hwnd, w.hwnd)) return true;
-          return false;
-        },
-        "the name editor"));
-    type(expression);
-    key("Return");
-    ASSERT_TRUE(waitUntil([&](const Tree& t) { return WatchRow(t, expression).has_value(); },
-                          std::string(expression) + " in the watch window"))
-        << tree().describe();
-  }
+  AddWatchExpressions(page, {"counter", "total"});
+  if (HasFatalFailure()) return;
   // A step over counter++: counter was 0 before this stop.
   key("F10");
   ASSERT_TRUE(StoppedOn(kCount)) << PcLines();
@@ -805,6 +815,119 @@ TEST_F(GuiDebugRoad, TheWatchWindowsTipShowsTheValueBeforeTheLastStop) {
       "the name column fitted to counter and total"))
       << tree().describe();
   shot("the name column fitted by a double click on its divider");
+}
+
+// A watch row dragged by the pointer: while the button is held the row's
+// picture follows the pointer and the insert caret marks the top of the
+// row it will go in front of; held at the page's bottom edge the rows
+// scroll; released, the row lands there.
+TEST_F(GuiDebugRoad, AWatchRowDraggedShowsWhereItDropsScrollsAtTheEdgeAndLandsThere) {
+  // Room for three rows under the heading row.
+  const std::optional<Window> watch = WatchAtTheCall(60);
+  if (!watch) return;
+  const Window page = *watch;
+  const std::vector<std::string> expressions = {"counter", "total", "counter+1", "total+1", "counter+2"};
+  AddWatchExpressions(page, expressions);
+  if (HasFatalFailure()) return;
+  const auto itemOf = [&](const Tree& t, const std::string& kind) {
+    std::optional<Item> found;
+    for (const Item* i : t.itemsOf(page.hwnd))
+      if (i->kind == kind) found = *i;
+    return found;
+  };
+  // The rows from the top.
+  wheel(page.rect.center(), 5);
+  std::optional<Item> first, third;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        first = WatchRow(t, "counter");
+        third = WatchRow(t, "total");
+        const Window* now = WatchPage(t);
+        return now && first && third && first->rect.top >= now->rect.top && third->rect.center().y < now->client.bottom;
+      },
+      "counter and total in view"))
+      << tree().describe();
+  {
+    const Tree t = tree();
+    const std::optional<Item> last = WatchRow(t, "counter+2");
+    ASSERT_FALSE(last && last->rect.center().y < WatchPage(t)->client.bottom) << "the last rows lie below the page";
+  }
+
+  // Pressed on counter and moved over total.
+  const gui::Point grip{first->rect.left + 30, first->rect.center().y};
+  move(grip);
+  press(1);
+  for (int dy : {4, 8, 12}) move(gui::Point{grip.x + 2, grip.y + dy});
+  const gui::Point over{third->rect.left + 40, third->rect.center().y};
+  move(over);
+  std::optional<Item> caret, picture;
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        caret = itemOf(t, "caret");
+        picture = itemOf(t, "dragimage");
+        const std::optional<Item> target = WatchRow(t, "total");
+        return caret && picture && target && std::abs(caret->rect.top - target->rect.top) <= 2 &&
+               picture->rect.top <= over.y && picture->rect.bottom > over.y;
+      },
+      "the insert caret at the top of total and the row's picture under the pointer"))
+      << tree().describe();
+  if (caret) {
+    EXPECT_EQ(1, caret->rect.height()) << "a line one pixel high";
+  }
+  shot("counter held over total: the insert caret at its top, the row's picture at the pointer");
+
+  // Held at the bottom edge: the rows scroll up, a row at a time.
+  const Rect client = WatchPage(tree())->client;
+  move(gui::Point{over.x, client.bottom - 4});
+  move(gui::Point{over.x + 1, client.bottom - 4});
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const std::optional<Item> last = WatchRow(t, "counter+2");
+        const std::optional<Item> blank = BlankWatchRow(t, page.hwnd);
+        return last && blank && blank->rect.bottom <= WatchPage(t)->client.bottom + 1;
+      },
+      "the rows scrolled to the page's end: counter+2 and the blank row in view"))
+      << tree().describe();
+  shot("held at the bottom edge: the rows scrolled to the end");
+
+  // Released over counter+2: counter goes in front of it.
+  const std::optional<Item> last = WatchRow(tree(), "counter+2");
+  ASSERT_TRUE(last) << tree().describe();
+  move(gui::Point{last->rect.left + 40, last->rect.center().y});
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const std::optional<Item> c = itemOf(t, "caret");
+        const std::optional<Item> target = WatchRow(t, "counter+2");
+        return c && target && std::abs(c->rect.top - target->rect.top) <= 2;
+      },
+      "the insert caret at the top of counter+2"))
+      << tree().describe();
+  shot("over counter+2 at the end of the page");
+  release(1);
+  std::vector<std::string> order;
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        std::vector<std::pair<int, std::string>> rows;
+        for (const std::string& e : expressions)
+          if (const std::optional<Item> r = WatchRow(t, e)) rows.emplace_back(r->rect.top, e);
+        std::sort(rows.begin(), rows.end());
+        order.clear();
+        for (const auto& r : rows) order.push_back(r.second);
+        return !itemOf(t, "caret") && !itemOf(t, "dragimage") && order.size() >= 2 && order.back() == "counter+2" &&
+               order[order.size() - 2] == "counter";
+      },
+      "counter dropped in front of counter+2, the caret and the picture gone"))
+      << tree().describe();
+  shot("dropped: counter in front of counter+2");
+  wheel(page.rect.center(), 5);
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const std::optional<Item> top = WatchRow(t, "total");
+        return top && top->rect.top >= page.rect.top && top->rect.top < page.rect.top + 40;
+      },
+      "total first"))
+      << tree().describe();
+  shot("scrolled back: total first, counter moved down");
 }
 
 }  // namespace

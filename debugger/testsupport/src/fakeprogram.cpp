@@ -66,10 +66,12 @@ class ProgramSource;
 class ProgramSection;
 class ProgramFunction;
 class ProgramModule;
+class ProgramSymbol;
 const zo::DispatchTable& DispatchTableOf(ProgramSource*);
 const zo::DispatchTable& DispatchTableOf(ProgramSection*);
 const zo::DispatchTable& DispatchTableOf(ProgramFunction*);
 const zo::DispatchTable& DispatchTableOf(ProgramModule*);
+const zo::DispatchTable& DispatchTableOf(ProgramSymbol*);
 
 class ProgramSource : public zc::ComClass<ProgramSource, OmfSourceDefaults<ProgramSource>> {
  public:
@@ -224,6 +226,26 @@ class ProgramModule : public zc::ComClass<ProgramModule, OmfModuleDefaults<Progr
   std::string name_;
 };
 
+class ProgramSymbol : public zc::ComClass<ProgramSymbol, OmfSymbolStub<ProgramSymbol>> {
+ public:
+  HRESULT AttachByName(BSTR name) override {
+    const std::string wanted = zo::AnsiFromBstr(name);
+    module_.clear();
+    for (const FakeSource& s : P().sources)
+      for (const std::string& v : s.variables)
+        if (v == wanted && module_.empty()) module_ = s.module;
+    return module_.empty() ? S_FALSE : S_OK;
+  }
+  HRESULT GetModuleName(BSTR* name) override { return module_.empty() ? S_FALSE : PutText(name, module_); }
+
+ private:
+  std::string module_;
+};
+
+const zo::DispatchTable& DispatchTableOf(ProgramSymbol*) {
+  static const zo::DispatchTable table("IOmfSymbol", symstore::IID_IOmfSymbol, {});
+  return table;
+}
 const zo::DispatchTable& DispatchTableOf(ProgramSource*) {
   static const zo::DispatchTable table("IOmfSource", symstore::IID_IOmfSource, {});
   return table;
@@ -270,7 +292,8 @@ FakeProgramClasses::FakeProgramClasses() {
   cookies_ = {Register<ProgramSource>(symstore::CLSID_OmfSource, "OmfSource"),
               Register<ProgramSection>(symstore::CLSID_OmfSection, "OmfSection"),
               Register<ProgramFunction>(symstore::CLSID_OmfFunction, "OmfFunction"),
-              Register<ProgramModule>(symstore::CLSID_OmfModule, "OmfModule")};
+              Register<ProgramModule>(symstore::CLSID_OmfModule, "OmfModule"),
+              Register<ProgramSymbol>(symstore::CLSID_OmfSymbol, "OmfSymbol")};
   auto omf = NewScripted();
   omf->identities = {symstore::IID_IOmf};
   omf->members["GetFileName"] = [](ScriptArgs& a) {

@@ -158,6 +158,20 @@ BOOL CImageList::Create(CImageList* pImageList) {
   return pImageList ? Attach(ImageList_Duplicate(pImageList->m_hImageList)) : FALSE;
 }
 
+BOOL CImageList::DragEnter(CWnd* pWndLock, CPoint point) {
+  return ImageList_DragEnter(pWndLock ? pWndLock->m_hWnd : HWND(), point.x, point.y);
+}
+
+BOOL CImageList::DragLeave(CWnd* pWndLock) { return ImageList_DragLeave(pWndLock ? pWndLock->m_hWnd : HWND()); }
+
+CImageList* CTreeCtrl::CreateDragImage(HTREEITEM hItem) {
+  const HIMAGELIST list(static_cast<std::uint32_t>(SendMessage(TVM_CREATEDRAGIMAGE, 0, static_cast<LPARAM>(hItem.v))));
+  if (!list) return nullptr;
+  auto* images = new CImageList;
+  images->Attach(list);
+  return images;
+}
+
 BOOL CImageList::Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask) {
   return Create(MAKEINTRESOURCEA(nBitmapID), cx, nGrow, crMask);
 }

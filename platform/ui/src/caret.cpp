@@ -6,6 +6,7 @@
 
 #include "screen.h"
 #include "ui/display.h"
+#include "ui/inspect.h"
 #include "ui/rect.h"
 #include "ui/winuser.h"
 #include "ui_internal.h"
@@ -22,6 +23,34 @@ void NoteCaret() {
   g_caretNotes.fetch_add(1);
   NoteScreenChange();
 }
+
+}  // namespace
+
+void NoteOverlayChange() { NoteCaret(); }
+
+namespace {
+
+// The inspection's view of a shown caret: a "caret" item of its window, in
+// screen coordinates.
+void CaretInspectItems(HWND hwnd, std::vector<InspectItem>* items) {
+  Caret c;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWnd(hwnd);
+    auto q = w ? QueueOf(w->thread) : nullptr;
+    if (!q || q->caret.owner != hwnd) return;
+    c = q->caret;
+  }
+  if (!Visible(c)) return;
+  POINT at = c.pos;
+  ClientToScreen(hwnd, &at);
+  InspectItem item;
+  item.kind = "caret";
+  item.rect = RECT{at.x, at.y, at.x + c.width, at.y + c.height};
+  items->push_back(item);
+}
+
+const bool kCaretInspected = (AddInspectItems(&CaretInspectItems), true);
 
 }  // namespace
 

@@ -18,7 +18,13 @@ constexpr UINT_PTR kCaretBlinkTimer = 0xCA4E;
 void CaretChanged(bool wasVisible);
 // The blink timer of a window fell due.
 void BlinkCaret(HWND hwnd);
-// The display's count of changes, less those of carets alone (their
+// The drag image of the image lists moved, showed or hid: like the caret's
+// changes, it leaves the windows' pixels as they were.
+void NoteOverlayChange();
+// Draws the image lists' drag image, while it is shown, into the picture
+// of root (see DrawCaret), half see-through.
+void DrawDragImage(HWND root, zgdi::Image& picture, const RECT& origin);
+// The display's count of changes, less those of carets and drag images alone (their
 // shows, moves and blinks leave the windows' pixels as they were).
 unsigned long long ChangesBesideCarets();
 // Inverts the calling thread's caret into the picture of root (a

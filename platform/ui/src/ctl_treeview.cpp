@@ -14,6 +14,7 @@
 #include "ctl_paint.h"
 #include "ctl_view.h"
 #include "gdi/gdi.h"
+#include "gdi/raster.h"
 #include "ui/imagelist.h"
 #include "ui/inspect.h"
 #include "win/syscolor.h"
@@ -932,6 +933,37 @@ void TypeChar(HWND h, TreeState* s, WPARAM ch) {
   if (row >= 0 && rows[static_cast<std::size_t>(row)] != cur) SelectByKey(h, s, rows[static_cast<std::size_t>(row)]);
 }
 
+// The drag image of a row: the row's line as the window shows it now (a
+// blank picture of its size where nothing is drawn), in a new list of one
+// image; null for a row that is not in view.
+HIMAGELIST RowDragImage(HWND h, HTREEITEM item) {
+  RECT row{};
+  const std::uint32_t token = static_cast<std::uint32_t>(item.v);
+  std::memcpy(&row, &token, sizeof token);
+  if (!item || !SendMessageA(h, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row))) return HIMAGELIST();
+  RECT client;
+  GetClientRect(h, &client);
+  IntersectRect(&row, &row, &client);
+  const int width = row.right - row.left, height = row.bottom - row.top;
+  if (width <= 0 || height <= 0) return HIMAGELIST();
+  zgdi::Image picture;
+  picture.width = width;
+  picture.height = height;
+  picture.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFFFFFF);
+  // The window's surface is in window coordinates; the client area lies at
+  // the client origin's offset in it.
+  RECT window;
+  GetWindowRect(h, &window);
+  POINT origin{0, 0};
+  ClientToScreen(h, &origin);
+  zgdi::ComposeWindowPixels(picture, h, -(origin.x - window.left) - row.left, -(origin.y - window.top) - row.top);
+  HIMAGELIST list = ImageList_Create(width, height, ILC_COLOR32, 1, 0);
+  HBITMAP bitmap = zgdi::BitmapOfImage(picture);
+  if (list) ImageList_Add(list, bitmap, HBITMAP());
+  DeleteObject(bitmap);
+  return list;
+}
+
 }  // namespace
 
 LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -1209,7 +1241,7 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TVM_GETTEXTCOLOR:
       return static_cast<LRESULT>(static_cast<LONG>(s->text));
     case TVM_CREATEDRAGIMAGE:
-      return 0;
+      return static_cast<LRESULT>(RowDragImage(h, HTREEITEM(static_cast<std::uint32_t>(lParam))).v);
     case WM_LBUTTONDOWN:
       LeftDown(h, s, PointOf(lParam));
       return 0;

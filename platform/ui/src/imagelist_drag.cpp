@@ -1,7 +1,14 @@
-// The image drag of the image lists: a process-wide record of the one drag.
+// The image drag of the image lists: a process-wide record of the one drag,
+// and on a display its picture, drawn over the windows like the caret.
+#include <algorithm>
 #include <mutex>
 
+#include "caret.h"
+#include "gdi/raster.h"
 #include "ui/imagedrag.h"
+#include "ui/inspect.h"
+#include "ui/rect.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -15,6 +22,31 @@ zui::ImageDrag& Drag() {
   return drag;
 }
 
+// The dragged image's pixels, copied at BeginDrag.
+zgdi::Image& DragPicture() {
+  static zgdi::Image picture;
+  return picture;
+}
+
+zgdi::Image PictureOf(HIMAGELIST himl, int i) {
+  zgdi::Image whole, part;
+  IMAGEINFO info{};
+  if (!ImageList_GetImageInfo(himl, i, &info) || !zgdi::BitmapImage(info.hbmImage, &whole)) return part;
+  part.width = std::max<int>(0, std::min<int>(info.rcImage.right, whole.width) - info.rcImage.left);
+  part.height = std::max<int>(0, std::min<int>(info.rcImage.bottom, whole.height) - info.rcImage.top);
+  part.pixels.resize(static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height));
+  for (int y = 0; y < part.height; ++y)
+    for (int x = 0; x < part.width; ++x)
+      part.pixels[static_cast<std::size_t>(y) * part.width + x] = whole.at(info.rcImage.left + x, info.rcImage.top + y);
+  return part;
+}
+
+// Tells the screen, once the lock is let go, that the drawn image may have
+// changed.
+struct OverlayNote {
+  ~OverlayNote() { zui::detail::NoteOverlayChange(); }
+};
+
 }  // namespace
 
 BOOL ImageList_BeginDrag(HIMAGELIST himl, int track, int dxHotspot, int dyHotspot) {
@@ -27,15 +59,21 @@ BOOL ImageList_BeginDrag(HIMAGELIST himl, int track, int dxHotspot, int dyHotspo
   drag.images = himl;
   drag.image = track;
   drag.hotspot = POINT{dxHotspot, dyHotspot};
+  DragPicture() = PictureOf(himl, track);
   return TRUE;
 }
 
 void ImageList_EndDrag() {
-  std::lock_guard<std::mutex> hold(DragLock());
-  Drag() = zui::ImageDrag();
+  {
+    std::lock_guard<std::mutex> hold(DragLock());
+    Drag() = zui::ImageDrag();
+    DragPicture() = zgdi::Image();
+  }
+  zui::detail::NoteOverlayChange();
 }
 
 BOOL ImageList_DragEnter(HWND lock, int x, int y) {
+  OverlayNote note;
   std::lock_guard<std::mutex> hold(DragLock());
   zui::ImageDrag& drag = Drag();
   if (!drag.dragging) return FALSE;
@@ -46,6 +84,7 @@ BOOL ImageList_DragEnter(HWND lock, int x, int y) {
 }
 
 BOOL ImageList_DragLeave(HWND lock) {
+  OverlayNote note;
   std::lock_guard<std::mutex> hold(DragLock());
   zui::ImageDrag& drag = Drag();
   if (!drag.dragging || drag.lock != lock) return FALSE;
@@ -55,18 +94,28 @@ BOOL ImageList_DragLeave(HWND lock) {
 }
 
 BOOL ImageList_DragMove(int x, int y) {
-  std::lock_guard<std::mutex> hold(DragLock());
-  zui::ImageDrag& drag = Drag();
-  if (!drag.dragging) return FALSE;
-  drag.position = POINT{x, y};
+  bool moved = false;
+  {
+    std::lock_guard<std::mutex> hold(DragLock());
+    zui::ImageDrag& drag = Drag();
+    if (!drag.dragging) return FALSE;
+    moved = drag.position.x != x || drag.position.y != y;
+    drag.position = POINT{x, y};
+  }
+  if (moved) zui::detail::NoteOverlayChange();
   return TRUE;
 }
 
 BOOL ImageList_DragShowNolock(BOOL show) {
-  std::lock_guard<std::mutex> hold(DragLock());
-  zui::ImageDrag& drag = Drag();
-  if (!drag.dragging) return FALSE;
-  drag.shown = show != FALSE;
+  bool changed = false;
+  {
+    std::lock_guard<std::mutex> hold(DragLock());
+    zui::ImageDrag& drag = Drag();
+    if (!drag.dragging) return FALSE;
+    changed = drag.shown != (show != FALSE);
+    drag.shown = show != FALSE;
+  }
+  if (changed) zui::detail::NoteOverlayChange();
   return TRUE;
 }
 
@@ -88,3 +137,71 @@ ImageDrag ImageDragState() {
 }
 
 }  // namespace zui
+
+namespace zui::detail {
+
+namespace {
+
+// The inspection's view of the drag image while it is shown over a window:
+// a "dragimage" item of the locked window, in screen coordinates.
+void DragImageInspectItems(HWND hwnd, std::vector<InspectItem>* items) {
+  zui::ImageDrag drag;
+  int width = 0, height = 0;
+  {
+    std::lock_guard<std::mutex> hold(DragLock());
+    drag = Drag();
+    width = DragPicture().width;
+    height = DragPicture().height;
+  }
+  if (!drag.dragging || !drag.shown || !(drag.lock == hwnd)) return;
+  RECT window;
+  GetWindowRect(hwnd, &window);
+  InspectItem item;
+  item.kind = "dragimage";
+  item.rect.left = window.left + drag.position.x - drag.hotspot.x;
+  item.rect.top = window.top + drag.position.y - drag.hotspot.y;
+  item.rect.right = item.rect.left + width;
+  item.rect.bottom = item.rect.top + height;
+  items->push_back(item);
+}
+
+const bool kDragImageInspected = (AddInspectItems(&DragImageInspectItems), true);
+
+}  // namespace
+
+void DrawDragImage(HWND root, zgdi::Image& picture, const RECT& origin) {
+  zui::ImageDrag drag;
+  zgdi::Image image;
+  {
+    std::lock_guard<std::mutex> hold(DragLock());
+    drag = Drag();
+    if (!drag.dragging || !drag.shown || DragPicture().width == 0) return;
+    image = DragPicture();
+  }
+  // In the locked window's coordinates (its window rectangle), else the
+  // screen's; drawn half see-through over what lies below.
+  POINT at{drag.position.x - drag.hotspot.x, drag.position.y - drag.hotspot.y};
+  RECT clip = origin;
+  if (drag.lock) {
+    if (!IsWindow(drag.lock) || !IsWindowVisible(drag.lock) || GetAncestor(drag.lock, GA_ROOT) != root) return;
+    GetWindowRect(drag.lock, &clip);
+    at.x += clip.left;
+    at.y += clip.top;
+    IntersectRect(&clip, &clip, &origin);
+  }
+  for (int y = 0; y < image.height; ++y) {
+    const int py = at.y + y;
+    if (py < clip.top || py >= clip.bottom) continue;
+    for (int x = 0; x < image.width; ++x) {
+      const int px = at.x + x;
+      if (px < clip.left || px >= clip.right) continue;
+      const int dx = px - origin.left, dy = py - origin.top;
+      if (dx < 0 || dy < 0 || dx >= picture.width || dy >= picture.height) continue;
+      std::uint32_t& d = picture.pixels[static_cast<std::size_t>(dy) * picture.width + dx];
+      const std::uint32_t s = image.at(x, y);
+      d = (((d & 0xFEFEFE) >> 1) + ((s & 0xFEFEFE) >> 1)) & 0xFFFFFF;
+    }
+  }
+}
+
+}  // namespace zui::detail

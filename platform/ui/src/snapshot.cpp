@@ -77,6 +77,7 @@ bool ComposeWindow(HWND hwnd, zgdi::Image* out) {
     p.image = *out;
   }
   detail::DrawCaret(hwnd, *out, root);
+  detail::DrawDragImage(hwnd, *out, root);
   return width > 0 && height > 0;
 }
 

@@ -29,7 +29,8 @@ zc::ComPtr<IDispatch> DispatchOf(IUnknown* object) {
 
 }  // namespace
 
-HRESULT PrintText(zaddin::IApplication* app, const char* member, const std::string& text, const std::string& title) {
+HRESULT PrintText(zaddin::IApplication* app, const char* member, const std::string& text, const std::string& title,
+                  std::string* description) {
   if (!app) return E_FAIL;
   const CString temp = KbgGetTemporaryFile();
   const std::string path = static_cast<LPCSTR>(temp);
@@ -41,7 +42,10 @@ HRESULT PrintText(zaddin::IApplication* app, const char* member, const std::stri
     CComVariant file(path.c_str()), caption(title.c_str());
     EXCEPINFO excep{};
     hr = zo::Invoke(editor.Get(), member, DISPATCH_METHOD, {file, caption}, nullptr, &excep);
-    if (hr == DISP_E_EXCEPTION) hr = excep.scode != 0 ? excep.scode : static_cast<HRESULT>(excep.wCode);
+    if (hr == DISP_E_EXCEPTION) {
+      if (description) *description = zo::AnsiFromBstr(excep.bstrDescription);
+      hr = excep.scode != 0 ? excep.scode : static_cast<HRESULT>(excep.wCode);
+    }
     zo::ClearExcepInfo(&excep);
   }
   DeleteFileA(path.c_str());

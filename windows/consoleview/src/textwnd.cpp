@@ -266,9 +266,12 @@ void CConsoleViewWnd::Print(bool preview) {
   plain.reserve(text.size());
   for (char c : text)
     if (c != '\r') plain += c;
-  const HRESULT hr = dbgwin::PrintText(zaddin::State().app, preview ? "FilePrintPreView" : "FilePrint", plain,
-                                       zaddin::LoadAddinString(kTitleId));
-  if (FAILED(hr) && hr != E_FAIL) dbgwin::ShowSystemError(hr);
+  // The editor's exception is told with its description; other failures
+  // are dropped.
+  std::string description;
+  dbgwin::PrintText(zaddin::State().app, preview ? "FilePrintPreView" : "FilePrint", plain,
+                    zaddin::LoadAddinString(kTitleId), &description);
+  if (!description.empty()) AfxMessageBox(description.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CConsoleViewWnd::SetLimit(int units) {

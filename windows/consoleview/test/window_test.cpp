@@ -12,6 +12,7 @@
 #include "debuggerfakes/fakehost.h"
 #include "debuggerfakes/fakeservices.h"
 #include "debuggerfakes/mdihost.h"
+#include "debuggerfakes/scripted.h"
 #include "oleaut/bstr.h"
 #include "testkit/golden.h"
 #include "testkit/sandbox.h"
@@ -20,6 +21,7 @@
 #include "ui/msgbox.h"
 #include "ui/queue.h"
 #include "ui/snapshot.h"
+#include "win/textfile.h"
 #include "worker.h"
 
 namespace {
@@ -375,6 +377,33 @@ TEST_F(ConsoleWindowTest, ClearAsksAndSaveAsReportsAFileItCannotWrite) {
   Bar()->OnCmdMsg(57604, CN_COMMAND, nullptr, nullptr);
   EXPECT_EQ("2> ", sandbox().readFile("log.txt"));
   EXPECT_EQ(3u, zui::MessageBoxLog().size());
+}
+
+// Print hands the text to the source editor's service; the editor's
+// exception is told with its description, any other failure is dropped.
+TEST_F(ConsoleWindowTest, PrintTellsTheEditorsExceptionByItsDescription) {
+  ASSERT_EQ(S_OK, Connect());
+  command_->OnCommand(54126);
+  auto editor = dbgfake::NewScripted();
+  HRESULT answer = DISP_E_EXCEPTION;
+  std::string printed;
+  editor->members["FilePrint"] = [&](dbgfake::ScriptArgs& a) {
+    if (!a.empty() && a[0]->vt == VT_BSTR) zw::ReadTextFile(zo::AnsiFromBstr(a[0]->bstrVal), printed);
+    return answer;
+  };
+  editor->exceptionText = "No printer is set up.";
+  host_->SetObject("TextDesk.SourceService", static_cast<IDispatch*>(editor.Get()));
+  Bar()->TextWindow()->AppendText("a\n");
+  zui::ClearMessageBoxes();
+  zui::QueueMessageBoxAnswer(IDOK);
+  Bar()->TextWindow()->Print(false);
+  ASSERT_EQ(1u, zui::MessageBoxLog().size());
+  EXPECT_EQ("No printer is set up.", zui::MessageBoxLog()[0].text);
+  EXPECT_NE(std::string::npos, printed.find("1> a"));
+  answer = E_OUTOFMEMORY;
+  Bar()->TextWindow()->Print(false);
+  EXPECT_EQ(1u, zui::MessageBoxLog().size()) << "other failures are dropped";
+  host_->SetObject("TextDesk.SourceService", nullptr);
 }
 
 TEST_F(ConsoleWindowTest, AWorkerThatOutlivesDisconnectionFinishesOnItsOwn) {

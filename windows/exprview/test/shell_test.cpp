@@ -19,6 +19,10 @@
 #include "debuggerfakes/scripted.h"
 #include "gdi/raster.h"
 #include "shell/htmlhelp.h"
+#include "shell/oledd.h"
+#include "ui/imagedrag.h"
+#include "window/clipboard.h"
+#include "window/page.h"
 #include "oleaut/bstr.h"
 #include "model/variable.h"
 #include "window/propsheet.h"
@@ -29,6 +33,7 @@
 #include "testkit/golden.h"
 #include "testkit/ui.h"
 #include "testkit/sandbox.h"
+#include "win/clock.h"
 #include "win/module.h"
 #include "mfc/propsheet.h"
 #include "mfc/resscope.h"
@@ -667,6 +672,20 @@ class WatchBarTest : public ExprViewShellTest {
   dbgfake::FakeVariableClass vars_;
 };
 
+TEST_F(WatchBarTest, TheEvaluationDialogTakesItsLargeIconFromTheResources) {
+  zgdi::Image color, mask;
+  {
+    zt::ModalHookScope hook([&](HWND dialog) {
+      HICON icon(static_cast<std::uint32_t>(::SendMessageA(dialog, WM_GETICON, ICON_BIG, 0)));
+      EXPECT_TRUE(icon && zgdi::IconImages(icon, &color, &mask));
+      zui::PressDialogButton(dialog, IDCANCEL);
+    });
+    exprview::Addin().evalService->OpenWindow(CComBSTR(""));
+  }
+  EXPECT_EQ(32, color.width);
+  EXPECT_EQ(32, color.height);
+}
+
 TEST_F(WatchBarTest, TheEvaluationDialogKeepsItsHistoryAndIgnoresBlanks) {
   exprview::EvalHistory() = {"a", "b"};
   vars_.scripts["x"].texts = {{0, "9"}};
@@ -1140,6 +1159,96 @@ TEST_F(WatchAutomationTest, DraggedRowsMoveToTheEndOfAnotherPageAndStayOnTheirOw
   drag = exprview::DragState{};
   ASSERT_EQ(3u, Page(3)->Items().size());
   EXPECT_EQ(y, Page(3)->Items()[0]);
+}
+
+// A page's drag: the row's picture follows the pointer from where it was
+// taken, the insert caret marks the top of the row the items would go in
+// front of, and resting near the bottom scrolls a row at a time.
+TEST_F(WatchAutomationTest, ADragCarriesTheRowsPictureMarksWhereItDropsAndScrollsNearTheEdge) {
+  ASSERT_TRUE(exprview::GetWatchBar());
+  zw::ManualClock clock;
+  zw::SetClock(&clock);
+  exprview::CWatchPage* page = View()->PageAt(0);
+  std::vector<exprview::VariableDecorator*> items;
+  for (int i = 0; i < 40; ++i)
+    items.push_back(Page(0)->AddItem("v" + std::to_string(i), 0, exprview::ItemPosition::Tail()));
+  page->SetWindowPos(nullptr, 0, 0, 320, 260, SWP_NOMOVE | SWP_NOZORDER);
+  page->RedrawItems();
+  page->SelectSetFirstVisible(page->RowOf(items[0]));
+  page->UpdateWindow();
+  CRect row0, row1, row2, client;
+  ASSERT_TRUE(page->GetItemRect(page->RowOf(items[0]), &row0, FALSE));
+  ASSERT_TRUE(page->GetItemRect(page->RowOf(items[1]), &row1, FALSE));
+  ASSERT_TRUE(page->GetItemRect(page->RowOf(items[2]), &row2, FALSE));
+  page->GetClientRect(&client);
+  ASSERT_GT(client.Height(), row2.bottom + 30) << "the page shows some rows";
+
+  // The drag from the first row, dropped on the third: in front of it.
+  page->ClearSelection();
+  page->SetCaretItem(page->RowOf(items[0]));
+  page->SetSelected(page->RowOf(items[0]), TRUE);
+  POINT drop{40, row2.top + 2};
+  page->ClientToScreen(&drop);
+  zui::ImageDrag atStart;
+  zsh::SetDragDropHook([&](IDataObject*, DWORD) {
+    atStart = zui::ImageDragState();
+    zsh::DragPlan plan;
+    plan.steps = {zsh::DragStep{page->m_hWnd, drop, MK_LBUTTON}};
+    return plan;
+  });
+  NMTREEVIEWA begin{};
+  begin.hdr.hwndFrom = page->m_hWnd;
+  begin.hdr.idFrom = static_cast<UINT_PTR>(page->GetDlgCtrlID());
+  begin.hdr.code = TVN_BEGINDRAGA;
+  begin.itemNew.hItem = page->RowOf(items[0]);
+  begin.ptDrag = POINT{row0.left + 7, row0.top + 3};
+  page->GetParent()->SendMessage(WM_NOTIFY, begin.hdr.idFrom, reinterpret_cast<LPARAM>(&begin));
+  zsh::SetDragDropHook(nullptr);
+  EXPECT_TRUE(atStart.dragging) << "the drag carries the row's picture";
+  EXPECT_EQ(7, atStart.hotspot.x);
+  EXPECT_EQ(3, atStart.hotspot.y);
+  EXPECT_FALSE(zui::ImageDragState().dragging) << "ended with the drag";
+  ASSERT_GE(Page(0)->Items().size(), 3u);
+  EXPECT_EQ(items[1], Page(0)->Items()[0]);
+  EXPECT_EQ(items[0], Page(0)->Items()[1]);
+  EXPECT_EQ(items[2], Page(0)->Items()[2]);
+
+  // The insert caret over the rows, from the drop target itself.
+  exprview::DragState& drag = exprview::WatchDrag();
+  drag.source = page;
+  drag.rows = {page->RowOf(items[2])};
+  COleDataObject data;
+  exprview::CWatchPageDropTarget& target = page->DropTarget();
+  const HTREEITEM second = page->RowOf(Page(0)->Items()[1]);
+  EXPECT_EQ(DROPEFFECT_MOVE, target.OnDragEnter(page, &data, 0, CPoint(40, row1.top + 2)));
+  EXPECT_TRUE(target.CaretShown());
+  EXPECT_EQ(row1.top, target.CaretY());
+  POINT caret{-1, -1};
+  ::GetCaretPos(&caret);
+  EXPECT_EQ(0, caret.x);
+  EXPECT_EQ(row1.top, caret.y);
+  EXPECT_EQ(second, page->GetDropHilightItem());
+  EXPECT_EQ(DROPEFFECT_MOVE, target.OnDragOver(page, &data, MK_LBUTTON, CPoint(40, row0.top + 2)));
+  EXPECT_EQ(row0.top, target.CaretY());
+  // Over the dragged row itself: nothing, no caret, no highlight.
+  EXPECT_EQ(DROPEFFECT_NONE, target.OnDragOver(page, &data, MK_LBUTTON, CPoint(40, row2.top + 2)));
+  EXPECT_FALSE(target.CaretShown());
+  EXPECT_EQ(HTREEITEM(), page->GetDropHilightItem());
+
+  // Near the bottom edge: a row a step, after the delay, then each
+  // interval; Ctrl and Shift link.
+  const CPoint edge(40, client.bottom - 3);
+  const HTREEITEM top = page->GetFirstVisibleItem();
+  EXPECT_EQ(DROPEFFECT_SCROLL | DROPEFFECT_MOVE, target.OnDragScroll(page, MK_LBUTTON, edge));
+  EXPECT_EQ(top, page->GetFirstVisibleItem());
+  clock.advance(51);
+  EXPECT_EQ(DROPEFFECT_SCROLL | DROPEFFECT_LINK, target.OnDragScroll(page, MK_CONTROL | MK_SHIFT, edge));
+  EXPECT_EQ(page->GetNextVisibleItem(top), page->GetFirstVisibleItem());
+  EXPECT_FALSE(target.CaretShown());
+  target.OnDragLeave(page);
+  EXPECT_FALSE(target.CaretShown());
+  drag = exprview::DragState{};
+  zw::SetClock(nullptr);
 }
 
 TEST_F(WatchAutomationTest, TreeLinesMarkStructuresAndIndentTheirMembers) {

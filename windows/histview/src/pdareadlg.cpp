@@ -243,6 +243,10 @@ void CPDTraceRecording::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CPDTraceRecording::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The delete button's pressed picture would be 107, which the pattern
+  // dialog's address add button has: it shows its up picture pressed.
+  LoadBitmapButton(m_addButton, this, kAdd, 79, 78);
+  LoadBitmapButton(m_deleteButton, this, kDelete, 108, 0);
   m_wndList.SetExtendedStyle(m_wndList.GetExtendedStyle() | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
   const std::vector<std::string> titles = SplitFields(zaddin::LoadAddinString(kTitles), ';');
   static const int kWidths[] = {50, 100, 100};

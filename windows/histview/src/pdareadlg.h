@@ -75,6 +75,7 @@ class CPDTraceRecording : public CHistDialog {
   explicit CPDTraceRecording(CWnd* parent = nullptr);
 
   CDbgListCtrl m_wndList;
+  CBitmapButton m_addButton, m_deleteButton;
   PdAreas m_areas;
   DWORD m_nMode = 2;
 

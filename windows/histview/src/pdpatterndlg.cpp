@@ -164,6 +164,11 @@ void CPDTraceSettings::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CPDTraceSettings::OnInitDialog() {
   CDialog::OnInitDialog();
+  const struct {
+    UINT id, up, pressed;
+  } pictures[] = {{kAddressAdd, 107, 106}, {kAddressDelete, 136, 135}, {kDataAdd, 165, 164}, {kDataDelete, 194, 193}};
+  for (std::size_t i = 0; i < 4; ++i)
+    LoadBitmapButton(m_buttons[i], this, pictures[i].id, pictures[i].up, pictures[i].pressed);
   static const int kWidths[] = {50, 100, 100, 100};
   for (int kind = 0; kind < 2; ++kind) {
     const std::vector<std::string> titles =

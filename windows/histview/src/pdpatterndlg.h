@@ -53,6 +53,7 @@ class CPDTraceSettings : public CHistDialog {
   explicit CPDTraceSettings(CWnd* parent = nullptr);
 
   CDbgListCtrl m_wndAddress, m_wndData;
+  CBitmapButton m_buttons[4];  // address add, delete; data add, delete
   PdPatterns m_address, m_data;
 
   // Kind 0 address, 1 data.

@@ -10,6 +10,7 @@
 #include "support.h"
 #include "testkit/dialogs.h"
 #include "testkit/golden.h"
+#include "gdi/raster.h"
 #include "ui/snapshot.h"
 
 namespace hvtest {
@@ -116,6 +117,35 @@ TEST_F(PdAreaTest, EachPdDialogAnswersF1WithItsTopic) {
                                       "\\html\\DBG_DLG_TracePdTraceSet.htm", "\\html\\DBG_DLG_TracePdAddressSet.htm",
                                       "\\html\\DBG_DLG_TracePdDataSet.htm"}),
             topics);
+}
+
+// The add or edit and delete buttons of the PD dialogs are drawn with the
+// add-in's pictures, up and pressed.
+TEST_F(PdAreaTest, ThePdDialogsButtonsShowTheirPictures) {
+  const auto drawn = [](CBitmapButton& button, bool pressed) {
+    const LONG style = ::GetWindowLongA(button.GetSafeHwnd(), GWL_STYLE);
+    return (style & 0x0F) == BS_OWNERDRAW && zgdi::BitmapHasPixels(button.m_bitmap.GetSafeHandle()) &&
+           pressed == (button.m_bitmapSel.GetSafeHandle() && zgdi::BitmapHasPixels(button.m_bitmapSel.GetSafeHandle()));
+  };
+  CPDTraceRecording list;
+  {
+    zt::ModalHookScope hook([&](HWND shown) {
+      if (shown != list.GetSafeHwnd()) return;
+      EXPECT_TRUE(drawn(list.m_addButton, true));
+      EXPECT_TRUE(drawn(list.m_deleteButton, false));
+      ::SendMessageA(shown, WM_COMMAND, IDCANCEL, 0);
+    });
+    list.DoModal();
+  }
+  histview::CPDTraceSettings settings;
+  {
+    zt::ModalHookScope hook([&](HWND shown) {
+      if (shown != settings.GetSafeHwnd()) return;
+      for (CBitmapButton& button : settings.m_buttons) EXPECT_TRUE(drawn(button, true));
+      ::SendMessageA(shown, WM_COMMAND, IDCANCEL, 0);
+    });
+    settings.DoModal();
+  }
 }
 
 TEST_F(PdAreaTest, AnAddressFromASymbolLosesBitZeroAPlainOneMustBeAligned) {

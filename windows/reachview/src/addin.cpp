@@ -153,7 +153,7 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
         if (CReachView* view = Window::View())
           view->SaveCoverage(zo::AnsiFromBstr(v1.bstrVal), 0);
         else if (SharedModel().Coverage()) {
-          CComBSTR file(zo::AnsiFromBstr(v1.bstrVal).c_str());
+          CComBSTR file(ResultFilePath(zo::AnsiFromBstr(v1.bstrVal)).c_str());
           const HRESULT hr = SharedModel().Coverage()->SaveCoverageData(file, 0);
           if (FAILED(hr)) SharedModel().ShowError(hr);
         }

@@ -454,6 +454,13 @@ bool CReachView::ClearCoverage(bool ask) {
   return true;
 }
 
+std::string ResultFilePath(std::string path) {
+  const std::size_t dot = path.find_last_of('.');
+  const std::size_t slash = path.find_last_of("\\/");
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
+  return path + ".cvg";
+}
+
 bool CReachView::SaveCoverage(const std::string& given, short remember) {
   pilothub::ICoverageCommand* coverage = model_.Coverage();
   if (!coverage) return false;
@@ -469,11 +476,7 @@ bool CReachView::SaveCoverage(const std::string& given, short remember) {
     if (dialog.DoModal() != IDOK) return false;
     path = static_cast<LPCSTR>(dialog.GetPathName());
   }
-  const std::size_t dot = path.find_last_of('.');
-  const std::size_t slash = path.find_last_of("\\/");
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
-  path += ".cvg";
-  CComBSTR name(path.c_str());
+  CComBSTR name(ResultFilePath(path).c_str());
   const HRESULT hr = coverage->SaveCoverageData(name, remember);
   if (FAILED(hr)) {
     model_.ShowError(hr);

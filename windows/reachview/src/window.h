@@ -37,6 +37,10 @@ class CCoverageTree : public CTreeCtrl {
   bool rightSelection = false;
 };
 
+// A coverage result file's path: its extension replaced with ".cvg" (one
+// without an extension gets it appended).
+std::string ResultFilePath(std::string path);
+
 class CReachView : public CWnd {
  public:
   CReachView();

@@ -268,6 +268,22 @@ TEST_F(ReachWindowTest, DataViewRowsAndColumnWidening) {
   EXPECT_FALSE(AfxToolTipAt(&view->list, CPoint(10, row0.top + 2), tip));
 }
 
+// The host's save request without the window writes a result file too.
+TEST_F(ReachWindowTest, TheHostsSaveWithoutTheWindowWritesACvgFile) {
+  ASSERT_EQ(S_OK, Connect());
+  ASSERT_EQ(nullptr, reachview::Window::View());
+  for (const char* given : {"C:\\work\\z.txt", "C:\\work\\bare"}) {
+    VARIANT path;
+    VariantInit(&path);
+    path.vt = VT_BSTR;
+    path.bstrVal = zo::BstrFromAnsi(given);
+    EXPECT_EQ(S_OK, Notify(4103, path));
+    VariantClear(&path);
+  }
+  EXPECT_EQ(1, coverage_->Count("SaveCoverageData C:\\work\\z.cvg 0"));
+  EXPECT_EQ(1, coverage_->Count("SaveCoverageData C:\\work\\bare.cvg 0"));
+}
+
 TEST_F(ReachWindowTest, SavingAndOpeningResultFiles) {
   CReachView* view = Open();
   ASSERT_NE(nullptr, view);

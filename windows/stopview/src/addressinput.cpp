@@ -11,6 +11,8 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "symstore/evalobjects.h"
+#include "symstore/omfmodel.h"
+#include "symstore/omfmodule.h"
 #include "symstore/omfplace.h"
 
 namespace stopview {
@@ -53,6 +55,42 @@ std::string SourcePath(const std::string& file) {
 }
 
 }  // namespace
+
+namespace {
+
+template <class I>
+zc::ComPtr<I> NewOmfObject(const CLSID& clsid, const IID& iid) {
+  zc::ComPtr<I> object;
+  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, iid, reinterpret_cast<void**>(object.GetAddressOf()))))
+    return nullptr;
+  return object;
+}
+
+std::string Taken(BSTR text) {
+  std::string value = zo::AnsiFromBstr(text);
+  SysFreeString(text);
+  return value;
+}
+
+}  // namespace
+
+std::string MainSourceOf(const std::string& function, const std::string& variable) {
+  // The module that holds the function, or else the variable.
+  BSTR module = nullptr;
+  if (!function.empty()) {
+    auto f = NewOmfObject<symstore::IOmfFunction>(symstore::CLSID_OmfFunction, symstore::IID_IOmfFunction);
+    if (f && f->AttachByName(CComBSTR(function.c_str())) == S_OK) f->GetModuleName(&module);
+  } else if (!variable.empty()) {
+    auto v = NewOmfObject<symstore::IOmfSymbol>(symstore::CLSID_OmfSymbol, symstore::IID_IOmfSymbol);
+    if (v && v->AttachByName(CComBSTR(variable.c_str())) == S_OK) v->GetModuleName(&module);
+  }
+  const std::string name = Taken(module);
+  auto m =
+      name.empty() ? nullptr : NewOmfObject<symstore::IOmfModule>(symstore::CLSID_OmfModule, symstore::IID_IOmfModule);
+  BSTR path = nullptr;
+  if (m && m->AttachByName(CComBSTR(name.c_str())) == S_OK) m->GetSourcePath(&path);
+  return WithoutFolderName(Taken(path));
+}
 
 CEventSupportProperty1::CEventSupportProperty1() : CPropertyPage(IDD) {}
 

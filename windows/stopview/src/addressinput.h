@@ -10,6 +10,11 @@
 
 namespace stopview {
 
+// The main source file (without folder) of the module that holds the
+// function, or the variable when no function is named; empty when the
+// object-file manager knows neither.
+std::string MainSourceOf(const std::string& function, const std::string& variable);
+
 class CEventSupportProperty1 : public CPropertyPage {
  public:
   enum { IDD = 9140 };

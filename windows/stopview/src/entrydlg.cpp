@@ -3,6 +3,7 @@
 
 #include "eventdlg.h"
 
+#include "addressinput.h"
 #include "com/objbase.h"
 #include "dbgwin/profile.h"
 #include "events.h"
@@ -120,7 +121,9 @@ BOOL CEventEntryVariable::OnInitDialog() {
     }
   }
   SetDlgItemText(10122, (function.empty() ? tag : function + ":" + tag).c_str());
-  SetDlgItemText(10123, WithoutFolder(GetText(e, &pilothub::IEventInfo::get_SourceFile)).c_str());
+  std::string source = WithoutFolder(GetText(e, &pilothub::IEventInfo::get_SourceFile));
+  if (source.empty()) source = MainSourceOf(function, tag);
+  SetDlgItemText(10123, source.c_str());
   std::string start = GetText(e, &pilothub::IEventInfo::get_DataS), end = GetText(e, &pilothub::IEventInfo::get_DataE);
   SHORT condition = 0;
   if (e) e->get_DataCondition(&condition);

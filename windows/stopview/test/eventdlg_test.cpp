@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "debuggerfakes/fakeeventinfo.h"
+#include "debuggerfakes/fakeprogram.h"
 #include "addressinput.h"
 #include "eventdlg.h"
 #include "eventfields.h"
@@ -489,6 +490,44 @@ TEST_F(EventDialogTest, TheVariableDialogOrdersItsDataAndTakesAddressTypeZero) {
   EXPECT_EQ(0, info->numbers["AddressType"]);
   EXPECT_EQ("10", info->texts["DataS"]);
   EXPECT_EQ(6, info->numbers["DataCondition"]);
+}
+
+TEST_F(EventDialogTest, TheVariableDialogShowsTheSourceOfTheModuleThatHoldsTheFunctionOrTheVariable) {
+  dbgfake::FakeProgramClasses classes;
+  dbgfake::FakeSource main;
+  main.name = "app\\main.c";
+  main.module = "main";
+  main.functions = {{"tick", 0x100, 0x1FF}};
+  dbgfake::FakeSource io;
+  io.name = "lib/io.c";
+  io.module = "io";
+  io.variables = {"counter"};
+  dbgfake::FakeProgram::Current().sources = {main, io};
+  struct Case {
+    const char* sourceFile;
+    const char* function;
+    const char* symbol;
+    const char* shown;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"c:\\work\\given.c", "tick", "counter", "given.c"},  // the event's own file, without folder
+           {"", "tick", "local", "main.c"},                      // the function's module
+           {"", "", "counter", "io.c"},                          // the variable's module
+           {"", "", "tick:counter", "main.c"},                   // a tag with ":" names the function
+           {"", "", "unknown", ""},
+       }) {
+    auto info = Info();
+    info->texts["SourceFile"] = c.sourceFile;
+    info->texts["FunctionName"] = c.function;
+    info->texts["Symbol"] = c.symbol;
+    stopview::CEventEntryVariable dialog(false);
+    dialog.m_event = info;
+    Run(dialog, [&](HWND window) {
+      char file[64] = {};
+      GetWindowTextA(GetDlgItem(window, 10123), file, sizeof file);
+      EXPECT_STREQ(c.shown, file) << c.function << " " << c.symbol;
+    });
+  }
 }
 
 TEST_F(EventDialogTest, TheVariableDialogSharesTheUsedDataTexts) {

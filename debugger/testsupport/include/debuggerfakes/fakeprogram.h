@@ -1,7 +1,8 @@
 // A loaded program for the windows' tests, as SymStore shows it: sources
 // with their line tables (statements of each line: address and length),
 // functions and modules, and sections.  While a FakeProgramClasses lives,
-// CoCreateInstance of OmfSource, OmfSection, OmfFunction and OmfModule
+// CoCreateInstance of OmfSource, OmfSection, OmfFunction, OmfModule and
+// OmfSymbol (AttachByName, GetModuleName)
 // makes objects over FakeProgram::Current(), and Omf() is the "SymStore.Omf"
 // object (GetFileName, GetSourceNames, GetModuleNameOfSource by name).
 #pragma once
@@ -36,6 +37,7 @@ struct FakeSource {
   LONG last = 0;
   std::map<LONG, std::vector<FakeStatement>> lines;
   std::vector<FakeFunction> functions;
+  std::vector<std::string> variables;  // the module's public variables
   // A line of one statement.
   void Line(LONG line, std::uint32_t address, std::uint32_t length) { lines[line] = {{address, length}}; }
 };

@@ -44,6 +44,9 @@ class ScriptedObject : public zc::ComClass<ScriptedObject, IDispatch> {
   std::set<std::string> known;
   std::vector<std::string> calls;
   VARIANT* result = nullptr;  // the running call's result (property gets)
+  // A member answering DISP_E_EXCEPTION raises an exception with this
+  // description (code E_FAIL).
+  std::string exceptionText;
 
   // A member that fills its last parameter with a long and answers hr.
   void AnswerLong(const std::string& name, LONG value, HRESULT hr = S_OK) {
@@ -161,14 +164,20 @@ class ScriptedObject : public zc::ComClass<ScriptedObject, IDispatch> {
     }
     return hr;
   }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* out, EXCEPINFO*, UINT*) override {
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* out, EXCEPINFO* excep, UINT*) override {
     result = out;
     if (id < 1 || static_cast<std::size_t>(id) > members.size()) return DISP_E_MEMBERNOTFOUND;
     auto it = std::next(members.begin(), id - 1);
     calls.push_back(it->first);
     ScriptArgs args;
     for (UINT i = params ? params->cArgs : 0; i > 0; --i) args.push_back(&params->rgvarg[i - 1]);
-    return it->second(args);
+    const HRESULT hr = it->second(args);
+    if (hr == DISP_E_EXCEPTION && excep) {
+      *excep = EXCEPINFO{};
+      excep->scode = E_FAIL;
+      excep->bstrDescription = zo::BstrFromAnsi(exceptionText.c_str());
+    }
+    return hr;
   }
 
  private:

@@ -8,6 +8,7 @@
 #include "mfc/wnd.h"
 #include "ui/commctrl.h"
 #include "ui/controls.h"
+#include "ui/imagedrag.h"
 #include "ui/imagelist.h"
 
 // Message reflection: a control class can handle the notifications it
@@ -428,6 +429,16 @@ class CImageList : public CObject {
   COLORREF SetBkColor(COLORREF cr) { return ImageList_SetBkColor(m_hImageList, cr); }
   COLORREF GetBkColor() const { return ImageList_GetBkColor(m_hImageList); }
   BOOL SetOverlayImage(int nImage, int nOverlay) { return ImageList_SetOverlayImage(m_hImageList, nImage, nOverlay); }
+  // The image drag (one at a time): points in the locked window's
+  // coordinates, as ImageList_DragEnter takes them.
+  BOOL BeginDrag(int nImage, CPoint ptHotSpot) {
+    return ImageList_BeginDrag(m_hImageList, nImage, ptHotSpot.x, ptHotSpot.y);
+  }
+  static void EndDrag() { ImageList_EndDrag(); }
+  static BOOL DragEnter(CWnd* pWndLock, CPoint point);
+  static BOOL DragLeave(CWnd* pWndLock);
+  static BOOL DragMove(CPoint pt) { return ImageList_DragMove(pt.x, pt.y); }
+  static BOOL DragShowNolock(BOOL bShow) { return ImageList_DragShowNolock(bShow); }
   BOOL GetIconSize(int* cx, int* cy) const { return ImageList_GetIconSize(m_hImageList, cx, cy); }
 
  private:
@@ -600,6 +611,9 @@ class CTreeCtrl : public CWnd {
   BOOL Select(HTREEITEM hItem, UINT nCode) { return static_cast<BOOL>(SendMessage(TVM_SELECTITEM, nCode, Lp(hItem))); }
   BOOL SelectItem(HTREEITEM hItem) { return Select(hItem, TVGN_CARET); }
   BOOL SelectDropTarget(HTREEITEM hItem) { return Select(hItem, TVGN_DROPHILITE); }
+  // A new image list (the caller deletes it) with the row's picture; null
+  // when none can be made.
+  CImageList* CreateDragImage(HTREEITEM hItem);
   BOOL SelectSetFirstVisible(HTREEITEM hItem) { return Select(hItem, TVGN_FIRSTVISIBLE); }
   BOOL GetItem(TVITEM* pItem) const { return static_cast<BOOL>(SendMessage(TVM_GETITEMA, 0, zmfc::Lp(pItem))); }
   BOOL SetItem(TVITEM* pItem) { return static_cast<BOOL>(SendMessage(TVM_SETITEMA, 0, zmfc::Lp(pItem))); }

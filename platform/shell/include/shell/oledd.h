@@ -2,15 +2,18 @@
 // memory and stream media), drop targets registered on windows, DoDragDrop
 // and the OLE clipboard.
 //
-// A drag has no mouse here: DoDragDrop asks the drag hook
+// In tests a drag has no mouse: DoDragDrop asks the drag hook
 // (zsh::SetDragDropHook) for a plan, a list of steps (window and screen
 // point, key state) and whether it ends in a drop.  DoDragDrop walks the
 // steps as the mouse would: DragEnter on the first registered target met
 // (the window or its nearest registered ancestor), DragOver while on it,
 // DragLeave when moving off; the source's QueryContinueDrag and
 // GiveFeedback are called at every step.  At the end, a drop calls Drop on
-// the target under the last step.  Without a hook the drag is cancelled and
-// reported through the test-failure callback (zui::ReportTestFailure).
+// the target under the last step.  Without a hook, on a display, the
+// person's pointer drives the drag (moves, a rest repeats the last point
+// for scrolling, the button's release drops, Escape cancels); without a
+// display the drag is cancelled and reported through the test-failure
+// callback (zui::ReportTestFailure).
 #pragma once
 
 #include <functional>

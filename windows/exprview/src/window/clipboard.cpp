@@ -1,7 +1,9 @@
 // The watch windows' clipboard and drag and drop: the formats offered for
 // rows, pasting and dropping into a watch page, the pages' drag source and
 // the drop targets of the pages and of the tab window.
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "addin.h"
 #include "addin/addin.h"
@@ -377,17 +379,31 @@ void CWatchPage::OnUpdateCut(CCmdUI* ui) { ui->Enable(!TopSelection().empty()); 
 
 // --- the page's drag source ---
 
-void CWatchPage::OnBeginDrag(NMHDR*, LRESULT* pResult) {
+void CWatchPage::OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult) {
   *pResult = 0;
   const std::vector<HTREEITEM> rows = TopSelection();
   if (rows.empty()) return;
+  const auto* tv = reinterpret_cast<const NMTREEVIEWA*>(pNMHDR);
+  const HTREEITEM row = tv->itemNew.hItem ? tv->itemNew.hItem : rows.front();
+  // Without a picture of the row there is no drag.
+  std::unique_ptr<CImageList> image(CreateDragImage(row));
+  if (!image) return;
+  CRect rowRect;
+  GetItemRect(row, &rowRect, FALSE);
   DragState& drag = Drag();
   drag.source = this;
   drag.rows = rows;
+  image->BeginDrag(0, CPoint(tv->ptDrag.x - rowRect.left, tv->ptDrag.y - rowRect.top));
+  CPoint cursor;
+  ::GetCursorPos(&cursor);
+  CImageList::DragEnter(nullptr, cursor);
   const DROPEFFECT effect = DragRows(rows, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_SCROLL);
+  CImageList::DragLeave(nullptr);
+  CImageList::EndDrag();
+  image.reset();
   CExprView* view = Addin().watchBar ? Addin().watchBar->GetView() : nullptr;
   if (effect == DROPEFFECT_MOVE && view && view->dragSwitch)
-    for (HTREEITEM row : drag.rows) DeleteRow(row);
+    for (HTREEITEM r : drag.rows) DeleteRow(r);
   drag = DragState{};
 }
 
@@ -438,27 +454,139 @@ DROPEFFECT CWatchPage::DropEffect(COleDataObject& data, DWORD keys, HTREEITEM ta
   return WatchDropEffect(f);
 }
 
-DROPEFFECT CWatchPageDropTarget::Effect(CWnd* wnd, COleDataObject* data, DWORD keys, CPoint point) {
+CPoint DragImagePoint(CWnd* wnd, CPoint client) {
+  CRect window;
+  wnd->GetWindowRect(&window);
+  CPoint screen = client;
+  wnd->ClientToScreen(&screen);
+  return CPoint(screen.x - window.left, screen.y - window.top);
+}
+
+void CWatchPageDropTarget::ShowCaretAt(CWnd* wnd, HTREEITEM target) {
   auto* page = static_cast<CWatchPage*>(wnd);
+  CRect row;
+  if (!target || !page->GetItemRect(target, &row, FALSE)) {
+    HideCaret(wnd);
+    return;
+  }
+  if (!caretMade_) {
+    CRect client;
+    page->GetClientRect(&client);
+    int width = client.Width();
+    if (page->GetStyle() & WS_VSCROLL) width -= ::GetSystemMetrics(SM_CXVSCROLL);
+    ::CreateCaret(page->m_hWnd, HBITMAP(), std::max(1, width), 1);
+    caretMade_ = true;
+    caretShown_ = false;
+    caretY_ = -1;
+  }
+  if (row.top != caretY_) {
+    ::SetCaretPos(0, row.top);
+    caretY_ = row.top;
+  }
+  if (!caretShown_) {
+    ::ShowCaret(page->m_hWnd);
+    caretShown_ = true;
+  }
+}
+
+void CWatchPageDropTarget::HideCaret(CWnd* wnd) {
+  if (caretMade_ && caretShown_) ::HideCaret(wnd->m_hWnd);
+  caretShown_ = false;
+}
+
+void CWatchPageDropTarget::DestroyCaret(CWnd* wnd) {
+  HideCaret(wnd);
+  if (caretMade_) ::DestroyCaret();
+  caretMade_ = false;
+}
+
+DROPEFFECT CWatchPageDropTarget::Effect(CWnd* wnd, COleDataObject* data, DWORD keys, CPoint point, bool enter) {
+  auto* page = static_cast<CWatchPage*>(wnd);
+  const bool pageDrag = Drag().source != nullptr;
   UINT flags = 0;
   HTREEITEM target = page->HitTest(point, &flags);
+  if (pageDrag) {
+    if (enter)
+      CImageList::DragEnter(page, DragImagePoint(page, point));
+    else
+      CImageList::DragMove(DragImagePoint(page, point));
+  }
   const DROPEFFECT effect = page->DropEffect(*data, keys, target);
-  page->SelectDropTarget(effect == DROPEFFECT_NONE ? HTREEITEM() : target);
+  if (effect == DROPEFFECT_NONE) target = HTREEITEM();
+  if (target != page->GetDropHilightItem()) {
+    CImageList::DragShowNolock(FALSE);
+    page->SelectDropTarget(target);
+    page->UpdateWindow();
+    CImageList::DragShowNolock(TRUE);
+  }
+  if (effect == DROPEFFECT_NONE)
+    HideCaret(page);
+  else
+    ShowCaretAt(page, target);
   return effect;
 }
 
 DROPEFFECT CWatchPageDropTarget::OnDragEnter(CWnd* wnd, COleDataObject* data, DWORD keys, CPoint point) {
-  return Effect(wnd, data, keys, point);
+  return Effect(wnd, data, keys, point, true);
 }
 
 DROPEFFECT CWatchPageDropTarget::OnDragOver(CWnd* wnd, COleDataObject* data, DWORD keys, CPoint point) {
-  return Effect(wnd, data, keys, point);
+  return Effect(wnd, data, keys, point, false);
 }
 
 void CWatchPageDropTarget::OnDragLeave(CWnd* wnd) {
   auto* page = static_cast<CWatchPage*>(wnd);
+  DestroyCaret(page);
+  CImageList::DragLeave(page);
   page->SelectDropTarget(HTREEITEM());
   page->RedrawItems();
+}
+
+namespace {
+
+// One scroll step of a page while a drag rests near its border: 15 pixels
+// sideways or one row up or down (code: low byte 0 left, 1 right; high
+// byte 0 up, 1 down; 0xFF none).
+BOOL PageScroll(CWnd* wnd, UINT code, BOOL doScroll) {
+  const UINT h = code & 0xFF, v = (code >> 8) & 0xFF;
+  BOOL any = FALSE;
+  auto can = [&](int bar, bool forward) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    if (!(wnd->GetStyle() & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) || !wnd->GetScrollInfo(bar, &info))
+      return false;
+    const int last = info.nMax - std::max<int>(static_cast<int>(info.nPage) - 1, 0);
+    return forward ? info.nPos < last : info.nPos > info.nMin;
+  };
+  if (v != 0xFF && can(SB_VERT, v == 1)) {
+    any = TRUE;
+    if (doScroll) wnd->SendMessage(WM_VSCROLL, v == 1 ? SB_LINEDOWN : SB_LINEUP, 0);
+  }
+  if (h != 0xFF && can(SB_HORZ, h == 1)) {
+    any = TRUE;
+    if (doScroll) {
+      SCROLLINFO info{};
+      info.cbSize = sizeof info;
+      info.fMask = SIF_POS;
+      wnd->GetScrollInfo(SB_HORZ, &info);
+      const int to = info.nPos + (h == 1 ? 15 : -15);
+      wnd->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, std::max(0, to)), 0);
+    }
+  }
+  return any;
+}
+
+}  // namespace
+
+DROPEFFECT CWatchPageDropTarget::OnDragScroll(CWnd* wnd, DWORD keys, CPoint point) {
+  HideCaret(wnd);
+  // Entering the band leaves the drag (OnDragLeave hides the picture);
+  // leaving it enters again.
+  const DROPEFFECT effect = ScrollStep(wnd, keys, point, &PageScroll);
+  if (!(effect & DROPEFFECT_SCROLL)) return DROPEFFECT_NONE;
+  const bool ctrl = (keys & MK_CONTROL) != 0, shift = (keys & MK_SHIFT) != 0;
+  return DROPEFFECT_SCROLL | (ctrl && shift ? DROPEFFECT_LINK : ctrl ? DROPEFFECT_COPY : DROPEFFECT_MOVE);
 }
 
 BOOL CWatchPageDropTarget::OnDrop(CWnd* wnd, COleDataObject* data, DROPEFFECT effect, CPoint point) {
@@ -467,7 +595,9 @@ BOOL CWatchPageDropTarget::OnDrop(CWnd* wnd, COleDataObject* data, DROPEFFECT ef
   HTREEITEM first = page->GetRootItem();
   CRect firstRect;
   if (!target && first && page->GetItemRect(first, &firstRect, FALSE) && point.y < firstRect.Height()) target = first;
+  CImageList::DragLeave(page);
   page->SelectDropTarget(HTREEITEM());
+  DestroyCaret(page);
   return page->TakeDrop(*data, effect, target) ? TRUE : FALSE;
 }
 
@@ -490,23 +620,34 @@ DROPEFFECT TabEffect(CExprView* view, COleDataObject* data, DWORD keys) {
 
 DROPEFFECT CTabDropTarget::OnDragEnter(CWnd* wnd, COleDataObject* data, DWORD keys, CPoint point) {
   auto* view = static_cast<CExprView*>(wnd);
+  if (Drag().source) CImageList::DragEnter(view, DragImagePoint(view, point));
   view->dragSwitch = TabAt(view, point) >= 0;
   return TabEffect(view, data, keys);
 }
 
 DROPEFFECT CTabDropTarget::OnDragOver(CWnd* wnd, COleDataObject* data, DWORD keys, CPoint point) {
   auto* view = static_cast<CExprView*>(wnd);
+  CImageList::DragMove(DragImagePoint(view, point));
   const int tab = TabAt(view, point);
   view->dragSwitch = tab >= 0;
   if (tab < 0) return DROPEFFECT_NONE;
-  if (tab != view->GetCurSel()) view->SelectPage(tab);
+  if (tab != view->GetCurSel()) {
+    CImageList::DragShowNolock(FALSE);
+    view->SelectPage(tab);
+    view->UpdateWindow();
+    CImageList::DragShowNolock(TRUE);
+  }
   return TabEffect(view, data, keys);
 }
 
-void CTabDropTarget::OnDragLeave(CWnd* wnd) { static_cast<CExprView*>(wnd)->dragSwitch = false; }
+void CTabDropTarget::OnDragLeave(CWnd* wnd) {
+  CImageList::DragLeave(wnd);
+  static_cast<CExprView*>(wnd)->dragSwitch = false;
+}
 
 BOOL CTabDropTarget::OnDrop(CWnd* wnd, COleDataObject* data, DROPEFFECT effect, CPoint point) {
   auto* view = static_cast<CExprView*>(wnd);
+  CImageList::DragLeave(view);
   view->dragSwitch = false;
   const int tab = TabAt(view, point);
   if (tab >= 0 && tab != view->GetCurSel()) view->SelectPage(tab);

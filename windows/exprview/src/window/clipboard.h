@@ -17,6 +17,10 @@ struct DragState {
   CWatchPage* source = nullptr;
   std::vector<HTREEITEM> rows;
 };
+
+// A point in a window's client area in its window rectangle's coordinates,
+// where the image drag places its picture.
+CPoint DragImagePoint(CWnd* wnd, CPoint client);
 DragState& WatchDrag();
 
 struct DropFacts {
@@ -36,15 +40,30 @@ DROPEFFECT WatchDropEffect(const DropFacts& facts);
 // formats decide).
 bool DebugItemsAcceptable(const std::vector<IDispatch*>& items, LONG cookie, bool& own);
 
+// The page's drop target.  While a drag is over the page, an insert caret
+// (a line one pixel high across the page) marks the top of the row the
+// items would go in front of.
 class CWatchPageDropTarget : public COleDropTarget {
  public:
   DROPEFFECT OnDragEnter(CWnd* wnd, COleDataObject* data, DWORD keys, CPoint point) override;
   DROPEFFECT OnDragOver(CWnd* wnd, COleDataObject* data, DWORD keys, CPoint point) override;
   void OnDragLeave(CWnd* wnd) override;
   BOOL OnDrop(CWnd* wnd, COleDataObject* data, DROPEFFECT effect, CPoint point) override;
+  DROPEFFECT OnDragScroll(CWnd* wnd, DWORD keys, CPoint point) override;
+
+  // The insert caret's place in the page's client area (for tests).
+  bool CaretShown() const { return caretShown_; }
+  int CaretY() const { return caretY_; }
 
  private:
-  DROPEFFECT Effect(CWnd* wnd, COleDataObject* data, DWORD keys, CPoint point);
+  DROPEFFECT Effect(CWnd* wnd, COleDataObject* data, DWORD keys, CPoint point, bool enter);
+  void ShowCaretAt(CWnd* wnd, HTREEITEM target);
+  void HideCaret(CWnd* wnd);
+  void DestroyCaret(CWnd* wnd);
+
+  bool caretMade_ = false;
+  bool caretShown_ = false;
+  int caretY_ = 0;
 };
 
 class CTabDropTarget : public COleDropTarget {

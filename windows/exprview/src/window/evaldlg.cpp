@@ -102,6 +102,7 @@ BOOL CEvalDlg::OnInitDialog() {
   result_->SetColumnWidth(0, inner.Width() / 2);
   result_->SetColumnWidth(1, inner.Width() / 2);
   EnableButtons(expression_);
+  if (HICON icon = ::LoadIconA(zaddin::AddinResourceHandle(), MAKEINTRESOURCEA(kEvalIcon))) SetIcon(icon, TRUE);
   return TRUE;
 }
 

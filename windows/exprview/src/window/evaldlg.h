@@ -18,6 +18,7 @@ namespace exprview {
 
 inline constexpr UINT kEvalDialog = 9114;
 inline constexpr UINT kEvalCombo = 10055;
+inline constexpr UINT kEvalIcon = 9028;  // the dialog's large icon
 inline constexpr UINT kEvalResult = 10056;
 inline constexpr UINT kEvalAddWatch = 10057;
 inline constexpr UINT kEvalButton = 10058;

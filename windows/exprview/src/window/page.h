@@ -43,6 +43,7 @@ class CWatchPage : public CWatchBaseWnd {
   VariableDecorator* AddFromText(const std::string& text, VariableDecorator* after, bool head = false);
   DROPEFFECT DropEffect(COleDataObject& data, DWORD keys, HTREEITEM target);
   bool TakeDrop(COleDataObject& data, DROPEFFECT effect, HTREEITEM target);
+  CWatchPageDropTarget& DropTarget() { return dropTarget_; }
 
   void ReplaceExpression(HTREEITEM row, const std::string& text);
   void DeleteRow(HTREEITEM row);
