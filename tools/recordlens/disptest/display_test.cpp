@@ -22,6 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The chart's splitter bar, where it is dragged to, and the right arrow of
+// the narrowed state pane's scroll bar, for a chart child at 0 0 640 400 in
+// a main window at 0 0 900 640.
+constexpr int kSplitterX = 111, kNarrowSplitterX = 80;
+constexpr int kPaneArrowX = 68, kPaneArrowY = 458;
+
 class RecordLensDisplay : public zt::SandboxTest {
  protected:
   // The simulator road's log with the program beside it, and its settings.
@@ -201,6 +207,48 @@ TEST_F(RecordLensDisplay, TheChartsPopupOpensReorder) {
     EXPECT_EQ(0, std::system((display + "xdotool key Escape").c_str()));
     EXPECT_TRUE(zt::WaitUntil([&] { return zt::FindTopLevelNamed(dpy, "Reorder") == 0; }));
   }
+  EndProgram(dpy, frame, pid);
+  XCloseDisplay(dpy);
+}
+
+// The state pane of a chart is narrower than its longest name and its
+// buttons: clicks on its scroll bar's right arrow move the names and the
+// buttons left together.
+TEST_F(RecordLensDisplay, ANarrowStatePaneScrollsItsNamesAndButtons) {
+  CopyRoadSet(
+      "[Settings]\r\nAbsFilePath=C:\\logged\r\n"
+      "MainFrame_left=0\r\nMainFrame_top=0\r\nMainFrame_right=900\r\nMainFrame_bottom=640\r\n"
+      "[ChildView]\r\nNumber=1\r\nView1=CSTChartView 0 0 640 400\r\n");
+  zt::Xvfb server(1000, 700);
+  const std::string png = (fs::path(sandbox().root()) / "chart.png").string();
+  pid_t pid = 0;
+  Display* dpy = nullptr;
+  Window frame = 0;
+  zgdi::Image snapshot;
+  ASSERT_TRUE(Launch(server, png, &pid, &dpy, &frame, &snapshot));
+  const Window root = DefaultRootWindow(dpy);
+  const zgdi::Image wide = zt::XWindowPixels(dpy, root, 1000, 700);
+  // The splitter dragged left: the pane becomes narrower than its names.
+  const std::string display = "DISPLAY=" + server.name() + " ";
+  ASSERT_EQ(0, std::system((display + "xdotool mousemove " + std::to_string(kSplitterX) +
+                            " 300 mousedown 1 mousemove " + std::to_string(kSplitterX - 5) +
+                            " 300 sleep 0.1 mousemove " + std::to_string(kNarrowSplitterX) + " 300 sleep 0.1 mouseup 1")
+                               .c_str()));
+  zgdi::Image before;
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    before = zt::XWindowPixels(dpy, root, 1000, 700);
+    return zgdi::CountDifferentPixels(before, wide, 0) > 0;
+  })) << "the splitter did not move";
+  zgdi::WritePng(before, (fs::path(ZELT_TEST_OUTPUT_DIR) / "recordlens_state_pane_before.png").string());
+  ASSERT_EQ(0, std::system((display + "xdotool mousemove " + std::to_string(kPaneArrowX) + " " +
+                            std::to_string(kPaneArrowY) + " click --repeat 12 --delay 30 1")
+                               .c_str()));
+  zgdi::Image after;
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    after = zt::XWindowPixels(dpy, root, 1000, 700);
+    return zgdi::CountDifferentPixels(after, before, 0) > 0;
+  })) << "the pane did not scroll";
+  zgdi::WritePng(after, (fs::path(ZELT_TEST_OUTPUT_DIR) / "recordlens_state_pane_scrolled.png").string());
   EndProgram(dpy, frame, pid);
   XCloseDisplay(dpy);
 }
