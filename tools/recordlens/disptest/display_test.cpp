@@ -80,6 +80,16 @@ class RecordLensDisplay : public zt::SandboxTest {
     *frame = WaitForFrame(*dpy, png, snapshot);
     return *frame != 0;
   }
+  // The program over the road's log with one chart child at 0 0 640 400
+  // in a main window at 0 0 900 640.
+  bool LaunchOnAChart(const zt::Xvfb& server, pid_t* pid, Display** dpy, Window* frame) {
+    CopyRoadSet(
+        "[Settings]\r\nAbsFilePath=C:\\logged\r\n"
+        "MainFrame_left=0\r\nMainFrame_top=0\r\nMainFrame_right=900\r\nMainFrame_bottom=640\r\n"
+        "[ChildView]\r\nNumber=1\r\nView1=CSTChartView 0 0 640 400\r\n");
+    zgdi::Image snapshot;
+    return Launch(server, (fs::path(sandbox().root()) / "chart.png").string(), pid, dpy, frame, &snapshot);
+  }
   // Closes the window and waits for the program's end.
   static void EndProgram(Display* dpy, Window frame, pid_t pid) {
     zt::SendCloseRequest(dpy, frame);
@@ -174,17 +184,11 @@ TEST_F(RecordLensDisplay, TheCoverageViewAndTheChartFromTheSettings) {
 // The chart's own pop-up at a right click: it offers Reorder, which opens
 // the state selection dialog, and it checks the current scale.
 TEST_F(RecordLensDisplay, TheChartsPopupOpensReorder) {
-  CopyRoadSet(
-      "[Settings]\r\nAbsFilePath=C:\\logged\r\n"
-      "MainFrame_left=0\r\nMainFrame_top=0\r\nMainFrame_right=900\r\nMainFrame_bottom=640\r\n"
-      "[ChildView]\r\nNumber=1\r\nView1=CSTChartView 0 0 640 400\r\n");
   zt::Xvfb server(1000, 700);
-  const std::string png = (fs::path(sandbox().root()) / "chart.png").string();
   pid_t pid = 0;
   Display* dpy = nullptr;
   Window frame = 0;
-  zgdi::Image snapshot;
-  ASSERT_TRUE(Launch(server, png, &pid, &dpy, &frame, &snapshot));
+  ASSERT_TRUE(LaunchOnAChart(server, &pid, &dpy, &frame));
   const Window root = DefaultRootWindow(dpy);
   const zgdi::Image before = zt::XWindowPixels(dpy, root, 1000, 700);
   // A right click in the chart below its bands; the pop-up shows beside it.
@@ -215,17 +219,11 @@ TEST_F(RecordLensDisplay, TheChartsPopupOpensReorder) {
 // buttons: clicks on its scroll bar's right arrow move the names and the
 // buttons left together.
 TEST_F(RecordLensDisplay, ANarrowStatePaneScrollsItsNamesAndButtons) {
-  CopyRoadSet(
-      "[Settings]\r\nAbsFilePath=C:\\logged\r\n"
-      "MainFrame_left=0\r\nMainFrame_top=0\r\nMainFrame_right=900\r\nMainFrame_bottom=640\r\n"
-      "[ChildView]\r\nNumber=1\r\nView1=CSTChartView 0 0 640 400\r\n");
   zt::Xvfb server(1000, 700);
-  const std::string png = (fs::path(sandbox().root()) / "chart.png").string();
   pid_t pid = 0;
   Display* dpy = nullptr;
   Window frame = 0;
-  zgdi::Image snapshot;
-  ASSERT_TRUE(Launch(server, png, &pid, &dpy, &frame, &snapshot));
+  ASSERT_TRUE(LaunchOnAChart(server, &pid, &dpy, &frame));
   const Window root = DefaultRootWindow(dpy);
   const zgdi::Image wide = zt::XWindowPixels(dpy, root, 1000, 700);
   // The splitter dragged left: the pane becomes narrower than its names.
