@@ -28,6 +28,10 @@ namespace fs = std::filesystem;
 constexpr int kSplitterX = 111, kNarrowSplitterX = 80;
 constexpr int kPaneArrowX = 68, kPaneArrowY = 458;
 
+// The right arrow of the value pane's scroll bar of a snapshot child at
+// 0 0 520 400 in a main window at 0 0 900 640.
+constexpr int kValueArrowX = 500, kValueArrowY = 455;
+
 class RecordLensDisplay : public zt::SandboxTest {
  protected:
   // The simulator road's log with the program beside it, and its settings.
@@ -89,6 +93,21 @@ class RecordLensDisplay : public zt::SandboxTest {
         "[ChildView]\r\nNumber=1\r\nView1=CSTChartView 0 0 640 400\r\n");
     zgdi::Image snapshot;
     return Launch(server, (fs::path(sandbox().root()) / "chart.png").string(), pid, dpy, frame, &snapshot);
+  }
+  // Clicks at a point of the screen a number of times and waits until the
+  // screen differs from before; the screen is written as png.
+  static void ClickUntilChanged(const zt::Xvfb& server, Display* dpy, int x, int y, int times,
+                                const zgdi::Image& before, const char* png) {
+    const std::string command = "DISPLAY=" + server.name() + " xdotool mousemove " + std::to_string(x) + " " +
+                                std::to_string(y) + " click --repeat " + std::to_string(times) + " --delay 30 1";
+    ASSERT_EQ(0, std::system(command.c_str()));
+    zgdi::Image after;
+    EXPECT_TRUE(zt::WaitUntil([&] {
+      after = zt::XWindowPixels(dpy, DefaultRootWindow(dpy), before.width, before.height);
+      return zgdi::CountDifferentPixels(after, before, 0) > 0;
+    })) << "nothing changed after the clicks at "
+        << x << "," << y;
+    zgdi::WritePng(after, (fs::path(ZELT_TEST_OUTPUT_DIR) / png).string());
   }
   // Closes the window and waits for the program's end.
   static void EndProgram(Display* dpy, Window frame, pid_t pid) {
@@ -238,15 +257,29 @@ TEST_F(RecordLensDisplay, ANarrowStatePaneScrollsItsNamesAndButtons) {
     return zgdi::CountDifferentPixels(before, wide, 0) > 0;
   })) << "the splitter did not move";
   zgdi::WritePng(before, (fs::path(ZELT_TEST_OUTPUT_DIR) / "recordlens_state_pane_before.png").string());
-  ASSERT_EQ(0, std::system((display + "xdotool mousemove " + std::to_string(kPaneArrowX) + " " +
-                            std::to_string(kPaneArrowY) + " click --repeat 12 --delay 30 1")
-                               .c_str()));
-  zgdi::Image after;
-  EXPECT_TRUE(zt::WaitUntil([&] {
-    after = zt::XWindowPixels(dpy, root, 1000, 700);
-    return zgdi::CountDifferentPixels(after, before, 0) > 0;
-  })) << "the pane did not scroll";
-  zgdi::WritePng(after, (fs::path(ZELT_TEST_OUTPUT_DIR) / "recordlens_state_pane_scrolled.png").string());
+  ClickUntilChanged(server, dpy, kPaneArrowX, kPaneArrowY, 12, before, "recordlens_state_pane_scrolled.png");
+  EndProgram(dpy, frame, pid);
+  XCloseDisplay(dpy);
+}
+
+// A narrow snapshot: the value pane's columns are wider than its tree, so
+// its own scroll bar shows; clicks on its right arrow move the columns and
+// their header left.
+TEST_F(RecordLensDisplay, ANarrowSnapshotScrollsItsValueColumns) {
+  CopyRoadSet(
+      "[Settings]\r\nAbsFilePath=C:\\logged\r\n"
+      "MainFrame_left=0\r\nMainFrame_top=0\r\nMainFrame_right=900\r\nMainFrame_bottom=640\r\n"
+      "[ChildView]\r\nNumber=1\r\nView1=CSnapShotTreeView 0 0 520 400\r\n");
+  zt::Xvfb server(1000, 700);
+  pid_t pid = 0;
+  Display* dpy = nullptr;
+  Window frame = 0;
+  zgdi::Image snapshot;
+  ASSERT_TRUE(Launch(server, (fs::path(sandbox().root()) / "snapshot.png").string(), &pid, &dpy, &frame, &snapshot));
+  const Window root = DefaultRootWindow(dpy);
+  const zgdi::Image before = zt::XWindowPixels(dpy, root, 1000, 700);
+  zgdi::WritePng(before, (fs::path(ZELT_TEST_OUTPUT_DIR) / "recordlens_snapshot_narrow.png").string());
+  ClickUntilChanged(server, dpy, kValueArrowX, kValueArrowY, 6, before, "recordlens_snapshot_scrolled.png");
   EndProgram(dpy, frame, pid);
   XCloseDisplay(dpy);
 }
