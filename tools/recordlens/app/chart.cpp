@@ -749,26 +749,58 @@ BOOL CSTChartView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
 
 // ------------------------------------------------------------ state pane
 
-IMPLEMENT_DYNCREATE(CSTChartFuncView, CView)
+IMPLEMENT_DYNCREATE(CSTChartFuncView, CScrollView)
 
-BEGIN_MESSAGE_MAP(CSTChartFuncView, CView)
+BEGIN_MESSAGE_MAP(CSTChartFuncView, CScrollView)
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
+namespace {
+constexpr int kPaneIndent = 2;
+}
+
 CSTChartFuncView::CSTChartFuncView() = default;
+
+int CSTChartFuncView::ScrollWidth() const {
+  if (!chart || !m_hWnd) return 0;
+  CClientDC dc(const_cast<CSTChartFuncView*>(this));
+  // Characters times the width of "A"; a proportional font may draw a
+  // name wider than that, and the buttons must not cover it.
+  const int character = static_cast<int>(dc.GetTextExtent("A", 1).cx);
+  std::size_t longest = std::strlen("others");
+  int widest = static_cast<int>(dc.GetTextExtent("others", 6).cx);
+  for (const std::string& name : chart->model.rows) {
+    longest = std::max(longest, name.size());
+    widest = std::max(widest, static_cast<int>(dc.GetTextExtent(name.c_str(), static_cast<int>(name.size())).cx));
+  }
+  const int h = chart->RowHeight();
+  return std::max(static_cast<int>(longest) * character, widest) + 2 * kPaneIndent + 2 * (h + 1);
+}
+
+void CSTChartFuncView::UpdateScrollWidth() {
+  if (!m_hWnd) return;
+  const int width = ScrollWidth();
+  if (width != GetTotalSize().cx)
+    SetScrollSizes(MM_TEXT, CSize(width, 0), CSize(std::max(1, width / 2), 0), CSize(8, 0));
+}
+
+int CSTChartFuncView::ButtonsRight() const {
+  CRect client;
+  GetClientRect(&client);
+  return std::max<int>(client.right, GetTotalSize().cx) - GetScrollPosition().x;
+}
 
 void CSTChartFuncView::MakeButtons() {
   buttons.clear();
   if (!chart || !m_hWnd) return;
-  CRect client;
-  GetClientRect(&client);
   const int h = chart->RowHeight();
   const int pairs = WantedPairs();
+  const int right = ButtonsRight();
   for (int k = 0; k < pairs; ++k) {
     const int y = 2 * h + k * h;
     for (int b = 0; b < 2; ++b) {
       auto button = std::make_unique<CButton>();
-      const CRect r(client.right - (2 - b) * (h + 1), y, client.right - (2 - b) * (h + 1) + h, y + h);
+      const CRect r(right - (2 - b) * (h + 1), y, right - (2 - b) * (h + 1) + h, y + h);
       if (!button->Create(b == 0 ? "<" : ">", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, r, this,
                           static_cast<UINT>(6000 + 2 * k + b))) {
         App().db.addMessage("FATAL, Insufficient memory");
@@ -789,12 +821,32 @@ int CSTChartFuncView::WantedPairs() const {
 }
 
 void CSTChartFuncView::SyncButtons() {
+  UpdateScrollWidth();
   if (static_cast<int>(buttons.size()) != 2 * WantedPairs()) MakeButtons();
 }
 
 void CSTChartFuncView::OnSize(UINT nType, int cx, int cy) {
-  CView::OnSize(nType, cx, cy);
+  CScrollView::OnSize(nType, cx, cy);
+  UpdateScrollWidth();
   MakeButtons();
+}
+
+BOOL CSTChartFuncView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
+  const BOOL scrolled = CScrollView::OnScrollBy(sizeScroll, bDoScroll);
+  if (scrolled && bDoScroll) {
+    // The buttons move with the names.
+    const int h = chart ? chart->RowHeight() : 0;
+    const int right = ButtonsRight();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      CRect r;
+      buttons[i]->GetWindowRect(&r);
+      ScreenToClient(&r);
+      const int b = static_cast<int>(i % 2);
+      buttons[i]->MoveWindow(right - (2 - b) * (h + 1), r.top, h, r.Height(), TRUE);
+    }
+    Invalidate(TRUE);
+  }
+  return scrolled;
 }
 
 BOOL CSTChartFuncView::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -805,7 +857,7 @@ BOOL CSTChartFuncView::OnCommand(WPARAM wParam, LPARAM lParam) {
     chart->SearchState(k - 1, (id - 6000) % 2 == 1);
     return TRUE;
   }
-  return CView::OnCommand(wParam, lParam);
+  return CScrollView::OnCommand(wParam, lParam);
 }
 
 void CSTChartFuncView::OnDraw(CDC* dc) {
@@ -814,8 +866,9 @@ void CSTChartFuncView::OnDraw(CDC* dc) {
   dc->FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
   if (!chart) return;
   const int h = chart->RowHeight();
+  const int x = kPaneIndent - GetScrollPosition().x;
   dc->SetBkMode(TRANSPARENT);
-  dc->TextOut(2, 0, "Cause", 5);
+  dc->TextOut(x, 0, "Cause", 5);
   for (int y : {h - 1, 2 * h - 1}) {
     dc->MoveTo(0, y);
     dc->LineTo(client.right, y);
@@ -825,7 +878,7 @@ void CSTChartFuncView::OnDraw(CDC* dc) {
     const int y = top + (k - firstRow) * h;
     if (y > client.bottom) break;
     const std::string name = k == 0 ? "others" : chart->model.rows[static_cast<std::size_t>(k - 1)];
-    dc->TextOut(2, y, name.c_str(), static_cast<int>(name.size()));
+    dc->TextOut(x, y, name.c_str(), static_cast<int>(name.size()));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "mfc/formview.h"
 #include "mfc/splitter.h"
 #include "rlapp.h"
 #include "rltracker.h"
@@ -165,18 +166,28 @@ class CSTChartView : public CView {
   DECLARE_MESSAGE_MAP()
 };
 
-// The state names beside the chart.
-class CSTChartFuncView : public CView {
+// The state names beside the chart: as wide as the longest name and the
+// buttons, scrolling horizontally when the pane is narrower; its rows follow
+// the chart's vertical scrolling.
+class CSTChartFuncView : public CScrollView {
   DECLARE_DYNCREATE(CSTChartFuncView)
  public:
   CSTChartFuncView();
   void OnDraw(CDC* dc) override;
   void OnUpdate(CView*, LPARAM, CObject*) override {}
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  // Two buttons per visible row at the right edge.
+  BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
+  // Two buttons per visible row at the right edge of the names.
   void MakeButtons();
   void SyncButtons();
   int WantedPairs() const;
+  // The longest name in characters times the character width, and the
+  // room of the text's indent and of the buttons.
+  int ScrollWidth() const;
+  // Takes the row list's width as the horizontal scroll size.
+  void UpdateScrollWidth();
+  // The right edge of the buttons in client coordinates.
+  int ButtonsRight() const;
   afx_msg void OnSize(UINT nType, int cx, int cy);
   CSTChartView* chart = nullptr;
   int firstRow = 0;

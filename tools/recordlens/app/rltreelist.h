@@ -100,6 +100,9 @@ class CTLFrame : public CWnd {
  public:
   BOOL Create(CWnd* parent, const CRect& rect, UINT id);
   void Layout();
+  // The header's width: the tree's client width, or the columns' width
+  // rounded up to whole client widths when wider.
+  int HeaderWidth() const;
   void SortAll(int column, bool ascending);
   CNewTreeListCtrl tree;
   CNewHeaderCtrl header;

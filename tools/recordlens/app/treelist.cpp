@@ -401,20 +401,33 @@ void CTLFrame::Layout() {
   CRect client;
   GetClientRect(&client);
   const int h = 16 + 4;
-  const bool scroll = client.Width() - 4 < tree.totalWidth;
-  const int barHeight = scroll ? 18 : 0;
-  tree.MoveWindow(0, h, std::max(0, client.Width() - 4), std::max(0, client.Height() - h - barHeight), TRUE);
-  if (scroll) {
-    scrollBar.MoveWindow(0, client.Height() - barHeight, client.Width() - 4, barHeight, TRUE);
-    scrollBar.SetScrollRange(0, tree.totalWidth - (client.Width() - 4), TRUE);
+  const int width = std::max(0, client.Width() - 4);
+  tree.MoveWindow(0, h, width, std::max(0, client.Height() - h), TRUE);
+  CRect inner;
+  tree.GetClientRect(&inner);
+  if (inner.Width() < tree.totalWidth) {
+    const int barHeight = 18;
+    tree.MoveWindow(0, h, width, std::max(0, client.Height() - h - barHeight), TRUE);
+    tree.GetClientRect(&inner);
+    scrollBar.MoveWindow(0, client.Height() - barHeight, width, barHeight, TRUE);
+    scrollBar.SetScrollRange(0, std::max(0, tree.totalWidth - inner.Width()), TRUE);
     scrollBar.EnableWindow(TRUE);
     scrollBar.ShowWindow(SW_SHOW);
   } else {
     scrollBar.ShowWindow(SW_HIDE);
     scrollBar.EnableWindow(FALSE);
+    scrollBar.SetScrollRange(0, 0, TRUE);
     tree.scrollOffset = 0;
   }
-  header.MoveWindow(tree.scrollOffset - 1, -1, std::max(client.Width(), tree.totalWidth) + 1, h, TRUE);
+  header.MoveWindow(tree.scrollOffset - 1, -1, HeaderWidth() + 1, h, TRUE);
+}
+
+int CTLFrame::HeaderWidth() const {
+  CRect inner;
+  tree.GetClientRect(&inner);
+  const int page = std::max(1, static_cast<int>(inner.Width()));
+  // The columns' width rounded up to whole client widths.
+  return std::max(page, (tree.totalWidth + page - 1) / page * page);
 }
 
 BOOL CTLFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

@@ -478,6 +478,56 @@ TEST_F(RlChartCases, TheButtonsShowTheirIcons) {
   EXPECT_NE(0u, Resource(208));
 }
 
+// The state pane is as wide as its longest name and its buttons: a narrow
+// pane scrolls horizontally, the buttons moving with the names, and its
+// rows follow the chart's vertical scrolling.
+TEST_F(RlChartCases, ANarrowStatePaneScrollsItsNamesAndButtonsTogether) {
+  CSTChartView* chart = OpenWideChart(560, 120);
+  ASSERT_TRUE(chart);
+  auto* frame = dynamic_cast<CSTChartFrame*>(chart->GetParentFrame());
+  ASSERT_TRUE(frame);
+  auto* pane = dynamic_cast<CSTChartFuncView*>(frame->splitter.GetPane(0, 0));
+  ASSERT_TRUE(pane);
+  const int h = chart->RowHeight();
+  int character = 0, drawn = 0;
+  {
+    CClientDC dc(pane);
+    character = dc.GetTextExtent("A", 1).cx;
+    drawn = dc.GetTextExtent("VECTOR_RESET", 12).cx;
+  }
+  // "VECTOR_RESET" is the longest name: twelve characters (or as it is
+  // drawn when wider), the indents and a pair of buttons.
+  const int width = std::max(12 * character, drawn) + 4 + 2 * (h + 1);
+  EXPECT_EQ(width, pane->GetTotalSize().cx);
+  CRect client;
+  pane->GetClientRect(&client);
+  ASSERT_LT(client.Width(), width) << "the pane is wide enough for every name";
+  EXPECT_TRUE(pane->GetStyle() & WS_HSCROLL);
+  auto ButtonLeft = [&](std::size_t i) {
+    CRect r;
+    pane->buttons[i]->GetWindowRect(&r);
+    pane->ScreenToClient(&r);
+    return r.left;
+  };
+  ASSERT_GE(pane->buttons.size(), 2u);
+  // At the right edge of the names, partly out of view.
+  EXPECT_EQ(width - 2 * (h + 1), ButtonLeft(0));
+  EXPECT_EQ(width - (h + 1), ButtonLeft(1));
+  EXPECT_LE(2 + drawn, ButtonLeft(0)) << "the buttons cover the longest name";
+  pane->SendMessage(WM_HSCROLL, SB_BOTTOM, 0);
+  const int scrolled = width - client.Width();
+  EXPECT_EQ(scrolled, pane->GetScrollPosition().x);
+  EXPECT_EQ(width - 2 * (h + 1) - scrolled, ButtonLeft(0));
+  EXPECT_EQ(width - (h + 1) - scrolled, ButtonLeft(1));
+  pane->SendMessage(WM_HSCROLL, SB_TOP, 0);
+  EXPECT_EQ(0, pane->GetScrollPosition().x);
+  EXPECT_EQ(width - 2 * (h + 1), ButtonLeft(0));
+  // Scrolling the chart down one row moves the pane's first row with it.
+  chart->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(1, pane->firstRow);
+  EXPECT_EQ(0, pane->GetScrollPosition().y);
+}
+
 // The chart's own pop-up carries the check marks of the current mode's
 // unit and of Synchronous.
 TEST_F(RlChartCases, ThePopupChecksTheCurrentScaleAndSynchronous) {

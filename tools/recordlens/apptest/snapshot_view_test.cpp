@@ -48,7 +48,20 @@ class SnapshotReceiver : public CWnd {
   }
 };
 
-class RlTreeList : public RlApp {};
+class RlTreeList : public RlApp {
+ protected:
+  // A 400 x 300 tree-list in a host window with the columns Symbol, Prev
+  // and Next of 200, 150 and 150 pixels: wider than its tree.
+  bool MakeWideColumns(SnapshotReceiver& host, CTLFrame& frame) {
+    if (!host.CreateEx(0, "Static", "host", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0)) return false;
+    if (!frame.Create(&host, CRect(0, 0, 400, 300), 191)) return false;
+    frame.tree.InsertColumn(0, "Symbol", 0, 200);
+    frame.tree.InsertColumn(1, "Prev", 0, 150);
+    frame.tree.InsertColumn(2, "Next", 0, 150);
+    frame.Layout();
+    return true;
+  }
+};
 
 TEST_F(RlTreeList, RowsSortExportAndButtons) {
   SnapshotReceiver host;
@@ -157,14 +170,9 @@ TEST_F(RlTreeList, TheExpandButtonTogglesLeftOfTheFirstColumnAndAClickElsewhereS
 
 TEST_F(RlTreeList, ADraggedHeaderDividerSetsTheColumnWidthAndTheScrollBar) {
   SnapshotReceiver host;
-  ASSERT_TRUE(host.CreateEx(0, "Static", "host", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0));
   CTLFrame frame;
-  ASSERT_TRUE(frame.Create(&host, CRect(0, 0, 400, 300), 191));
+  ASSERT_TRUE(MakeWideColumns(host, frame));
   CNewTreeListCtrl& tree = frame.tree;
-  tree.InsertColumn(0, "Symbol", 0, 200);
-  tree.InsertColumn(1, "Prev", 0, 150);
-  tree.InsertColumn(2, "Next", 0, 150);
-  frame.Layout();
   EXPECT_TRUE(frame.scrollBar.GetStyle() & WS_VISIBLE);  // 500 pixels of columns in a narrower tree
   // The divider of column 0 dragged from its right edge 120 pixels left.
   const int divider = frame.header.DividerPosition(0);
@@ -182,6 +190,39 @@ TEST_F(RlTreeList, ADraggedHeaderDividerSetsTheColumnWidthAndTheScrollBar) {
   EXPECT_EQ(nullptr, tree.Record(row));
   EXPECT_EQ(0, tree.itemCount);
   EXPECT_EQ(0, tree.buttonCount);
+  host.DestroyWindow();
+}
+
+// The horizontal scroll bar goes by the tree's client width: its range is
+// what the columns exceed it by, and the header spans the columns rounded
+// up to whole client widths; without the bar no range is left behind.
+TEST_F(RlTreeList, TheScrollBarAndTheHeaderGoByTheTreesClientWidth) {
+  SnapshotReceiver host;
+  CTLFrame frame;
+  ASSERT_TRUE(MakeWideColumns(host, frame));
+  CNewTreeListCtrl& tree = frame.tree;
+  CRect inner, header;
+  tree.GetClientRect(&inner);
+  ASSERT_TRUE(frame.scrollBar.GetStyle() & WS_VISIBLE);
+  int low = 0, high = 0;
+  frame.scrollBar.GetScrollRange(&low, &high);
+  EXPECT_EQ(500 - inner.Width(), high);
+  frame.SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+  EXPECT_EQ(6, frame.scrollBar.GetScrollPos());
+  frame.header.GetWindowRect(&header);
+  const int page = inner.Width();
+  EXPECT_EQ((500 + page - 1) / page * page + 1, header.Width());
+  CRect outer;
+  frame.GetWindowRect(&outer);
+  EXPECT_EQ(tree.scrollOffset - 1, header.left - outer.left);
+  // Narrower columns: no bar, and no range left behind.
+  tree.widths = {100, 100, 100};
+  tree.totalWidth = 300;
+  frame.Layout();
+  frame.scrollBar.GetScrollRange(&low, &high);
+  EXPECT_EQ(0, high);
+  EXPECT_FALSE(frame.scrollBar.GetStyle() & WS_VISIBLE);
+  frame.DestroyWindow();
   host.DestroyWindow();
 }
 

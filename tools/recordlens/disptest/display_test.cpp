@@ -22,6 +22,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The chart's splitter bar, where it is dragged to, and the right arrow of
+// the narrowed state pane's scroll bar, for a chart child at 0 0 640 400 in
+// a main window at 0 0 900 640.
+constexpr int kSplitterX = 111, kNarrowSplitterX = 80;
+constexpr int kPaneArrowX = 68, kPaneArrowY = 458;
+
+// The right arrow of the value pane's scroll bar of a snapshot child at
+// 0 0 520 400 in a main window at 0 0 900 640.
+constexpr int kValueArrowX = 500, kValueArrowY = 455;
+
 class RecordLensDisplay : public zt::SandboxTest {
  protected:
   // The simulator road's log with the program beside it, and its settings.
@@ -73,6 +83,31 @@ class RecordLensDisplay : public zt::SandboxTest {
     }
     *frame = WaitForFrame(*dpy, png, snapshot);
     return *frame != 0;
+  }
+  // The program over the road's log with one chart child at 0 0 640 400
+  // in a main window at 0 0 900 640.
+  bool LaunchOnAChart(const zt::Xvfb& server, pid_t* pid, Display** dpy, Window* frame) {
+    CopyRoadSet(
+        "[Settings]\r\nAbsFilePath=C:\\logged\r\n"
+        "MainFrame_left=0\r\nMainFrame_top=0\r\nMainFrame_right=900\r\nMainFrame_bottom=640\r\n"
+        "[ChildView]\r\nNumber=1\r\nView1=CSTChartView 0 0 640 400\r\n");
+    zgdi::Image snapshot;
+    return Launch(server, (fs::path(sandbox().root()) / "chart.png").string(), pid, dpy, frame, &snapshot);
+  }
+  // Clicks at a point of the screen a number of times and waits until the
+  // screen differs from before; the screen is written as png.
+  static void ClickUntilChanged(const zt::Xvfb& server, Display* dpy, int x, int y, int times,
+                                const zgdi::Image& before, const char* png) {
+    const std::string command = "DISPLAY=" + server.name() + " xdotool mousemove " + std::to_string(x) + " " +
+                                std::to_string(y) + " click --repeat " + std::to_string(times) + " --delay 30 1";
+    ASSERT_EQ(0, std::system(command.c_str()));
+    zgdi::Image after;
+    EXPECT_TRUE(zt::WaitUntil([&] {
+      after = zt::XWindowPixels(dpy, DefaultRootWindow(dpy), before.width, before.height);
+      return zgdi::CountDifferentPixels(after, before, 0) > 0;
+    })) << "nothing changed after the clicks at "
+        << x << "," << y;
+    zgdi::WritePng(after, (fs::path(ZELT_TEST_OUTPUT_DIR) / png).string());
   }
   // Closes the window and waits for the program's end.
   static void EndProgram(Display* dpy, Window frame, pid_t pid) {
@@ -168,17 +203,11 @@ TEST_F(RecordLensDisplay, TheCoverageViewAndTheChartFromTheSettings) {
 // The chart's own pop-up at a right click: it offers Reorder, which opens
 // the state selection dialog, and it checks the current scale.
 TEST_F(RecordLensDisplay, TheChartsPopupOpensReorder) {
-  CopyRoadSet(
-      "[Settings]\r\nAbsFilePath=C:\\logged\r\n"
-      "MainFrame_left=0\r\nMainFrame_top=0\r\nMainFrame_right=900\r\nMainFrame_bottom=640\r\n"
-      "[ChildView]\r\nNumber=1\r\nView1=CSTChartView 0 0 640 400\r\n");
   zt::Xvfb server(1000, 700);
-  const std::string png = (fs::path(sandbox().root()) / "chart.png").string();
   pid_t pid = 0;
   Display* dpy = nullptr;
   Window frame = 0;
-  zgdi::Image snapshot;
-  ASSERT_TRUE(Launch(server, png, &pid, &dpy, &frame, &snapshot));
+  ASSERT_TRUE(LaunchOnAChart(server, &pid, &dpy, &frame));
   const Window root = DefaultRootWindow(dpy);
   const zgdi::Image before = zt::XWindowPixels(dpy, root, 1000, 700);
   // A right click in the chart below its bands; the pop-up shows beside it.
@@ -201,6 +230,56 @@ TEST_F(RecordLensDisplay, TheChartsPopupOpensReorder) {
     EXPECT_EQ(0, std::system((display + "xdotool key Escape").c_str()));
     EXPECT_TRUE(zt::WaitUntil([&] { return zt::FindTopLevelNamed(dpy, "Reorder") == 0; }));
   }
+  EndProgram(dpy, frame, pid);
+  XCloseDisplay(dpy);
+}
+
+// The state pane of a chart is narrower than its longest name and its
+// buttons: clicks on its scroll bar's right arrow move the names and the
+// buttons left together.
+TEST_F(RecordLensDisplay, ANarrowStatePaneScrollsItsNamesAndButtons) {
+  zt::Xvfb server(1000, 700);
+  pid_t pid = 0;
+  Display* dpy = nullptr;
+  Window frame = 0;
+  ASSERT_TRUE(LaunchOnAChart(server, &pid, &dpy, &frame));
+  const Window root = DefaultRootWindow(dpy);
+  const zgdi::Image wide = zt::XWindowPixels(dpy, root, 1000, 700);
+  // The splitter dragged left: the pane becomes narrower than its names.
+  const std::string display = "DISPLAY=" + server.name() + " ";
+  ASSERT_EQ(0, std::system((display + "xdotool mousemove " + std::to_string(kSplitterX) +
+                            " 300 mousedown 1 mousemove " + std::to_string(kSplitterX - 5) +
+                            " 300 sleep 0.1 mousemove " + std::to_string(kNarrowSplitterX) + " 300 sleep 0.1 mouseup 1")
+                               .c_str()));
+  zgdi::Image before;
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    before = zt::XWindowPixels(dpy, root, 1000, 700);
+    return zgdi::CountDifferentPixels(before, wide, 0) > 0;
+  })) << "the splitter did not move";
+  zgdi::WritePng(before, (fs::path(ZELT_TEST_OUTPUT_DIR) / "recordlens_state_pane_before.png").string());
+  ClickUntilChanged(server, dpy, kPaneArrowX, kPaneArrowY, 12, before, "recordlens_state_pane_scrolled.png");
+  EndProgram(dpy, frame, pid);
+  XCloseDisplay(dpy);
+}
+
+// A narrow snapshot: the value pane's columns are wider than its tree, so
+// its own scroll bar shows; clicks on its right arrow move the columns and
+// their header left.
+TEST_F(RecordLensDisplay, ANarrowSnapshotScrollsItsValueColumns) {
+  CopyRoadSet(
+      "[Settings]\r\nAbsFilePath=C:\\logged\r\n"
+      "MainFrame_left=0\r\nMainFrame_top=0\r\nMainFrame_right=900\r\nMainFrame_bottom=640\r\n"
+      "[ChildView]\r\nNumber=1\r\nView1=CSnapShotTreeView 0 0 520 400\r\n");
+  zt::Xvfb server(1000, 700);
+  pid_t pid = 0;
+  Display* dpy = nullptr;
+  Window frame = 0;
+  zgdi::Image snapshot;
+  ASSERT_TRUE(Launch(server, (fs::path(sandbox().root()) / "snapshot.png").string(), &pid, &dpy, &frame, &snapshot));
+  const Window root = DefaultRootWindow(dpy);
+  const zgdi::Image before = zt::XWindowPixels(dpy, root, 1000, 700);
+  zgdi::WritePng(before, (fs::path(ZELT_TEST_OUTPUT_DIR) / "recordlens_snapshot_narrow.png").string());
+  ClickUntilChanged(server, dpy, kValueArrowX, kValueArrowY, 6, before, "recordlens_snapshot_scrolled.png");
   EndProgram(dpy, frame, pid);
   XCloseDisplay(dpy);
 }

@@ -10,6 +10,7 @@
 #include "mfc/app.h"
 #include "mfc/menu.h"
 #include "mfc/waitcursor.h"
+#include "timeline/framehelp.h"
 #include "timeline/placement.h"
 #include "trackstore/store.h"
 #include "ui/commctrl.h"
@@ -605,6 +606,10 @@ ON_WM_CREATE()
 ON_WM_CLOSE()
 ON_COMMAND(ID_NEXT_PANE, OnOtherPane)
 ON_COMMAND(ID_PREV_PANE, OnOtherPane)
+ON_COMMAND_EX(ID_HELP_FINDER, OnHelpCommand)
+ON_COMMAND_EX(ID_HELP, OnHelpCommand)
+ON_COMMAND_EX(ID_DEFAULT_HELP, OnHelpCommand)
+ON_COMMAND_EX(ID_CONTEXT_HELP, OnHelpCommand)
 END_MESSAGE_MAP()
 
 BOOL CBrowseFrame::KeepsSettings() {
@@ -649,10 +654,14 @@ int CBrowseFrame::OnCreate(LPCREATESTRUCT lpcs) {
   return 0;
 }
 
-BOOL CBrowseFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
+BOOL CBrowseFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
   if (!m_wndSplitter.CreateStatic(this, 1, 2)) return FALSE;
   int width = KeepsSettings() ? static_cast<int>(AfxGetApp()->GetProfileInt(kSettings, "SplitWidth", -1)) : -1;
-  if (width < 0) width = (lpcs && lpcs->cx > 0 ? lpcs->cx : 960) / 4;
+  if (width < 0) {
+    CRect client;
+    GetClientRect(&client);
+    width = client.Width() / 4;
+  }
   if (!m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CDriveView), CSize(width, 0), pContext) ||
       !m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CFileView), CSize(0, 0), pContext))
     return FALSE;
@@ -668,6 +677,8 @@ void CBrowseFrame::OnOtherPane() {
   SetActiveView(next);
   next->SetFocus();
 }
+
+BOOL CBrowseFrame::OnHelpCommand(UINT id) { return timeline::FrameHelpCommand(*this, id); }
 
 void CBrowseFrame::OnUpdateFrameTitle(BOOL) {
   CString title = AfxGetApp() ? CString(AfxGetApp()->m_pszAppName) : CString("TimelineBrowse");

@@ -138,6 +138,8 @@ class CBrowseFrame : public CFrameWnd {
   afx_msg void OnClose();
   // F6, Tab and Shift+F6: the other of the two panes becomes active.
   afx_msg void OnOtherPane();
+  // Help Topics, Help, default help and context help with the program's help file.
+  afx_msg BOOL OnHelpCommand(UINT id);
   DECLARE_MESSAGE_MAP()
 };
 

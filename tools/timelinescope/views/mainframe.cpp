@@ -7,6 +7,7 @@
 #include "mfc/resids.h"
 #include "shell/winhelp.h"
 #include "timeline/finddlg.h"
+#include "timeline/framehelp.h"
 #include "timeline/panes.h"
 #include "timeline/placement.h"
 #include "timeline/trackobjview.h"
@@ -17,8 +18,6 @@ namespace timeline {
 
 namespace {
 const char kSettings[] = "Settings";
-// The frame's own help topic: the framework's resource help base and 128.
-constexpr DWORD kFrameHelpContext = 0x20000 + 128;
 constexpr UINT kSeparator = 0;        // a tool bar separator, the status bar's message pane
 constexpr DWORD kFlatStyle = 0x0800;  // kFlatStyle
 }  // namespace
@@ -96,10 +95,10 @@ ON_UPDATE_COMMAND_UI(kCmdScaleBar, OnUpdateControlBarMenu)
 ON_COMMAND(kCmdFind, ShowFindDialog)
 ON_UPDATE_COMMAND_UI(kCmdFind, OnUpdateFind)
 ON_MESSAGE(WM_USER + 1, OnFinderRequest)
-ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
-ON_COMMAND(ID_HELP, OnHelp)
-ON_COMMAND(ID_DEFAULT_HELP, OnHelpIndex)
-ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+ON_COMMAND_EX(ID_HELP_FINDER, OnHelpCommand)
+ON_COMMAND_EX(ID_HELP, OnHelpCommand)
+ON_COMMAND_EX(ID_DEFAULT_HELP, OnHelpCommand)
+ON_COMMAND_EX(ID_CONTEXT_HELP, OnHelpCommand)
 ON_COMMAND_RANGE(ID_NEXT_PANE, ID_PREV_PANE, OnNextPane)
 ON_UPDATE_COMMAND_UI_RANGE(ID_NEXT_PANE, ID_PREV_PANE, OnUpdateNextPane)
 END_MESSAGE_MAP()
@@ -355,43 +354,7 @@ BOOL CMainFrame::OnHelpInfo(HELPINFO* pHelpInfo) {
 
 // ---- the framework's help commands ----
 
-void CMainFrame::OnHelpFinder() { ::WinHelpA(m_hWnd, AfxGetApp()->m_pszHelpFilePath, HELP_FINDER, 0); }
-
-void CMainFrame::OnHelp() { ::WinHelpA(m_hWnd, AfxGetApp()->m_pszHelpFilePath, HELP_CONTEXT, kFrameHelpContext); }
-
-void CMainFrame::OnHelpIndex() { ::WinHelpA(m_hWnd, AfxGetApp()->m_pszHelpFilePath, HELP_INDEX, 0); }
-
-// Context help: the next click names the window whose help is shown (its
-// answer to the context-help query, else the frame's); Escape or another
-// button leaves without help.
-void CMainFrame::OnContextHelp() {
-  SetCapture();
-  DWORD context = 0;
-  bool chosen = false;
-  MSG msg;
-  while (::GetCapture() == m_hWnd && ::GetMessageA(&msg, HWND(), 0, 0)) {
-    if ((msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) || msg.message == WM_RBUTTONDOWN ||
-        msg.message == WM_MBUTTONDOWN)
-      break;
-    if (msg.message == WM_LBUTTONDOWN) {
-      POINT at = {static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
-      ::ClientToScreen(msg.hwnd, &at);
-      for (HWND w = ::WindowFromPoint(at); w && !context; w = ::GetParent(w)) {
-        POINT local = at;
-        ::ScreenToClient(w, &local);
-        context = static_cast<DWORD>(::SendMessageA(w, WM_HELPHITTEST, 0, MAKELPARAM(local.x, local.y)));
-      }
-      chosen = true;
-      break;
-    }
-    if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) continue;
-    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) continue;
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-  if (chosen) ::WinHelpA(m_hWnd, AfxGetApp()->m_pszHelpFilePath, HELP_CONTEXT, context ? context : kFrameHelpContext);
-}
+BOOL CMainFrame::OnHelpCommand(UINT id) { return FrameHelpCommand(*this, id); }
 
 void CMainFrame::OnNextPane(UINT id) { m_wndSplitter.ActivateNext(id == ID_PREV_PANE); }
 

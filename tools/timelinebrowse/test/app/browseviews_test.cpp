@@ -7,6 +7,8 @@
 // next-pane keys move between tree and list; a double click on a data
 // file's row starts TimelineScope on its quoted full path.
 #include "browsefixture.h"
+#include "shell/winhelp.h"
+#include "timeline/framehelp.h"
 #include "testkit/dialogs.h"
 #include "testkit/wait.h"
 
@@ -22,6 +24,11 @@ class BrowseViews : public BrowseFrameTest {
     return t.GetSelectedItem() ? t.GetItemText(t.GetSelectedItem()) : CString("(none)");
   }
   void Route(UINT id) { frame->SendMessage(WM_COMMAND, id); }
+  CRect client() const {
+    CRect r;
+    frame->GetClientRect(&r);
+    return r;
+  }
 };
 
 TEST_F(BrowseViews, ADataFilesPathSelectsItsSetAndMarksItsRow) {
@@ -184,6 +191,60 @@ TEST_F(BrowseViews, EnterOpensTheOneSelectedRowAndEscapeClearsTheSelection) {
   ::SendMessageA(l, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(list->GetListCtrl().GetSelectedCount(), 0u);
   EXPECT_EQ(doc->m_nLevel, 2);
+}
+
+// Without a saved width the tree pane takes a quarter of the frame's client
+// width, also in a frame of the default size.
+TEST_F(BrowseViews, TheTreePaneStartsAtAQuarterOfTheClientWidth) {
+  CCreateContext context;
+  context.m_pNewViewClass = RUNTIME_CLASS(CDriveView);
+  context.m_pCurrentDoc = doc;
+  auto* byDefault = new CBrowseFrame;
+  ASSERT_TRUE(byDefault->Create(nullptr, "TimelineBrowse", WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, nullptr,
+                                nullptr, 0, &context));
+  for (CBrowseFrame* f : {frame, byDefault}) {
+    CRect client;
+    f->GetClientRect(&client);
+    int current = 0, minimum = 0;
+    f->m_wndSplitter.GetColumnInfo(0, current, minimum);
+    EXPECT_EQ(client.Width() / 4, current) << client.Width();
+  }
+  byDefault->DestroyWindow();
+}
+
+// The framework's help commands open the program's help file: Help Topics
+// the finder, Help the frame's topic, default help the index; context help
+// waits for a click, and Escape leaves it without help.
+TEST_F(BrowseViews, TheHelpCommandsOpenTheProgramsHelpFile) {
+  app->m_pszHelpFilePath = "C:\\Help\\TimelineBrowse.hlp>gui";
+  const struct {
+    UINT id, command;
+    ULONG_PTR data;
+  } cases[] = {{ID_HELP_FINDER, HELP_FINDER, 0},
+               {ID_HELP, HELP_CONTEXT, timeline::kFrameHelpContext},
+               {ID_DEFAULT_HELP, HELP_INDEX, 0}};
+  for (const auto& c : cases) {
+    zsh::ClearWinHelpLog();
+    Route(c.id);
+    const auto log = zsh::WinHelpLog();
+    ASSERT_EQ(log.size(), 1u) << c.id;
+    EXPECT_EQ(log[0].command, c.command) << c.id;
+    EXPECT_EQ(log[0].data, c.data) << c.id;
+    EXPECT_EQ(log[0].file, "C:\\Help\\TimelineBrowse.hlp>gui") << c.id;
+  }
+  zsh::ClearWinHelpLog();
+  CPoint p(client().CenterPoint());
+  frame->PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  Route(ID_CONTEXT_HELP);
+  ASSERT_EQ(zsh::WinHelpLog().size(), 1u);
+  EXPECT_EQ(zsh::WinHelpLog()[0].command, static_cast<UINT>(HELP_CONTEXT));
+  EXPECT_NE(::GetCapture(), frame->m_hWnd);
+  zsh::ClearWinHelpLog();
+  frame->PostMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+  Route(ID_CONTEXT_HELP);
+  EXPECT_TRUE(zsh::WinHelpLog().empty());
+  EXPECT_NE(::GetCapture(), frame->m_hWnd);
+  app->m_pszHelpFilePath = nullptr;
 }
 
 TEST_F(BrowseViews, TheNextPaneKeysTakeTheFocusToTheOtherPane) {

@@ -86,10 +86,7 @@ class CMainFrame : public CFrameWnd, public ITimelineFrame {
   afx_msg void OnFocusMagnification();
   afx_msg void OnFocusRange();
   afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
-  afx_msg void OnHelpFinder();
-  afx_msg void OnHelp();
-  afx_msg void OnHelpIndex();
-  afx_msg void OnContextHelp();
+  afx_msg BOOL OnHelpCommand(UINT id);
   afx_msg void OnNextPane(UINT id);
   afx_msg void OnUpdateNextPane(CCmdUI* pCmdUI);
   afx_msg void OnUpdateFind(CCmdUI* pCmdUI);

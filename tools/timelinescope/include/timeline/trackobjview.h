@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "mfc/ole.h"
+#include "timeline/framehelp.h"
 #include "timeline/images.h"
 #include "timeline/scrolltree.h"
 #include "timeline/trackdoc.h"
@@ -50,10 +51,6 @@ constexpr UINT kCmdPaste = 57637;
 constexpr CLIPFORMAT kTrackObjFormat = 0x200;  // CF_PRIVATEFIRST
 constexpr UINT kObjViewMenu = 137;
 constexpr DWORD kObjViewHelpContext = 0x5801F;
-
-#ifndef WM_HELPHITTEST
-#define WM_HELPHITTEST 0x0366  // the framework's context-help query
-#endif
 
 class CTrackObjView : public CScrollTreeView {
   DECLARE_DYNCREATE(CTrackObjView)
