@@ -124,6 +124,7 @@ void InsertFolderBranch(CProjectData& model, CTreeCtrl& tree, COneProjectData& p
 // not itself one of them, in file-name order.
 void InsertExternalDependencies(CProjectData& model, CTreeCtrl& tree, COneProjectData& project, HTREEITEM projectItem,
                                 const std::string& configuration) {
+  project.m_allDependenciesFound = 1;
   if (!project.HasDependencyFile()) return;
   DWORD systemIncludes = 1;
   GetBuilderRegValue("TreeViewSystemInclude", &systemIncludes, 1);
@@ -164,6 +165,11 @@ void InsertExternalDependencies(CProjectData& model, CTreeCtrl& tree, COneProjec
     tree.SetItemData(item, reinterpret_cast<DWORD_PTR>(info.get()));
     model.m_itemInfos.push_back(std::move(info));
     model.ProjectTree().Add(item, exists ? full : dependency);
+    if (!exists) project.m_allDependenciesFound = 0;
+  }
+  if (project.m_expandDependencyGroup) {
+    tree.Expand(group, TVE_EXPAND);
+    project.m_expandDependencyGroup = 0;
   }
 }
 
@@ -262,6 +268,8 @@ int CProjectData::DrawFileViewEx(HWND tree) {
 }
 
 int CProjectData::DrawView(HWND tree, int index) {
+  // A marked re-sort refers to items that the drawing deletes.
+  for (const auto& project : m_projects) CompletePendingSort(*project);
   if (index != 0) {
     DrawProjectTree(*this, tree);
     return 1;

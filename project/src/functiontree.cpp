@@ -178,6 +178,26 @@ int COneProjectData::RefreshFunctionNodes() {
   return 1;
 }
 
+int COneProjectData::UpdateFunctionNodeMarks() {
+  for (const auto& source : m_sources) source->RefreshFunctionNode();
+  return 1;
+}
+
+int COneProjectData::GetFunctionNodeState() const {
+  CTreeCtrl* tree = GetProjectData().ProjectTree().Tree();
+  if (!tree) return 0;
+  HTREEITEM first = tree->GetRootItem();
+  // The project tree has the workspace root above its projects.
+  if (first && ItemImage(*tree, first) == kItemRoot) first = tree->GetChildItem(first);
+  const std::string label = GetProjectData().ProjectLabel(m_output);
+  HTREEITEM project = first;
+  while (project && ItemText(*tree, project) != label) project = tree->GetNextSiblingItem(project);
+  if (!project) return 0;
+  for (HTREEITEM child = tree->GetChildItem(project); child; child = tree->GetNextSiblingItem(child))
+    if (ItemImage(*tree, child) == kItemDependencyGroup) return tree->ItemHasChildren(child) ? 1 : 2;
+  return 0;
+}
+
 void COneProjectData::RemoveFunctionNodes() {
   CTreeCtrl* tree = GetProjectData().ProjectTree().Tree();
   if (!tree) return;

@@ -310,6 +310,15 @@ BOOL CProjectData::WriteLinkRule(std::string& text, const char* projectKey) {
   return TRUE;
 }
 
+// The workspace's commands mark a pending re-sort in m_workspaceFlag with
+// the project's node in m_workspacePointer.
+void CProjectData::CompletePendingSort(COneProjectData& project) {
+  if (!project.m_workspaceFlag) return;
+  SortProjectFiles(&project, project.m_workspacePointer);
+  project.m_workspaceFlag = 0;
+  project.m_workspacePointer = nullptr;
+}
+
 void CProjectData::SortProjectFiles(COneProjectData* project, TreeItemHandle node) {
   if (!project || !m_pFileView || !node) return;
   StringArray labels;
@@ -368,13 +377,7 @@ BOOL CProjectData::CreateMakefile(const char* makefile, const char* projectKey, 
   }
   std::string makefilePath;
   if (!ResolveMakefilePath(makefile, makefilePath, project->m_projectFile.c_str())) return FALSE;
-  // The workspace's commands mark a pending re-sort in m_workspaceFlag with
-  // the project's node in m_workspacePointer.
-  if (project->m_workspaceFlag) {
-    SortProjectFiles(project, project->m_workspacePointer);
-    project->m_workspaceFlag = 0;
-    project->m_workspacePointer = nullptr;
-  }
+  CompletePendingSort(*project);
 
   const std::string& key = project->m_projectFile;
   const std::size_t slash = key.rfind('\\');

@@ -3,6 +3,7 @@
 // the free function that writes a project's makefile beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -623,6 +624,21 @@ TEST_F(ProjMakeTest, WorkspaceReSortMarkIsHonouredOnceAndCleared) {
   data.m_pFileView = &swapped;
   ASSERT_TRUE(data.CreateMakefile("", app->m_projectFile.c_str(), MakeSingle, "Debug", 0));
   EXPECT_EQ(order(), sorted);
+
+  // Drawing either tree first does the marked re-sort, since its node goes
+  // with the old items.
+  std::vector<std::string> reordered = sorted;
+  std::swap(reordered[3], reordered[4]);
+  for (const int index : {0, 1}) {
+    SCOPED_TRACE(index);
+    std::reverse(app->m_sources.begin(), app->m_sources.end());
+    app->m_workspaceFlag = 1;
+    app->m_workspacePointer = swapped.HandleOf(&root);
+    data.DrawView(HWND(), index);
+    EXPECT_EQ(order(), reordered);
+    EXPECT_EQ(app->m_workspaceFlag, 0);
+    EXPECT_EQ(app->m_workspacePointer, nullptr);
+  }
 }
 
 TEST_F(ProjMakeTest, VariantMakefileNameIsEmptyOrAString) {

@@ -2,6 +2,8 @@
 // queries of the workspace model.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "mfc/ctrl.h"
 #include "modelfixture.h"
 #include "projhub/functiontree.h"
@@ -606,6 +608,35 @@ TEST_F(OpsTest, DependencyGroupsAreDrawnAgain) {
   EXPECT_EQ(model().ProjectTree().FindItem("inc\\io.h"), Tree().GetChildItem(Child(app, group)));
 }
 
+// Drawing the group marks whether every dependency's file was found, and
+// expands the group once when the project asked for it.
+TEST_F(OpsTest, DependencyGroupMarksMissingFilesAndExpandsOnRequest) {
+  sandbox().writeFile("ws/app/app.zde", "[b.asm]\r\nDebug=1\r\nDebug0=1|inc\\io.h\r\nDebugstamp=1\r\n");
+  COneProjectData* p = App();
+  const std::string label = LoadResourceText(5009);
+  auto expanded = [&] {
+    HTREEITEM group = Child(ProjectItem("app.abs"), label);
+    return group && (Tree().GetItemState(group, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+  };
+  EXPECT_EQ(p->m_allDependenciesFound, 0);
+  EXPECT_FALSE(expanded());
+  sandbox().writeFile("ws/app/inc/io.h", "#define IO 1\n");
+  p->m_expandDependencyGroup = 1;
+  model().RefreshAllDependencies();
+  EXPECT_EQ(p->m_allDependenciesFound, 1);
+  EXPECT_TRUE(expanded());
+  EXPECT_EQ(p->m_expandDependencyGroup, 0);
+  // Without the request a group drawn again stays as the tree leaves it.
+  model().RefreshProjectDependencies("app.abs");
+  EXPECT_FALSE(expanded());
+  // No dependency file: nothing is missing.
+  DeleteFileA("C:\\ws\\app\\inc\\io.h");
+  DeleteFileA("C:\\ws\\app\\app.zde");
+  p->m_allDependenciesFound = 0;
+  model().RefreshAllDependencies();
+  EXPECT_EQ(p->m_allDependenciesFound, 1);
+}
+
 // The file view's refresh marks again which dependencies exist.
 TEST_F(OpsTest, RefreshMarksTheDependenciesThatExistNow) {
   sandbox().writeFile("ws/app/app.zde", "[b.asm]\r\nDebug=1\r\nDebug0=1|inc\\io.h\r\nDebugstamp=1\r\n");
@@ -783,6 +814,54 @@ TEST_F(OpsTest, AnOwnedCompanionTreesItemsAnswerTheFileCommands) {
   EXPECT_EQ(text, "C:\\ws\\app\\m.c");
   model().m_trees[0].AttachTree(HWND());
   owned.Detach();
+}
+
+}  // namespace
+
+namespace {
+
+// The project's image-12 item decides the state: none, with children,
+// without; another project's item is not this project's.
+TEST_F(OpsTest, FunctionNodeStateFollowsTheProjectsImageTwelveItem) {
+  COneProjectData* p = Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn", "SOURCECOUNT=1\r\nSOURCE0=m.c\r\n"));
+  EXPECT_EQ(p->GetFunctionNodeState(), 0) << "no tree";
+  tree = NewTree();
+  model().DrawView(tree, 1);
+  HTREEITEM project = ProjectItem("app.abs");
+  ASSERT_NE(project, nullptr);
+  EXPECT_EQ(p->GetFunctionNodeState(), 0) << "no image-12 item";
+  HTREEITEM node = Tree().InsertItem("functions", kItemDependencyGroup, kItemDependencyGroup, project, TVI_LAST);
+  EXPECT_EQ(p->GetFunctionNodeState(), 2);
+  Tree().InsertItem("main()", kItemFunction, kItemFunction, node, TVI_LAST);
+  EXPECT_EQ(p->GetFunctionNodeState(), 1);
+  Tree().SetItemText(project, model().ProjectLabel("other.abs").c_str());
+  EXPECT_EQ(p->GetFunctionNodeState(), 0) << "the item of another project";
+}
+
+// Every source's item gets its placeholder back while its file exists; a
+// file that is gone loses its list and its item's children.
+TEST_F(OpsTest, FunctionNodeMarksFollowTheFilesExistence) {
+  sandbox().writeFile("ws/app/m.c", "int main(void) { return 0; }\n");
+  sandbox().writeFile("ws/app/n.c", "void tick(void) {}\n");
+  COneProjectData* p =
+      Add("ws/app/app.zbp", BuildProfile("app.abs", "Vorn", "SOURCECOUNT=2\r\nSOURCE0=m.c\r\nSOURCE1=n.c\r\n"));
+  tree = NewTree();
+  model().DrawView(tree, 1);
+  COneSourceFile* m = p->FindSourceFile("C:\\ws\\app\\m.c");
+  COneSourceFile* n = p->FindSourceFile("C:\\ws\\app\\n.c");
+  ASSERT_TRUE(m && n && m->m_hTreeItem && n->m_hTreeItem);
+  for (COneSourceFile* source : {m, n})
+    while (HTREEITEM child = Tree().GetChildItem(source->m_hTreeItem)) Tree().DeleteItem(child);
+  std::remove(sandbox().native("ws/app/n.c").c_str());
+  p->RefreshFileExistence();
+  n->m_functionRecords.push_back(std::make_shared<CDefineVariableData>("3;void;tick;1;0;"));
+  EXPECT_EQ(p->UpdateFunctionNodeMarks(), 1);
+  EXPECT_EQ(Children(m->m_hTreeItem), (std::vector<std::string>{"!"}));
+  EXPECT_TRUE(Children(n->m_hTreeItem).empty());
+  EXPECT_TRUE(n->m_functionRecords.empty());
+  // An item that has children keeps them.
+  EXPECT_EQ(p->UpdateFunctionNodeMarks(), 1);
+  EXPECT_EQ(Children(m->m_hTreeItem), (std::vector<std::string>{"!"}));
 }
 
 }  // namespace

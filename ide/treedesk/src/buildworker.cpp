@@ -8,6 +8,7 @@
 #include "internal.h"
 #include "kitbag/pathutil.h"
 #include "kitbag/settings.h"
+#include "mfc/waitcursor.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
@@ -250,9 +251,9 @@ bool CPrjSvc::ConfirmLinkerCommandFile(LONG kind, const std::string& projectName
 }
 
 void CPrjSvc::MarkLinkingProjects(const std::string& projectName, const std::string& configuration) {
+  if (projectName.size() < 4) return;
   for (const auto& other : projects) {
-    const bool absolute = other.size() >= 4 && EqualNoCase(other.substr(other.size() - 4), ".abs");
-    if (absolute) continue;
+    if (other.size() < 4 || EqualNoCase(other.substr(other.size() - 4), ".abs")) continue;
     std::vector<std::string> links;
     ProjectCommandList(1, {other}, configuration, &links);
     if (std::find(links.begin(), links.end(), projectName) == links.end()) continue;
@@ -268,6 +269,7 @@ bool CPrjSvc::PrepareBuildRequests() {
   };
   SendOutputMode("AppendString");
   if (BuilderValue("SaveWorkspace", 1) != 0) {
+    CWaitCursor wait;
     ProjectCommandList(1001, buildProjects, activeTarget, nullptr);
     if (hostWorkspace) {
       SHORT saved = 0;

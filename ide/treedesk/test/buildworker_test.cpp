@@ -7,6 +7,7 @@
 
 #include "partner_fakes.h"
 #include "prjsvc.h"
+#include "shell/waitcursor.h"
 #include "testkit/sandbox.h"
 #include "win/kernel.h"
 #include "win/module.h"
@@ -143,19 +144,42 @@ TEST_F(BuildWorkerTest, FailedProjectCheckShowsTheServiceMessage) {
   svc.messageHelp = nullptr;
 }
 
-TEST_F(BuildWorkerTest, ShortProjectNamesStillMarkTheirDependants) {
-  service.commandAnswers[1] = {"app", "main"};
-  svc.MarkLinkingProjects("app", "Debug");
-  auto asked = service.CallsNamed("get_ProjectData");
-  const bool marked = std::any_of(asked.begin(), asked.end(),
-                                  [](const tdtest::ServiceCall& c) { return c.code == 124 && c.first == "main"; });
-  EXPECT_TRUE(marked);
-  svc.projects = {"app", "lib.abs"};
-  service.commandAnswers[1] = {"app"};
-  const size_t before = service.CallsNamed("ProjectCommand").size();
-  svc.MarkLinkingProjects("app", "Debug");
-  auto commands = service.CallsNamed("ProjectCommand");
-  for (size_t i = before; i < commands.size(); ++i) EXPECT_NE(commands[i].first, "lib.abs");
+// A project name of fewer than 4 characters marks nothing; of the others,
+// names of fewer than 4 characters and ".abs" projects are not asked.
+TEST_F(BuildWorkerTest, ShortNamesAndAbsoluteProjectsAreNeverMarked) {
+  svc.projects = {"app.lib", "main", "abc", "top.ABS"};
+  service.commandAnswers[1] = {"app.lib", "abc"};
+  struct Case {
+    const char* project;
+    std::vector<std::string> asked;   // ProjectCommand code 1
+    std::vector<std::string> marked;  // get_ProjectData code 124
+  };
+  const Case cases[] = {
+      {"abc", {}, {}},
+      {"app.lib", {"app.lib", "main"}, {"app.lib", "main"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.project);
+    service.calls.clear();
+    svc.MarkLinkingProjects(c.project, "Debug");
+    std::vector<std::string> asked, marked;
+    for (const auto& call : service.CallsNamed("ProjectCommand"))
+      if (call.code == 1) asked.push_back(call.first);
+    for (const auto& call : service.CallsNamed("get_ProjectData"))
+      if (call.code == 124) marked.push_back(call.first);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(marked, c.marked);
+  }
+}
+
+// The workspace is saved for a build under the wait cursor.
+TEST_F(BuildWorkerTest, TheBuildsWorkspaceSaveShowsTheWaitCursor) {
+  int level = -1;
+  hostWorkspace.onSave = [&] { level = zsh::WaitCursorLevel(); };
+  ASSERT_TRUE(svc.BuildProject(treedesk::kBuild, "", "", false));
+  svc.WaitForBuildWorker();
+  EXPECT_GT(level, 0);
+  EXPECT_EQ(zsh::WaitCursorLevel(), 0);
 }
 
 }  // namespace

@@ -282,6 +282,12 @@ class COneProjectData {
   // Brings the function items under the sources' items in line with the
   // lists and the setting (off: removed); redraws the tree.
   int RefreshFunctionNodes();
+  // Lets every source put back the placeholder of its item (a file that
+  // exists) or drop its list and the item's children (a file that is gone).
+  int UpdateFunctionNodeMarks();
+  // The state of the project's function item (image 12 under the project's
+  // item of the file tree): 0 none, 1 with children, 2 without.
+  int GetFunctionNodeState() const;
   // Takes the function items from the sources' items, leaving the
   // placeholder that lets the file view fill them again.
   void RemoveFunctionNodes();
@@ -339,6 +345,12 @@ class COneProjectData {
   std::map<std::string, COneSourceFile*> m_sourcesByName;  // lower-case written path
   StringArray m_openFolders;
   int m_expandState = 2;
+  // Set when the dependency group is drawn, cleared when one of its files
+  // does not exist.
+  int m_allDependenciesFound = 1;
+  // A request to expand the dependency group when it is next drawn; the
+  // drawing clears it.
+  int m_expandDependencyGroup = 0;
   int m_workspaceMark2 = 0;
   StringArray m_configurations;  // PROJECT/TARGET
   mutable CCashProfileData m_settingsCache;

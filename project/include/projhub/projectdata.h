@@ -143,6 +143,9 @@ class CProjectData {
   // Rebuilds the project's source list in the order of the file view
   // below `node`; records that no file node names leave the project.
   void SortProjectFiles(COneProjectData* project, TreeItemHandle node);
+  // The re-sort a workspace command left marked on the project (its flag
+  // and node), done once and the mark cleared.
+  void CompletePendingSort(COneProjectData& project);
   // A named mutex of the cancel token exists.
   BOOL IsCancelRequested() const;
 
