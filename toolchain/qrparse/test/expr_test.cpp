@@ -571,6 +571,11 @@ TEST_F(QrparseBody, SizeofOfUntypedOperands) {
     EXPECT_EQ(records(std::string(decls) + c.statement + " }\n", {"-w3"}), c.records) << c.statement;
     EXPECT_EQ(last_.err, c.err) << c.statement;
   }
+  // Inside an initializer the operand is still no initializer: its comma
+  // is allowed and only the size is stored.
+  const std::string sized = compile("int x; int y = sizeof(x++, 2);\n");
+  EXPECT_EQ(last_.err, "");
+  EXPECT_EQ(sized, compile("int x; int y = 2;\n"));
 }
 
 TEST_F(QrparseBody, CastOfAFreshCastIsThatCast) {
