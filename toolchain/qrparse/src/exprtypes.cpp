@@ -1014,6 +1014,10 @@ Node* ExprCode::cast(const Type* t, Node* e) {
   if (!t || !e) return nullptr;
   const Type* target = Plain(t);
   const Type* s = TypeOfNode(e);
+  // A cast to the type that e was just cast to is that cast.
+  if (s && e->code != kNodeReOp && OpOf(e) == kOpConv && e->reop && e->reop->type == target &&
+      e->reop->typeCode == target->code)
+    return e;
   if (!VoidType(target)) {
     if (VoidType(s)) {
       f_.reporter.report(280);
@@ -1090,10 +1094,11 @@ Node* ExprCode::sizeofType(const Type* t) {
 Node* ExprCode::sizeofExpr(Node* e) {
   if (!e) return nullptr;
   Leaf* l = valueOf(e);
+  const Type* t = l ? l->type : nullptr;
   if (e->code != kNodeReOp && OpOf(e) == kOpAddr && e->left) {
+    // An array name (or a function designator) stands for itself.
     const Type* inner = Plain(e->left->type);
-    if (inner && inner->kind == kKindArray) return sizeofType(inner);
-    if (inner && IsFunction(inner)) return sizeofType(inner);
+    if (inner && (inner->kind == kKindArray || IsFunction(inner))) t = inner;
   }
   if (e->code == kNodeReOp && l) {
     std::uint16_t kind = l->kind & ~kFlagMem;
@@ -1104,11 +1109,30 @@ Node* ExprCode::sizeofExpr(Node* e) {
       if (c) c->reop->value = static_cast<std::int32_t>(n);
       return c;
     }
-    if (kind == kLeafUndefined) l = resolveUndefIdent(l, true);
-    if (f_.settings.smallAsChar && (kind & kFlagInteger) && l->type && l->type->size == 1)
-      return sizeofType(standard(kInt));
+    if (kind == kLeafUndefined) {
+      l = resolveUndefIdent(l, true);
+      t = l->type;
+    }
+    if (f_.settings.smallAsChar && (kind & kFlagInteger) && t && t->size == 1) t = standard(kInt);
+  } else if (e->code != kNodeReOp) {
+    // The operand is optimised for its messages only, never as an
+    // initializer.
+    const unsigned mode = f_.initializerMode;
+    f_.initializerMode = 0;
+    Node* o = optLOG(e);
+    f_.initializerMode = mode;
+    if (!o) return nullptr;
   }
-  return sizeofType(l ? l->type : nullptr);
+  if (!t) {
+    if (l && l->symbol && l->symbol->name) {
+      f_.reporter.report(215, l->symbol->name);
+    } else {
+      const unsigned column = f_.source.charCount();
+      f_.reporter.report(216, column == 0 ? 1u : column);
+    }
+    return nullptr;
+  }
+  return sizeofType(t);
 }
 
 Node* ExprCode::resultNode(const Type* t) {

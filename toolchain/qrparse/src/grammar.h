@@ -77,8 +77,9 @@ class GrammarActions {
   Leaf* joinString(Leaf* chain, Leaf* piece) { return trees_.joinString(chain, piece); }
   Expr* conditional(Expr* c, Expr* a, Expr* b);
   Expr* castExpr(const Type* t, Expr* e);
-  // return with or without a value.
-  void returnStatement(Expr* e);
+  // return with or without a value; a value whose expression failed to
+  // build (e null) still ends the function as a return with a value.
+  void returnStatement(Expr* e, bool hasValue);
   void ellipsis() {
     if (decls) decls->ellipsis();
   }

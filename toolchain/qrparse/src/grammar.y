@@ -531,9 +531,9 @@ jump_statement : YCONTINUE YSEMI  { g.continueStatement(); }
     ;
 jump_statement : YBREAK YSEMI  { g.breakStatement(); }
     ;
-jump_statement : YRETURN YSEMI  { g.returnStatement(nullptr); }
+jump_statement : YRETURN YSEMI  { g.returnStatement(nullptr, false); }
     ;
-jump_statement : YRETURN expr YSEMI  { g.returnStatement($2.e); }
+jump_statement : YRETURN expr YSEMI  { g.returnStatement($2.e, true); }
     ;
 external_unit : external_declaration
     ;

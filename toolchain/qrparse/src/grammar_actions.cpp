@@ -265,12 +265,12 @@ Expr* GrammarActions::castExpr(const Type* t, Expr* operand) {
   return e;
 }
 
-void GrammarActions::returnStatement(Expr* e) {
+void GrammarActions::returnStatement(Expr* e, bool hasValue) {
   if (trace) trace(e ? "return " + DumpExpr(e) : std::string("return"));
   if (!decls || !decls->function.open) return;
   code_.decls = decls;
   if (!e) {
-    decls->writeReturn(false);
+    decls->writeReturn(hasValue);
     return;
   }
   const Type* result = decls->function.result;

@@ -130,6 +130,13 @@ TEST_F(QrparseBody, DefinitionMessages) {
     compile(c.source, c.options);
     ExpectMessage(last_.err, c.message, c.source);
   }
+  // A value that fails to build still returns a value: one return record,
+  // one function end, no missing-value warning.
+  for (const char* level : {"-w1", "-w3"}) {
+    L lines = body("int f(void) {\n  return sizeof f;\n}\n", {level});
+    EXPECT_EQ(last_.err, "C:\\a.c 2: QRPARSE-Error-273: Illegal sizeof\n") << level;
+    EXPECT_EQ(L(lines.begin() + 3, lines.end()), (L{"\t40000,p,64,1", "END,f", "END,f", "},1"})) << level;
+  }
   compile("int f(" + many + ") { return 0; }\n");
   EXPECT_TRUE(Contains(last_.err, "QRPARSE-Error-364: Compiler limit, too many parameter")) << last_.err;
   compile("int f(" + many.substr(0, many.rfind(',')) + ") { return 0; }\n");
@@ -538,6 +545,49 @@ TEST_F(QrparseBody, SizeofAndUndeclaredNames) {
   // So is one that stands as the condition of ?:.
   records("int x;\nvoid f(void) { x = y ? 1 : 2; }\n");
   EXPECT_EQ(last_.err, "C:\\a.c 2: QRPARSE-Error-256: 'y' undefined\n");
+  // sizeof of an undeclared name: reported once, then the size of an int.
+  EXPECT_EQ(records("unsigned x;\nvoid f(void) { x = sizeof y; x = sizeof(y); }\n"),
+            (L{"=,@_x,#U2,T1", "=,@_x,#U2,T2"}));
+  EXPECT_EQ(last_.err, "C:\\a.c 2: QRPARSE-Error-256: 'y' undefined\n");
+}
+
+TEST_F(QrparseBody, SizeofOfUntypedOperands) {
+  // g is known by a pragma only: a function without a type.
+  const char* decls = "#pragma disinterrupt() g\nint a[4]; unsigned x;\nvoid f(void) { ";
+  const struct {
+    const char* statement;
+    const char* err;  // the messages, whole
+    L records;
+  } cases[] = {
+      // A named operand without type names itself; any other gives the column.
+      {"x = sizeof g;", "C:\\a.c 3: QRPARSE-Error-215: Syntax error in 'g'\n", {}},
+      {"x = sizeof(g);", "C:\\a.c 3: QRPARSE-Error-215: Syntax error in 'g'\n", {}},
+      {"x = sizeof(1, g);", "C:\\a.c 3: QRPARSE-Error-216: Syntax error at or near column 32\n", {}},
+      // The operand is optimised for its messages; the size stands.
+      {"x = sizeof(a[5]);", "C:\\a.c 3: QRPARSE-Warning-559: Out of range for array\n", {"=,@_x,#U2,T1"}},
+      {"x = sizeof a;", "", {"=,@_x,#U8,T1"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(records(std::string(decls) + c.statement + " }\n", {"-w3"}), c.records) << c.statement;
+    EXPECT_EQ(last_.err, c.err) << c.statement;
+  }
+  // Inside an initializer the operand is still no initializer: its comma
+  // is allowed and only the size is stored.
+  const std::string sized = compile("int x; int y = sizeof(x++, 2);\n");
+  EXPECT_EQ(last_.err, "");
+  EXPECT_EQ(sized, compile("int x; int y = 2;\n"));
+}
+
+TEST_F(QrparseBody, CastOfAFreshCastIsThatCast) {
+  const auto convs = [this](const char* statement) {
+    compile(std::string("typedef long L; long x; char c;\nvoid f(void) { ") + statement + " }\n", {"-zT"});
+    return Count(last_.out, "Op \"conv\"");
+  };
+  EXPECT_EQ(convs("x = (long)(long)c;"), 1);
+  EXPECT_EQ(convs("x = (L)(long)c;"), 1);
+  EXPECT_EQ(convs("x = (long)(unsigned long)c;"), 2);
+  EXPECT_EQ(convs("x = (long)c;"), 1);
+  EXPECT_EQ(last_.err, "");
 }
 
 TEST_F(QrparseBody, ConstantFolding) {
