@@ -556,9 +556,16 @@ void Sync(DisplayState& s) {
   }
   // X windows made in one go lie as the program stacks the windows (the
   // frames come top first): a modal dialog shown at start-up over its owner.
+  // New popups alone (a menu, a tip) raise only the popups: the windows a
+  // manager keeps are not restacked, which a manager may answer by focusing
+  // the one raised (the frame's, while a floating window's menu is open).
+  bool madeManaged = false;
+  for (const auto& [key, xwin] : made) madeManaged |= !s.shown[key].popup;
   if (!made.empty())
-    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
-      XRaiseWindow(s.dpy, s.shown[static_cast<std::uint32_t>(it->hwnd)].xwin);
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+      const Shown& w = s.shown[static_cast<std::uint32_t>(it->hwnd)];
+      if (madeManaged || w.popup) XRaiseWindow(s.dpy, w.xwin);
+    }
   // Once the server has taken it all, the changes count as shown and the
   // new X windows are there for others to use.
   XSync(s.dpy, False);
