@@ -852,12 +852,13 @@ void ShowWantedCursors(DisplayState& s) {
 // window may have moved since the X window last did), queued for the UI
 // thread, which routes it once it has taken the input before it: a click
 // queued behind a press that takes the capture reaches the window under it
-// once that capture has gone.
+// once that capture has gone.  An event of an X window already given up
+// (a menu that closed while the pointer moved over it) goes to the window
+// that lies there now.
 void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UINT msg, short wheel, Time time) {
   Shown* w = ShownOf(s, xwin);
-  if (!w) return;
-  detail::QueuePointer(
-      s.uiThread, detail::PointerEvent{w->hwnd, POINT{x, y}, msg, MouseKeys(state), wheel, static_cast<DWORD>(time)});
+  detail::QueuePointer(s.uiThread, detail::PointerEvent{w ? w->hwnd : HWND(), POINT{x, y}, msg, MouseKeys(state), wheel,
+                                                        static_cast<DWORD>(time)});
 }
 
 // On the UI thread, a move routed: the window under the pointer set the

@@ -684,4 +684,43 @@ TEST(UiDisplay, ADragMadeWhileTheProgramIsBusyArrivesWholeAndInOrder) {
   zui::ResetKeyState();
 }
 
+// A move the server told of a menu's X window that the display has since
+// given up (the menu closed under the pointer) reaches the window beneath.
+TEST(UiDisplay, AMoveOverAPopupWhoseXWindowWentReachesTheWindowBeneath) {
+  zt::Xvfb server;
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  Pointed().clear();
+  HWND frame = TestFrame("BeneathTestFrame", PointerRecordingProc, "Beneath", WS_POPUP, 240, 120);
+  ASSERT_TRUE(frame);
+  HWND menu = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "Static", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 40, 30,
+                              80, 60, frame, HMENU(), HINSTANCE(), nullptr);
+  std::string error;
+  ASSERT_TRUE(zui::StartDisplay(GetCurrentThreadId(), server.name().c_str(), &error)) << error;
+  Display* peer = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(peer, nullptr);
+  ASSERT_TRUE(PumpUntil([&] {
+    XWindowAttributes a{};
+    const Window xmenu = zui::DisplayWindowOf(menu);
+    return zui::DisplayWindowOf(frame) && xmenu && XGetWindowAttributes(peer, xmenu, &a) && a.map_state == IsViewable;
+  }));
+  // The menu goes; the display asks the UI thread what it shows now, and
+  // while it waits for the answer the pointer moves over the menu's X
+  // window, still on the screen.
+  DestroyWindow(menu);
+  ASSERT_TRUE(zt::WaitUntil([] { return (GetQueueStatus(QS_SENDMESSAGE) & QS_SENDMESSAGE) != 0; }));
+  XTestFakeMotionEvent(peer, -1, 70, 50, CurrentTime);
+  XSync(peer, False);
+  // The frame's client (60,40), where the menu was.
+  EXPECT_TRUE(PumpUntil([] {
+    for (const MSG& m : Pointed())
+      if (m.message == WM_MOUSEMOVE && LOWORD(m.lParam) == 60 && HIWORD(m.lParam) == 40) return true;
+    return false;
+  })) << "the move was lost";
+  XCloseDisplay(peer);
+  zui::StopDisplay();
+  DestroyWindow(frame);
+  UnregisterClassA("BeneathTestFrame", HINSTANCE());
+  zgdi::SetRasterEnabled(false);
+}
+
 }  // namespace
