@@ -278,7 +278,10 @@ TEST_F(GuiWindowLayout, CaptionsDragTheBarsToASideBesideEachOtherAndOutToFloat) 
   shot("watch docked again");
 
   // Ctrl held keeps a bar from docking: the symbol window dragged to the
-  // left side floats there.
+  // left side floats there.  Ctrl is let go once the bar is seen dropped,
+  // as a person does: a manager that holds the pointer's events for a
+  // click of its own (xfwm4's click to focus) may pass the drag on only
+  // after a key let go meanwhile, and the drop is then made without Ctrl.
   const Tree last = tree();
   const Window* m = Middle(last);
   ASSERT_TRUE(m);
@@ -286,9 +289,9 @@ TEST_F(GuiWindowLayout, CaptionsDragTheBarsToASideBesideEachOtherAndOutToFloat) 
   ASSERT_TRUE(cap);
   holdModifier("ctrl", true);
   drag(Point{cap->rect.left + 30, cap->rect.center().y}, Point{m->rect.left + 6, m->rect.center().y});
+  const bool floats = waitUntil([&](const Tree& t) { return Floats(t, "Symbol"); }, "the symbol window floating");
   holdModifier("ctrl", false);
-  ASSERT_TRUE(waitUntil([&](const Tree& t) { return Floats(t, "Symbol"); }, "the symbol window floating"))
-      << tree().describe();
+  ASSERT_TRUE(floats) << tree().describe();
   shot("symbol floating with ctrl");
 }
 

@@ -556,9 +556,16 @@ void Sync(DisplayState& s) {
   }
   // X windows made in one go lie as the program stacks the windows (the
   // frames come top first): a modal dialog shown at start-up over its owner.
+  // New popups alone (a menu, a tip) raise only the popups: the windows a
+  // manager keeps are not restacked, which a manager may answer by focusing
+  // the one raised (the frame's, while a floating window's menu is open).
+  bool madeManaged = false;
+  for (const auto& [key, xwin] : made) madeManaged |= !s.shown[key].popup;
   if (!made.empty())
-    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
-      XRaiseWindow(s.dpy, s.shown[static_cast<std::uint32_t>(it->hwnd)].xwin);
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+      const Shown& w = s.shown[static_cast<std::uint32_t>(it->hwnd)];
+      if (madeManaged || w.popup) XRaiseWindow(s.dpy, w.xwin);
+    }
   // Once the server has taken it all, the changes count as shown and the
   // new X windows are there for others to use.
   XSync(s.dpy, False);
@@ -845,12 +852,13 @@ void ShowWantedCursors(DisplayState& s) {
 // window may have moved since the X window last did), queued for the UI
 // thread, which routes it once it has taken the input before it: a click
 // queued behind a press that takes the capture reaches the window under it
-// once that capture has gone.
+// once that capture has gone.  An event of an X window already given up
+// (a menu that closed while the pointer moved over it) goes to the window
+// that lies there now.
 void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UINT msg, short wheel, Time time) {
   Shown* w = ShownOf(s, xwin);
-  if (!w) return;
-  detail::QueuePointer(
-      s.uiThread, detail::PointerEvent{w->hwnd, POINT{x, y}, msg, MouseKeys(state), wheel, static_cast<DWORD>(time)});
+  detail::QueuePointer(s.uiThread, detail::PointerEvent{w ? w->hwnd : HWND(), POINT{x, y}, msg, MouseKeys(state), wheel,
+                                                        static_cast<DWORD>(time)});
 }
 
 // On the UI thread, a move routed: the window under the pointer set the

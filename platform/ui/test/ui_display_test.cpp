@@ -351,6 +351,16 @@ void SetWorkArea(Display* peer, long bottom) {
   XSync(peer, False);
 }
 
+// The check window by which a window manager says it runs.
+void SayAManagerRuns(Display* peer) {
+  const Window root = DefaultRootWindow(peer);
+  const Window check = XCreateSimpleWindow(peer, root, 0, 0, 1, 1, 0, 0, 0);
+  const Atom checkAtom = XInternAtom(peer, "_NET_SUPPORTING_WM_CHECK", False);
+  for (Window w : {check, root})
+    XChangeProperty(peer, w, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&check),
+                    1);
+}
+
 // The marks a window manager leaves on the screen (its check window, a work
 // area) and its answers, made by the test's own connection: what the
 // display gives the manager to read, and what it takes of the manager.
@@ -359,12 +369,7 @@ TEST(UiDisplay, UnderAWindowManagerTheWindowsSayWhatTheyAreAndTakeItsStateAndWor
   ASSERT_TRUE(server.ok()) << "Xvfb did not start";
   Display* peer = XOpenDisplay(server.name().c_str());
   ASSERT_NE(peer, nullptr);
-  const Window root = DefaultRootWindow(peer);
-  const Window check = XCreateSimpleWindow(peer, root, 0, 0, 1, 1, 0, 0, 0);
-  const Atom checkAtom = XInternAtom(peer, "_NET_SUPPORTING_WM_CHECK", False);
-  for (Window w : {check, root})
-    XChangeProperty(peer, w, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&check),
-                    1);
+  SayAManagerRuns(peer);
   SetWorkArea(peer, 660);  // a panel of 40 pixels along the foot
   zgdi::SetRasterEnabled(true);
   HWND frame = CreateWindowExA(0, "Static", "Zelt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, HWND(),
@@ -447,6 +452,77 @@ TEST(UiDisplay, UnderAWindowManagerTheWindowsSayWhatTheyAreAndTakeItsStateAndWor
   zui::StopDisplay();
   DestroyWindow(menu);
   DestroyWindow(box);
+  DestroyWindow(frame);
+  zgdi::SetRasterEnabled(false);
+}
+
+// A menu opening asks the window manager for nothing: the windows it
+// manages keep their stacking (a manager may give the focus to a window
+// it is asked to raise, which would take it from the menu's window).
+TEST(UiDisplay, APopupOpeningRestacksNoManagedWindow) {
+  zt::Xvfb server(1024, 700);
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  Display* manager = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(manager, nullptr);
+  const Window root = DefaultRootWindow(manager);
+  SayAManagerRuns(manager);
+  XSelectInput(manager, root, SubstructureRedirectMask | SubstructureNotifyMask);
+  XSync(manager, False);
+  // The manager maps what asks to be mapped and records each restacking request.
+  std::vector<Window> restacked;
+  auto serve = [&] {
+    XSync(manager, False);
+    while (XPending(manager)) {
+      XEvent e;
+      XNextEvent(manager, &e);
+      if (e.type == MapRequest) XMapWindow(manager, e.xmaprequest.window);
+      if (e.type != ConfigureRequest) continue;
+      const XConfigureRequestEvent& c = e.xconfigurerequest;
+      if (c.value_mask & CWStackMode) restacked.push_back(c.window);
+      XWindowChanges changes{c.x, c.y, c.width, c.height, c.border_width, c.above, c.detail};
+      XConfigureWindow(manager, c.window, static_cast<unsigned>(c.value_mask & ~(CWSibling | CWStackMode)), &changes);
+    }
+    XSync(manager, False);
+  };
+  auto viewable = [&](HWND h) {
+    const Window x = zui::DisplayWindowOf(h);
+    XWindowAttributes a{};
+    return x && XGetWindowAttributes(manager, x, &a) && a.map_state == IsViewable;
+  };
+  zgdi::SetRasterEnabled(true);
+  HWND frame = CreateWindowExA(0, "Static", "Zelt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, HWND(),
+                               HMENU(), HINSTANCE(), nullptr);
+  HWND bar = CreateWindowExA(WS_EX_TOOLWINDOW, "Static", "Console", WS_POPUP | WS_CAPTION | WS_VISIBLE, 300, 200, 200,
+                             100, frame, HMENU(), HINSTANCE(), nullptr);
+  std::string error;
+  ASSERT_TRUE(zui::StartDisplay(GetCurrentThreadId(), server.name().c_str(), &error)) << error;
+  ASSERT_TRUE(PumpUntil([&] {
+    serve();
+    return viewable(frame) && viewable(bar);
+  }));
+  restacked.clear();
+  HWND menu = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "Static", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 350,
+                              220, 60, 40, bar, HMENU(), HINSTANCE(), nullptr);
+  // Its X window is known once the server has taken every request made with it.
+  ASSERT_TRUE(PumpUntil([&] {
+    serve();
+    return viewable(menu);
+  }));
+  serve();
+  EXPECT_TRUE(restacked.empty()) << restacked.size() << " managed windows asked to be raised";
+  // The menu lies above them all.
+  Window parent = 0, unused = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  ASSERT_TRUE(XQueryTree(manager, root, &unused, &parent, &children, &count));
+  ASSERT_GT(count, 0u);
+  EXPECT_EQ(zui::DisplayWindowOf(menu), children[count - 1]);
+  XFree(children);
+
+  XCloseDisplay(manager);
+  zui::StopDisplay();
+  DestroyWindow(menu);
+  DestroyWindow(bar);
   DestroyWindow(frame);
   zgdi::SetRasterEnabled(false);
 }
@@ -606,6 +682,45 @@ TEST(UiDisplay, ADragMadeWhileTheProgramIsBusyArrivesWholeAndInOrder) {
   UnregisterClassA("DragTestFrame", HINSTANCE());
   zgdi::SetRasterEnabled(false);
   zui::ResetKeyState();
+}
+
+// A move the server told of a menu's X window that the display has since
+// given up (the menu closed under the pointer) reaches the window beneath.
+TEST(UiDisplay, AMoveOverAPopupWhoseXWindowWentReachesTheWindowBeneath) {
+  zt::Xvfb server;
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  Pointed().clear();
+  HWND frame = TestFrame("BeneathTestFrame", PointerRecordingProc, "Beneath", WS_POPUP, 240, 120);
+  ASSERT_TRUE(frame);
+  HWND menu = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "Static", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 40, 30,
+                              80, 60, frame, HMENU(), HINSTANCE(), nullptr);
+  std::string error;
+  ASSERT_TRUE(zui::StartDisplay(GetCurrentThreadId(), server.name().c_str(), &error)) << error;
+  Display* peer = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(peer, nullptr);
+  ASSERT_TRUE(PumpUntil([&] {
+    XWindowAttributes a{};
+    const Window xmenu = zui::DisplayWindowOf(menu);
+    return zui::DisplayWindowOf(frame) && xmenu && XGetWindowAttributes(peer, xmenu, &a) && a.map_state == IsViewable;
+  }));
+  // The menu goes; the display asks the UI thread what it shows now, and
+  // while it waits for the answer the pointer moves over the menu's X
+  // window, still on the screen.
+  DestroyWindow(menu);
+  ASSERT_TRUE(zt::WaitUntil([] { return (GetQueueStatus(QS_SENDMESSAGE) & QS_SENDMESSAGE) != 0; }));
+  XTestFakeMotionEvent(peer, -1, 70, 50, CurrentTime);
+  XSync(peer, False);
+  // The frame's client (60,40), where the menu was.
+  EXPECT_TRUE(PumpUntil([] {
+    for (const MSG& m : Pointed())
+      if (m.message == WM_MOUSEMOVE && LOWORD(m.lParam) == 60 && HIWORD(m.lParam) == 40) return true;
+    return false;
+  })) << "the move was lost";
+  XCloseDisplay(peer);
+  zui::StopDisplay();
+  DestroyWindow(frame);
+  UnregisterClassA("BeneathTestFrame", HINSTANCE());
+  zgdi::SetRasterEnabled(false);
 }
 
 }  // namespace
