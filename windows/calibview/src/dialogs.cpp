@@ -169,6 +169,11 @@ BOOL CTuningProperty::OnInitDialog() {
 
 void CTuningProperty::OnIntervalStep(NMHDR* header, LRESULT* result) {
   const auto* step = reinterpret_cast<const NMUPDOWN*>(header);
+  // Without the interval's edit there is no text to step: the position stays.
+  if (!::GetDlgItem(GetSafeHwnd(), kIntervalEdit)) {
+    if (result) *result = 1;
+    return;
+  }
   const std::string text = DialogItemText(this, kIntervalEdit);
   LONG n = IntervalOfText(text) - step->iDelta;
   n = n < 1 ? 1 : (n > 300 ? 300 : n);

@@ -480,6 +480,7 @@ TEST_F(CalibViewTest, TheStreamDialogReadsIntervalsAndSteps) {
   ASSERT_NE(nullptr, view);
   std::string shown;
   std::vector<std::string> steps;
+  std::vector<LRESULT> answers;
   auto step = [&](HWND dialog, const char* text, int delta) {
     ::SetDlgItemTextA(dialog, 10476, text);
     NMUPDOWN change{};
@@ -487,7 +488,7 @@ TEST_F(CalibViewTest, TheStreamDialogReadsIntervalsAndSteps) {
     change.hdr.idFrom = 10477;
     change.hdr.code = UDN_DELTAPOS;
     change.iDelta = delta;
-    ::SendMessageA(dialog, WM_NOTIFY, 10477, reinterpret_cast<LPARAM>(&change));
+    answers.push_back(::SendMessageA(dialog, WM_NOTIFY, 10477, reinterpret_cast<LPARAM>(&change)));
     steps.push_back(DialogText(dialog, 10476));
   };
   const char* typed = "0.04";
@@ -503,12 +504,32 @@ TEST_F(CalibViewTest, TheStreamDialogReadsIntervalsAndSteps) {
   view->SendMessage(WM_COMMAND, 54002, 0);
   EXPECT_EQ("1.0", shown);
   EXPECT_EQ((std::vector<std::string>{"30.0", "0.1", "2.5"}), steps);
+  EXPECT_EQ((std::vector<LRESULT>{0, 0, 0}), answers) << "each step read the text";
   EXPECT_EQ(1, tuning_->Count("SetTrigger 1 1,2 1"));
   for (auto [text, tenths] : {std::pair<const char*, int>{"45", 300}, {"2.3", 23}}) {
     typed = text;
     view->SendMessage(WM_COMMAND, 54002, 0);
     EXPECT_EQ(tenths, tuning_->interval) << text;
   }
+}
+
+TEST_F(CalibViewTest, AStepWithoutTheIntervalTextKeepsTheUpDownPosition) {
+  calibview::CCalibView* view = Open();
+  ASSERT_NE(nullptr, view);
+  LRESULT answer = 0;
+  zt::ModalHookScope hook([&](HWND dialog) {
+    ::DestroyWindow(::GetDlgItem(dialog, 10476));
+    NMUPDOWN change{};
+    change.hdr.hwndFrom = ::GetDlgItem(dialog, 10477);
+    change.hdr.idFrom = 10477;
+    change.hdr.code = UDN_DELTAPOS;
+    change.iDelta = 1;
+    answer = ::SendMessageA(dialog, WM_NOTIFY, 10477, reinterpret_cast<LPARAM>(&change));
+    ::SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  view->SendMessage(WM_COMMAND, 54002, 0);
+  EXPECT_EQ(1, answer);
+  EXPECT_EQ(0, tuning_->Count("SetTrigger"));
 }
 
 TEST_F(CalibViewTest, WhileTheStreamRunsOnlyCancelIsEnabledAndRefusalsKeepTheDialog) {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "addin.h"
-#include "dbgwin/profile.h"
 #include "oleaut/ccomvariant.h"
 #include "pagekit.h"
 #include "addrgrouppage.h"
@@ -19,10 +18,6 @@
 namespace histview {
 
 namespace {
-
-LONG TpConfig(const char* key, LONG fallback = 0) {
-  return dbgwin::ConfigInt(dbgwin::ManagerOf(Addin().trace).Get(), "Trace", key, fallback);
-}
 
 // A named PC/PD getter: only a VT_UI4 answer counts.
 bool TpRead(const char* name, LONG& value) {
@@ -186,11 +181,11 @@ BOOL CTraceWholePage::OnInitDialog() {
       HidePageControl(this, id);
     }
   } else {
-    const bool builtin = TpConfig("BuiltinMCU", 1) != 0;
+    const bool builtin = HasBuiltinMcu();
     if (!builtin) EnablePageControl(this, kMcuBuiltin, false);
     LONG level = 0;
     if (TpRead("get_DebugLevel", level) || GetTraceNamed("get_DebugLevel", level)) {
-      const bool output = level != 0 && TpConfig("TPCTPDOut") == 1;
+      const bool output = level != 0 && HasTpcTpdOut();
       if (!output) EnablePageControl(this, kMcuOutput, false);
       if (builtin || output) m_mcuMode = GetTraceMcuMode();
       CheckRadioButton(kMcuBuiltin, kMcuOutput, m_mcuMode == 1 ? kMcuBuiltin : kMcuOutput);

@@ -2,6 +2,7 @@
 // sheet over the trace double: what they read, enable and write.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "addin/addin.h"
@@ -208,6 +209,28 @@ TEST_F(TracePagesTest, TheBuiltInMcuModeClearsThePdRecordingAtOnce) {
   ASSERT_FALSE(trace_->errors.empty());
   EXPECT_EQ(0xE1112A12u, trace_->errors.back().code);
   EXPECT_EQ(2, refused.m_mcuMode) << "read back from the target";
+}
+
+TEST_F(TracePagesTest, TheBuiltInMcuModeIsOfferedOnlyWhenTheDefinitionSaysSo) {
+  trace_->configInts["Trace/OCDQuorAH"] = 1;
+  trace_->configInts["Trace/TPCTPDOut"] = 1;
+  Named("get_DebugLevel", 3);
+  Named("get_TraceMCUMode", 2);
+  // -1: the key is missing.
+  for (auto [builtin, offered] : {std::pair<int, bool>{-1, false}, {0, false}, {1, true}, {2, true}}) {
+    if (builtin < 0)
+      trace_->configInts.erase("Trace/BuiltinMCU");
+    else
+      trace_->configInts["Trace/BuiltinMCU"] = builtin;
+    histview::CTraceWholePage page;
+    bool enabled = !offered;
+    RunPage<CTraceWholePage>(page, [&](CTraceWholePage& p) {
+      enabled = ::IsWindowEnabled(::GetDlgItem(p.GetSafeHwnd(), CTraceWholePage::kMcuBuiltin)) != FALSE;
+      return IDCANCEL;
+    });
+    EXPECT_EQ(offered, enabled) << builtin;
+    EXPECT_EQ(offered, histview::HasBuiltinMcu()) << builtin;
+  }
 }
 
 TEST_F(TracePagesTest, PcPdPageWritesByTheRunStateAndTheChangedControls) {
