@@ -25,8 +25,11 @@ HGDIOBJ SelectControlFont(HWND h, HDC dc) {
 
 }  // namespace
 
-PaintScope::PaintScope(HWND h) : h_(h) {
-  BeginPaint(h, &ps_);
+PaintScope::PaintScope(HWND h, HDC given) : h_(h), given_(static_cast<bool>(given)) {
+  if (given_)
+    ps_.hdc = given;
+  else
+    BeginPaint(h, &ps_);
   GetClientRect(h, &client_);
   oldFont_ = SelectControlFont(h, ps_.hdc);
   SetBkMode(ps_.hdc, TRANSPARENT);
@@ -34,7 +37,7 @@ PaintScope::PaintScope(HWND h) : h_(h) {
 
 PaintScope::~PaintScope() {
   if (oldFont_) SelectObject(ps_.hdc, oldFont_);
-  EndPaint(h_, &ps_);
+  if (!given_) EndPaint(h_, &ps_);
 }
 
 int PaintScope::lineHeight() const { return LineHeightOf(ps_.hdc); }

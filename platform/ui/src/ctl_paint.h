@@ -17,10 +17,12 @@ namespace zui::ctl {
 // True while device contexts draw into pixels.
 bool Painting();
 
-// BeginPaint/EndPaint with the control's font selected.
+// BeginPaint/EndPaint with the control's font selected; with a given DC
+// (WM_PAINT's wParam) the paint goes into that DC and the caller's
+// BeginPaint/EndPaint stand.
 class PaintScope {
  public:
-  explicit PaintScope(HWND h);
+  explicit PaintScope(HWND h, HDC given = HDC());
   ~PaintScope();
   PaintScope(const PaintScope&) = delete;
   PaintScope& operator=(const PaintScope&) = delete;
@@ -30,6 +32,7 @@ class PaintScope {
 
  private:
   HWND h_;
+  bool given_;
   PAINTSTRUCT ps_{};
   RECT client_{};
   HGDIOBJ oldFont_;

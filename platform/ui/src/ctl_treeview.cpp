@@ -637,12 +637,16 @@ void Wheel(HWND h, TreeState* s, WPARAM wParam) {
 }
 
 // The visible rows from the first visible item, with lines, buttons and
-// the selection, at the horizontal offset.
-void PaintTree(HWND h, TreeState* s) {
-  PaintScope p(h);
+// the selection, at the horizontal offset.  Into a given DC (WM_PAINT's
+// wParam) the rows draw at that DC's origin, the background, the frame and
+// the clip stay on the client.
+void PaintTree(HWND h, TreeState* s, HDC given = HDC()) {
+  PaintScope p(h, given);
   HDC dc = p.dc();
   RECT rc = p.client();
   DWORD style = StyleOf(h);
+  POINT origin{0, 0};
+  if (given) SetViewportOrgEx(dc, 0, 0, &origin);
   if (s->bk == CLR_NONE) {
     FillSys(dc, rc, COLOR_WINDOW);
   } else {
@@ -652,6 +656,7 @@ void PaintTree(HWND h, TreeState* s) {
   }
   RECT in = ControlFrame(dc, h, rc);
   IntersectClipRect(dc, in.left, in.top + s->topMargin, in.right, in.bottom);
+  if (given) SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
   std::vector<const Node*> rows;
   Visible(&s->root, rows);
   const std::size_t first = FirstRow(s, rows);
@@ -969,7 +974,12 @@ HIMAGELIST RowDragImage(HWND h, HTREEITEM item) {
 LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   TreeState* s = StateFor<TreeState>(h, msg);
   if (!s) return DefWindowProcA(h, msg, wParam, lParam);
-  if (auto answer = ViewMessage(h, s, msg, wParam, PaintTree)) return *answer;
+  if (msg == WM_PAINT && wParam) {
+    UpdateScroll(h, s);
+    if (Painting()) PaintTree(h, s, HDC(static_cast<std::uint32_t>(wParam)));
+    return 0;
+  }
+  if (auto answer = ViewMessage(h, s, msg, wParam, [](HWND w, TreeState* t) { PaintTree(w, t); })) return *answer;
   switch (msg) {
     case WM_CREATE: {
       // The bars show while the rows do not fit, unless scrolling is off.

@@ -964,3 +964,28 @@ void PaintScrollBarControl(HWND hwnd) {
 }  // namespace zui::detail
 
 void zui::SetScrollTrackPosition(HWND hwnd, int bar, int pos) { zui::detail::SetTrackPosition(hwnd, bar, pos); }
+
+BOOL GetScrollBarInfo(HWND hwnd, LONG idObject, PSCROLLBARINFO info) {
+  if (!info || info->cbSize != sizeof(SCROLLBARINFO) || (idObject != OBJID_VSCROLL && idObject != OBJID_HSCROLL)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard<std::recursive_mutex> lk(zui::detail::UiMutex());
+  auto w = zui::detail::GetWndOrError(hwnd);
+  if (!w) return FALSE;
+  const zui::detail::FrameParts f = zui::detail::FramePartsOf(*w);
+  RECT bar = idObject == OBJID_VSCROLL ? f.vscroll : f.hscroll;
+  const DWORD cb = info->cbSize;
+  *info = SCROLLBARINFO{};
+  info->cbSize = cb;
+  if (IsRectEmpty(&bar)) {
+    info->rgstate[0] = STATE_SYSTEM_INVISIBLE;
+    return TRUE;
+  }
+  const RECT screen = zui::detail::ScreenRect(*w);
+  OffsetRect(&bar, screen.left, screen.top);
+  info->rcScrollBar = bar;
+  const zui::detail::ScrollState& s = idObject == OBJID_VSCROLL ? w->vs : w->hs;
+  if (s.disabled == ESB_DISABLE_BOTH) info->rgstate[0] = STATE_SYSTEM_UNAVAILABLE;
+  return TRUE;
+}

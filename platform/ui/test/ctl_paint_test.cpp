@@ -169,32 +169,98 @@ TEST_F(UiPaint, TreeViewWithExpandedNodes) {
   EXPECT_TRUE(zt::MatchesGolden(Snap(host_), kGolden, "tree_expanded.png"));
 }
 
+// A top-level row of a tree, and where its label lies.
+LPARAM AddRootRow(HWND t, const char* text) {
+  TVINSERTSTRUCTA ins{};
+  ins.hParent = TVI_ROOT;
+  ins.hInsertAfter = TVI_LAST;
+  ins.item.mask = TVIF_TEXT;
+  ins.item.pszText = const_cast<LPSTR>(text);
+  return static_cast<LPARAM>(SendMessageA(t, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
+}
+
+RECT LabelOf(HWND t, LPARAM item) {
+  RECT r{};
+  *reinterpret_cast<HTREEITEM*>(&r) = HTREEITEM(static_cast<std::uint32_t>(item));
+  EXPECT_TRUE(SendMessageA(t, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+  return r;
+}
+
 // Scrolled right, a tree draws its rows shifted by the offset: the
 // selection fills the label where TVM_GETITEMRECT places it.
 TEST_F(UiPaint, TreeViewDrawsItsRowsAtTheHorizontalOffset) {
   Host(120, 40);
   HWND t = Child(WC_TREEVIEWA, "", TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 0, 0, 120, 40);
-  TVINSERTSTRUCTA ins{};
-  ins.hParent = TVI_ROOT;
-  ins.hInsertAfter = TVI_LAST;
-  ins.item.mask = TVIF_TEXT;
-  ins.item.pszText = const_cast<LPSTR>("a label far wider than the tree itself");
-  const auto item = static_cast<LPARAM>(SendMessageA(t, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
+  const LPARAM item = AddRootRow(t, "a label far wider than the tree itself");
   SendMessageA(t, TVM_SELECTITEM, TVGN_CARET, item);
-  auto label = [&] {
-    RECT r{};
-    *reinterpret_cast<HTREEITEM*>(&r) = HTREEITEM(static_cast<std::uint32_t>(item));
-    EXPECT_TRUE(SendMessageA(t, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
-    return r;
-  };
-  const RECT before = label();
+  const RECT before = LabelOf(t, item);
   SendMessageA(t, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 15), 0);
-  const RECT after = label();
+  const RECT after = LabelOf(t, item);
   EXPECT_EQ(after.left, before.left - 15);
   const zgdi::Image img = Snap(host_);
   const COLORREF mark = GetSysColor(COLOR_3DFACE);  // selected, not focused
   EXPECT_EQ(img.colorAt(after.left, after.top + 1), mark);
   EXPECT_NE(img.colorAt(after.left - 1, after.top + 1), mark);
+}
+
+// Into a DC handed with WM_PAINT a tree draws its rows at that DC's origin,
+// its background over the whole client; at origin 0 it draws as it paints
+// itself.
+TEST_F(UiPaint, TreeViewPaintsIntoAGivenDcAtItsOrigin) {
+  Host(120, 40);
+  HWND t = Child(WC_TREEVIEWA, "", TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 0, 0, 120, 40);
+  const LPARAM item = AddRootRow(t, "label");
+  SendMessageA(t, TVM_SELECTITEM, TVGN_CARET, item);
+  RECT label = LabelOf(t, item);
+  HDC screen = GetDC(t);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 120, 40);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  auto Paint = [&](int x) {
+    FillRect(dc, &label, HBRUSH(GetStockObject(BLACK_BRUSH)));
+    SetViewportOrgEx(dc, x, 0, nullptr);
+    SendMessageA(t, WM_PAINT, static_cast<WPARAM>(dc.v), 0);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    zgdi::Image img;
+    EXPECT_TRUE(zgdi::BitmapImage(bitmap, &img));
+    return img;
+  };
+  const COLORREF mark = GetSysColor(COLOR_3DFACE), window = GetSysColor(COLOR_WINDOW);
+  const zgdi::Image at0 = Paint(0), shifted = Paint(-15);
+  EXPECT_EQ(0, zgdi::CountDifferentPixels(at0, Snap(t), 0));
+  EXPECT_EQ(mark, at0.colorAt(label.left, label.top + 1));
+  EXPECT_EQ(mark, shifted.colorAt(label.left - 15, label.top + 1));
+  EXPECT_NE(mark, shifted.colorAt(label.left - 16, label.top + 1));
+  EXPECT_EQ(window, shifted.colorAt(label.right - 15, label.top + 1));
+  EXPECT_EQ(window, shifted.colorAt(119, 39));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(t, screen);
+}
+
+// A tree's vertical bar shows while its rows do not fit, at its right edge.
+TEST_F(UiPaint, ScrollBarInfoTellsWhetherATreeShowsItsVerticalBar) {
+  Host(120, 48);
+  HWND t = Child(WC_TREEVIEWA, "", TVS_HASBUTTONS | TVS_LINESATROOT, 0, 0, 120, 48);
+  auto Bar = [&](LONG which) {
+    SCROLLBARINFO info{};
+    info.cbSize = sizeof info;
+    EXPECT_TRUE(GetScrollBarInfo(t, which, &info));
+    return info;
+  };
+  EXPECT_TRUE(Bar(OBJID_VSCROLL).rgstate[0] & STATE_SYSTEM_INVISIBLE);
+  for (int i = 0; i < 10; ++i) AddRootRow(t, "row");
+  UpdateWindow(t);  // the bars follow the rows as they paint
+  const SCROLLBARINFO shown = Bar(OBJID_VSCROLL);
+  EXPECT_FALSE(shown.rgstate[0] & STATE_SYSTEM_INVISIBLE);
+  RECT window{};
+  GetWindowRect(t, &window);
+  EXPECT_EQ(window.right, shown.rcScrollBar.right);
+  EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), shown.rcScrollBar.right - shown.rcScrollBar.left);
+  EXPECT_TRUE(Bar(OBJID_HSCROLL).rgstate[0] & STATE_SYSTEM_INVISIBLE);
+  SCROLLBARINFO wrong{};
+  EXPECT_FALSE(GetScrollBarInfo(t, OBJID_VSCROLL, &wrong));  // no cbSize
 }
 
 // Scrolled down, a tree draws from its first visible row: the selection

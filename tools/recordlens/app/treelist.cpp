@@ -267,8 +267,10 @@ void CNewTreeListCtrl::PlaceButtons() {
 }
 
 void CNewTreeListCtrl::OnPaint() {
-  Default();
-  CClientDC dc(this);
+  // The tree's own picture and the columns, all moved by the scroll offset.
+  CPaintDC dc(this);
+  dc.SetViewportOrg(scrollOffset, 0);
+  DefWindowProc(WM_PAINT, static_cast<WPARAM>(static_cast<std::uint32_t>(dc.GetSafeHdc())), 0);
   CRect client;
   GetClientRect(&client);
   CFont* font = GetFont();
@@ -281,8 +283,8 @@ void CNewTreeListCtrl::OnPaint() {
     if (row.top > client.bottom) break;
     const TreeListItem* r = Record(i);
     if (!r) continue;
-    const int clearFrom = ColumnCount() >= 2 ? std::max<int>(label.left, first + scrollOffset) : label.left;
-    dc.FillSolidRect(clearFrom, row.top, std::max(0, totalWidth + scrollOffset - clearFrom), row.Height(),
+    const int clearFrom = ColumnCount() >= 2 ? std::max<int>(label.left, first) : label.left;
+    dc.FillSolidRect(clearFrom, row.top, std::max(0, totalWidth - clearFrom), row.Height(),
                      ::GetSysColor(COLOR_WINDOW));
     dc.SetTextColor(r->colour);
     auto Fit = [&](std::string text, int room) {
@@ -295,8 +297,8 @@ void CNewTreeListCtrl::OnPaint() {
     int left = 0;
     for (int c = 0; c < ColumnCount(); ++c) {
       const int width = widths[static_cast<std::size_t>(c)];
-      CRect cell = c == 0 ? CRect(label.left + 2, row.top, first - 2 + scrollOffset, row.bottom)
-                          : CRect(left + scrollOffset, row.top, left + width - 4 + scrollOffset, row.bottom);
+      CRect cell = c == 0 ? CRect(label.left + 2, row.top, first - 2, row.bottom)
+                          : CRect(left, row.top, left + width - 4, row.bottom);
       const std::string text = Fit(TreeListPiece(r->texts, c), c == 0 ? cell.Width() + 8 : width);
       const int align = alignments[static_cast<std::size_t>(c)];
       dc.DrawText(text.c_str(), static_cast<int>(text.size()), &cell,
@@ -409,7 +411,13 @@ void CTLFrame::Layout() {
     const int barHeight = 18;
     tree.MoveWindow(0, h, width, std::max(0, client.Height() - h - barHeight), TRUE);
     tree.GetClientRect(&inner);
-    scrollBar.MoveWindow(0, client.Height() - barHeight, width, barHeight, TRUE);
+    // Narrower by the tree's vertical bar while the tree shows one.
+    SCROLLBARINFO vertical{};
+    vertical.cbSize = sizeof vertical;
+    const bool treeBar =
+        ::GetScrollBarInfo(tree.m_hWnd, OBJID_VSCROLL, &vertical) && !(vertical.rgstate[0] & STATE_SYSTEM_INVISIBLE);
+    scrollBar.MoveWindow(0, client.Height() - barHeight, width - (treeBar ? ::GetSystemMetrics(SM_CXVSCROLL) : 0),
+                         barHeight, TRUE);
     scrollBar.SetScrollRange(0, std::max(0, tree.totalWidth - inner.Width()), TRUE);
     scrollBar.EnableWindow(TRUE);
     scrollBar.ShowWindow(SW_SHOW);

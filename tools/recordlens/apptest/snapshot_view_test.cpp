@@ -226,6 +226,97 @@ TEST_F(RlTreeList, TheScrollBarAndTheHeaderGoByTheTreesClientWidth) {
   host.DestroyWindow();
 }
 
+class RlTreeListPictures : public RlTreeList {
+ protected:
+  void SetUp() override {
+    zgdi::SetRasterEnabled(true);
+    RlTreeList::SetUp();
+  }
+  void TearDown() override {
+    if (frame.m_hWnd) frame.DestroyWindow();
+    if (host.m_hWnd) host.DestroyWindow();
+    RlTreeList::TearDown();
+    zgdi::SetRasterEnabled(false);
+  }
+  static zgdi::Image Picture(CWnd& w) {
+    w.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    zgdi::Image image;
+    EXPECT_TRUE(zui::SnapshotWindow(w.GetSafeHwnd(), &image));
+    return image;
+  }
+  SnapshotReceiver host;
+  CTLFrame frame;
+};
+
+// Scrolled right, the tree's own lines and expand boxes move with the
+// column texts, and a click on the box where it is drawn toggles its row.
+TEST_F(RlTreeListPictures, ScrolledRightTheTreesPictureAndItsExpandBoxesMoveWithTheColumns) {
+  ASSERT_TRUE(MakeWideColumns(host, frame));
+  host.ShowWindow(SW_SHOWNA);
+  CNewTreeListCtrl& tree = frame.tree;
+  HTREEITEM row = tree.InsertRow("s");
+  tree.SetRowTexts(row, "1", "2", 0);
+  for (const char* name : {"m", "n"}) tree.SetRowTexts(tree.InsertRow(name, row), "3", "4", 0);
+  tree.InsertRow("t");
+  tree.Expand(row, TVE_EXPAND);
+  frame.Layout();
+  CRect label;
+  ASSERT_TRUE(tree.GetItemRect(row, &label, TRUE));
+  const int y = label.CenterPoint().y;
+  int from = -1, to = -1;  // the expand box's cell, unscrolled
+  for (int x = 0; x < label.left; ++x) {
+    UINT flags = 0;
+    if (tree.HitTest(CPoint(x, y), &flags) == row && (flags & TVHT_ONITEMBUTTON)) (from < 0 ? from : to) = to = x;
+  }
+  ASSERT_GE(from, 0);
+  const zgdi::Image before = Picture(tree);
+  frame.SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+  ASSERT_EQ(-6, tree.scrollOffset);
+  const zgdi::Image after = Picture(tree);
+  CRect client, window;
+  tree.GetClientRect(&client);
+  tree.GetWindowRect(&window);
+  CPoint corner = client.TopLeft();
+  tree.ClientToScreen(&corner);
+  const int dx = corner.x - window.left, dy = corner.y - window.top;
+  int moved = 0, differ = 0;
+  for (int cy = 0; cy < label.bottom * 4 && cy < client.Height(); ++cy)
+    for (int cx = 0; cx + 6 < client.Width(); ++cx) {
+      ++moved;
+      differ += after.colorAt(dx + cx, dy + cy) != before.colorAt(dx + cx + 6, dy + cy);
+    }
+  EXPECT_EQ(0, differ) << "of " << moved << " pixels";
+  // The box now lies 6 pixels further left: a click right of where it is
+  // drawn (where it was before) leaves the row, one on it toggles the row.
+  auto Click = [&](int x) { tree.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y)); };
+  auto Expanded = [&] { return (tree.GetItemState(row, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; };
+  ASSERT_GE(to - from, 8);
+  Click(to - 3);
+  EXPECT_TRUE(Expanded());
+  Click((from + to) / 2 - 6 + 1);
+  EXPECT_FALSE(Expanded());
+}
+
+// The horizontal bar leaves the corner below the tree's vertical bar
+// while the tree shows one.
+TEST_F(RlTreeListPictures, TheScrollBarIsNarrowerBesideTheTreesVerticalBar) {
+  ASSERT_TRUE(MakeWideColumns(host, frame));
+  CNewTreeListCtrl& tree = frame.tree;
+  auto Widths = [&] {
+    CRect bar, box;
+    frame.scrollBar.GetWindowRect(&bar);
+    tree.GetWindowRect(&box);
+    return box.Width() - bar.Width();
+  };
+  tree.InsertRow("one");
+  frame.Layout();
+  ASSERT_TRUE(frame.scrollBar.GetStyle() & WS_VISIBLE);
+  EXPECT_EQ(0, Widths());
+  for (int i = 0; i < 40; ++i) tree.InsertRow("row");
+  frame.Layout();
+  EXPECT_EQ(::GetSystemMetrics(SM_CXVSCROLL), Widths());
+}
+
 // The snapshot frame and its panes.
 struct SnapshotWindows {
   CSnapShotFrm* frame = nullptr;

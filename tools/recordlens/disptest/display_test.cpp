@@ -31,6 +31,10 @@ constexpr int kPaneArrowX = 68, kPaneArrowY = 458;
 // The right arrow of the value pane's scroll bar of a snapshot child at
 // 0 0 520 400 in a main window at 0 0 900 640.
 constexpr int kValueArrowX = 500, kValueArrowY = 455;
+// The label of the snapshot tree's variable "counter" there, and a point of
+// its row's text once it is in the value pane.
+constexpr int kCounterX = 90, kCounterY = 148;
+constexpr int kCounterRowX = 200, kCounterRowY = 154;
 
 class RecordLensDisplay : public zt::SandboxTest {
  protected:
@@ -93,6 +97,16 @@ class RecordLensDisplay : public zt::SandboxTest {
         "[ChildView]\r\nNumber=1\r\nView1=CSTChartView 0 0 640 400\r\n");
     zgdi::Image snapshot;
     return Launch(server, (fs::path(sandbox().root()) / "chart.png").string(), pid, dpy, frame, &snapshot);
+  }
+  // The program over the road's log with one snapshot child at 0 0 520 400
+  // in a main window at 0 0 900 640.
+  bool LaunchOnANarrowSnapshot(const zt::Xvfb& server, pid_t* pid, Display** dpy, Window* frame) {
+    CopyRoadSet(
+        "[Settings]\r\nAbsFilePath=C:\\logged\r\n"
+        "MainFrame_left=0\r\nMainFrame_top=0\r\nMainFrame_right=900\r\nMainFrame_bottom=640\r\n"
+        "[ChildView]\r\nNumber=1\r\nView1=CSnapShotTreeView 0 0 520 400\r\n");
+    zgdi::Image snapshot;
+    return Launch(server, (fs::path(sandbox().root()) / "snapshot.png").string(), pid, dpy, frame, &snapshot);
   }
   // Clicks at a point of the screen a number of times and waits until the
   // screen differs from before; the screen is written as png.
@@ -263,23 +277,29 @@ TEST_F(RecordLensDisplay, ANarrowStatePaneScrollsItsNamesAndButtons) {
 }
 
 // A narrow snapshot: the value pane's columns are wider than its tree, so
-// its own scroll bar shows; clicks on its right arrow move the columns and
-// their header left.
+// its own scroll bar shows; with "counter" dragged into the pane, clicks on
+// the bar's right arrow move the columns, their header and the row's tree
+// lines left together.
 TEST_F(RecordLensDisplay, ANarrowSnapshotScrollsItsValueColumns) {
-  CopyRoadSet(
-      "[Settings]\r\nAbsFilePath=C:\\logged\r\n"
-      "MainFrame_left=0\r\nMainFrame_top=0\r\nMainFrame_right=900\r\nMainFrame_bottom=640\r\n"
-      "[ChildView]\r\nNumber=1\r\nView1=CSnapShotTreeView 0 0 520 400\r\n");
   zt::Xvfb server(1000, 700);
   pid_t pid = 0;
   Display* dpy = nullptr;
   Window frame = 0;
-  zgdi::Image snapshot;
-  ASSERT_TRUE(Launch(server, (fs::path(sandbox().root()) / "snapshot.png").string(), &pid, &dpy, &frame, &snapshot));
+  ASSERT_TRUE(LaunchOnANarrowSnapshot(server, &pid, &dpy, &frame));
   const Window root = DefaultRootWindow(dpy);
-  const zgdi::Image before = zt::XWindowPixels(dpy, root, 1000, 700);
+  const zgdi::Image empty = zt::XWindowPixels(dpy, root, 1000, 700);
+  const std::string drag = "DISPLAY=" + server.name() + " xdotool mousemove " + std::to_string(kCounterX) + " " +
+                           std::to_string(kCounterY) + " mousedown 1 sleep 0.1 mousemove " +
+                           std::to_string(kCounterX + 20) + " " + std::to_string(kCounterY + 10) +
+                           " sleep 0.1 mousemove 330 300 sleep 0.1 mouseup 1";
+  ASSERT_EQ(0, std::system(drag.c_str()));
+  zgdi::Image before;
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    before = zt::XWindowPixels(dpy, root, 1000, 700);
+    return before.colorAt(kCounterRowX, kCounterRowY) != empty.colorAt(kCounterRowX, kCounterRowY);
+  })) << "no row in the value pane";
   zgdi::WritePng(before, (fs::path(ZELT_TEST_OUTPUT_DIR) / "recordlens_snapshot_narrow.png").string());
-  ClickUntilChanged(server, dpy, kValueArrowX, kValueArrowY, 6, before, "recordlens_snapshot_scrolled.png");
+  ClickUntilChanged(server, dpy, kValueArrowX, kValueArrowY, 2, before, "recordlens_snapshot_scrolled.png");
   EndProgram(dpy, frame, pid);
   XCloseDisplay(dpy);
 }

@@ -57,6 +57,11 @@ BOOL SetCaretBlinkTime(UINT milliseconds);
 // unless SIF_DISABLENOSCROLL, and shown again when it is not empty.
 int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw);
 BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info);
+// OBJID_HSCROLL/OBJID_VSCROLL: the bar's screen rectangle and in rgstate[0]
+// STATE_SYSTEM_INVISIBLE while the window does not show it (a control that
+// shows its bar only while its content does not fit included); the thumb
+// and button fields stay 0.
+BOOL GetScrollBarInfo(HWND hwnd, LONG idObject, PSCROLLBARINFO info);
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
 int GetScrollPos(HWND hwnd, int bar);
 BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
