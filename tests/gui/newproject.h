@@ -171,10 +171,19 @@ class NewProjectTest : public GuiTest {
     ASSERT_TRUE(waitUntil(
         [&](const Tree& t) {
           const Window* w = t.find(Match().startingWith(title));
+          if (!w) return false;
+          // Above the windows beside it (a window just opened may still lie
+          // below the one it opens over): the click on its line reaches it.
+          for (const Window& o : t.windows)
+            if (o.visible && o.parent == w->parent) {
+              if (o.hwnd != w->hwnd) return false;
+              break;
+            }
+          line.reset();
           for (const Item* i : Lines(t, w)) line = *i;
           return line.has_value();
         },
-        title + " shown"))
+        title + " shown on top"))
         << tree().describe();
     click(line->rect.center());
     key("ctrl+a");
