@@ -5,6 +5,7 @@
 
 #include <malloc.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -369,6 +370,20 @@ TEST(RecordRuns, TheQuirksModuleHoldsLocalsStatementsAndReports) {
   EXPECT_NE(1, Read(sandbox, CompiledRecords(2, 12, true).substr(0, 3000), true).result);
 }
 
+// The bytes the heap holds in use.  A freed block the thread's cache keeps
+// counts as in use, and which blocks it keeps depends on what ran before, so
+// every cache list is filled first (a block of each size freed past what a
+// list takes): the cache then holds the same blocks at every measure.
+std::size_t HeapInUse() {
+  constexpr int kPerSize = 16;
+  for (std::size_t size = 8; size <= 4096; size += 16) {
+    void* blocks[kPerSize];
+    for (void*& block : blocks) block = std::malloc(size);
+    for (void* block : blocks) std::free(block);
+  }
+  return mallinfo2().uordblks;
+}
+
 // A released model frees its symbols, their texts (of every length) and
 // register lists, the functions' records and the tables at once, without
 // visiting them: loaded, dumped (which makes the locals' symbols and
@@ -394,14 +409,12 @@ TEST(RecordRuns, AReleasedModelLeavesNothingOnTheHeap) {
                 reader.FindSymbolInAllSymbols(file[0] == 'm' ? std::string(127, 'n').c_str() : "longer_name_9"));
     }
   };
-  // What stays made once grows in the first loads; the heap's own lists
-  // move by a few hundred bytes a load after that, far below the 5 KiB of
-  // long names one load of these modules holds.
+  // What stays made once grows in the first loads.
   loadAndRelease();
   loadAndRelease();
-  const std::size_t before = mallinfo2().uordblks;
+  const std::size_t before = HeapInUse();
   for (int k = 0; k < 4; ++k) loadAndRelease();
-  EXPECT_LT(mallinfo2().uordblks, before + 2048);
+  EXPECT_EQ(before, HeapInUse());
 }
 
 }  // namespace
