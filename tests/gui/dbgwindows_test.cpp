@@ -358,11 +358,7 @@ namespace {
 // is refused with the reason.  The breakpoint dialog keeps still while its
 // settings dialog is open.
 TEST_F(GuiDebuggerWindows, EventsOnAVariableStopAndBadAddressesAreRefused) {
-  NewProject();
-  if (HasFatalFailure()) return;
-  CountingProgram();
-  if (HasFatalFailure()) return;
-  EnterSession();
+  StartCountingSession();
   if (HasFatalFailure()) return;
 
   WriteEventOn("counter");
@@ -387,6 +383,71 @@ TEST_F(GuiDebuggerWindows, EventsOnAVariableStopAndBadAddressesAreRefused) {
   TheEventAddressIsRefused("counter0x1002");
   if (HasFatalFailure()) return;
   TheBreakpointSettingsHoldTheBreakpointsStill();
+}
+
+// A variable event made through the address input by the variable's name
+// alone, with no file: its own dialog, opened again from the Events
+// dialog, names the source file of the module that holds the variable.
+TEST_F(GuiDebuggerWindows, TheVariableEventDialogNamesTheVariablesSourceWhenNoFileWasGiven) {
+  StartCountingSession();
+  if (HasFatalFailure()) return;
+
+  const auto settings = NewEvent();
+  ASSERT_TRUE(settings) << tree().describe();
+  const auto input = waitWindow(Match().withId(10130).ofClass("Button").inside(*settings));
+  ASSERT_TRUE(input);
+  click(*input);
+  const auto sheet = waitWindow(Match().withText("Address Input").topLevel());
+  ASSERT_TRUE(sheet) << tree().describe();
+  const auto symbol = waitWindow(Match().withId(10089).ofClass("Button").inside(*sheet));
+  ASSERT_TRUE(symbol);
+  click(*symbol);
+  const auto variable = waitWindow(Match().withId(10096).ofClass("Edit").inside(*sheet));
+  ASSERT_TRUE(variable);
+  ASSERT_TRUE(clickToFocus(*variable, "the variable field"));
+  type("counter");
+  ASSERT_TRUE(waitWindow(Match().withId(10096).withText("counter").inside(*sheet))) << tree().describe();
+  shot("the variable named alone");
+  PressIn(*sheet, "OK");
+  ASSERT_TRUE(waitGone(Match().withText("Address Input").topLevel())) << tree().describe();
+  ChooseByKeys(*settings, 10107, "Write");
+  ChooseByKeys(*settings, 10100, "Break");
+  if (HasFatalFailure()) return;
+  shot("the event from the address input");
+  PressIn(*settings, "OK");
+  ASSERT_TRUE(waitGone(Match().withText("Event Settings").topLevel())) << tree().describe();
+
+  std::optional<Item> row;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* events = t.find(Match().withText("Events").topLevel());
+        row.reset();
+        for (const Item& i : t.items)
+          if (events && i.kind == "treeitem" && t.isDescendant(events->hwnd, i.window) &&
+              i.text.find("counter") != std::string::npos)
+            row = i;
+        return row.has_value();
+      },
+      "the event listed"))
+      << tree().describe();
+  click(row->rect.center());
+  const auto events = waitWindow(Match().withText("Events").topLevel());
+  ASSERT_TRUE(events);
+  const auto entry = waitWindow(Match().withId(kEventEntry).inside(*events));
+  ASSERT_TRUE(entry);
+  click(*entry);
+  const auto dialog = waitWindow(Match().withText("Variable Event").topLevel());
+  ASSERT_TRUE(dialog) << tree().describe();
+  const auto name = waitWindow(Match().withId(10122).inside(*dialog));
+  ASSERT_TRUE(name);
+  EXPECT_EQ("counter", name->text);
+  const auto file = waitWindow(Match().withId(10123).inside(*dialog));
+  ASSERT_TRUE(file);
+  EXPECT_EQ("main.c", file->text) << "the source of the module that holds counter";
+  shot("the variable event's dialog");
+  PressIn(*dialog, "Cancel");
+  ASSERT_TRUE(waitGone(Match().withText("Variable Event").topLevel()));
+  CloseTheEvents();
 }
 
 }  // namespace

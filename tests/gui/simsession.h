@@ -707,6 +707,14 @@ class SimulatorSessionTest : public NewProjectDebugTest {
     if (HasFatalFailure()) return;
     EnterSession();
   }
+  // The same with CountingProgram's main.c.
+  void StartCountingSession() {
+    NewProject();
+    if (HasFatalFailure()) return;
+    CountingProgram();
+    if (HasFatalFailure()) return;
+    EnterSession();
+  }
 };
 
 }  // namespace gui

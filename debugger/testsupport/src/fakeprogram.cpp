@@ -236,7 +236,18 @@ class ProgramSymbol : public zc::ComClass<ProgramSymbol, OmfSymbolStub<ProgramSy
         if (v == wanted && module_.empty()) module_ = s.module;
     return module_.empty() ? S_FALSE : S_OK;
   }
-  HRESULT GetModuleName(BSTR* name) override { return module_.empty() ? S_FALSE : PutText(name, module_); }
+  // A public names no module, as SymStore's globals; its definition is in
+  // the main source of its own module.
+  HRESULT IsGlobal() override { return module_.empty() ? S_FALSE : S_OK; }
+  HRESULT GetModuleName(BSTR* name) override { return module_.empty() ? S_FALSE : PutText(name, ""); }
+  HRESULT GetDefinition(BSTR* text, LONG* line) override {
+    *text = nullptr;
+    *line = -1;
+    const FakeSource* s = P().SourceOfModule(module_);
+    if (!s) return E_FAIL;
+    *line = 1;
+    return PutText(text, s->name);
+  }
 
  private:
   std::string module_;

@@ -72,24 +72,48 @@ std::string Taken(BSTR text) {
   return value;
 }
 
-}  // namespace
-
-std::string MainSourceOf(const std::string& function, const std::string& variable) {
-  // The module that holds the function, or else the variable.
-  BSTR module = nullptr;
-  if (!function.empty()) {
-    auto f = NewOmfObject<symstore::IOmfFunction>(symstore::CLSID_OmfFunction, symstore::IID_IOmfFunction);
-    if (f && f->AttachByName(CComBSTR(function.c_str())) == S_OK) f->GetModuleName(&module);
-  } else if (!variable.empty()) {
-    auto v = NewOmfObject<symstore::IOmfSymbol>(symstore::CLSID_OmfSymbol, symstore::IID_IOmfSymbol);
-    if (v && v->AttachByName(CComBSTR(variable.c_str())) == S_OK) v->GetModuleName(&module);
-  }
-  const std::string name = Taken(module);
+// The path of the main source of the module of that name.
+std::string ModuleSourcePath(const std::string& name) {
   auto m =
       name.empty() ? nullptr : NewOmfObject<symstore::IOmfModule>(symstore::CLSID_OmfModule, symstore::IID_IOmfModule);
   BSTR path = nullptr;
   if (m && m->AttachByName(CComBSTR(name.c_str())) == S_OK) m->GetSourcePath(&path);
-  return WithoutFolderName(Taken(path));
+  return Taken(path);
+}
+
+// The path of the main source of the module that holds a variable.  A
+// public symbol (a C global) names no module: its definition gives the
+// source of its own module, else the module at its address is taken.
+std::string VariableSourcePath(const std::string& variable) {
+  auto v = NewOmfObject<symstore::IOmfSymbol>(symstore::CLSID_OmfSymbol, symstore::IID_IOmfSymbol);
+  if (!v || v->AttachByName(CComBSTR(variable.c_str())) != S_OK) return std::string();
+  BSTR module = nullptr;
+  v->GetModuleName(&module);
+  const std::string name = Taken(module);
+  if (!name.empty()) return ModuleSourcePath(name);
+  BSTR path = nullptr;
+  LONG line = -1;
+  if (v->GetDefinition(&path, &line) == S_OK) return Taken(path);
+  SysFreeString(path);
+  LONG address = -1;
+  if (v->GetAddress(&address) != S_OK) return std::string();
+  auto m = NewOmfObject<symstore::IOmfModule>(symstore::CLSID_OmfModule, symstore::IID_IOmfModule);
+  path = nullptr;
+  if (m && m->AttachByAddress(address) == S_OK) m->GetSourcePath(&path);
+  return Taken(path);
+}
+
+}  // namespace
+
+std::string MainSourceOf(const std::string& function, const std::string& variable) {
+  // The module that holds the function, or else the variable.
+  if (!function.empty()) {
+    auto f = NewOmfObject<symstore::IOmfFunction>(symstore::CLSID_OmfFunction, symstore::IID_IOmfFunction);
+    BSTR module = nullptr;
+    if (f && f->AttachByName(CComBSTR(function.c_str())) == S_OK) f->GetModuleName(&module);
+    return WithoutFolderName(ModuleSourcePath(Taken(module)));
+  }
+  return variable.empty() ? std::string() : WithoutFolderName(VariableSourcePath(variable));
 }
 
 CEventSupportProperty1::CEventSupportProperty1() : CPropertyPage(IDD) {}

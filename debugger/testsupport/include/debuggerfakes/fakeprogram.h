@@ -2,7 +2,8 @@
 // with their line tables (statements of each line: address and length),
 // functions and modules, and sections.  While a FakeProgramClasses lives,
 // CoCreateInstance of OmfSource, OmfSection, OmfFunction, OmfModule and
-// OmfSymbol (AttachByName, GetModuleName)
+// OmfSymbol (AttachByName of a module's public variable, which as a global
+// names no module: GetModuleName "", GetDefinition its module's source)
 // makes objects over FakeProgram::Current(), and Omf() is the "SymStore.Omf"
 // object (GetFileName, GetSourceNames, GetModuleNameOfSource by name).
 #pragma once
@@ -37,7 +38,7 @@ struct FakeSource {
   LONG last = 0;
   std::map<LONG, std::vector<FakeStatement>> lines;
   std::vector<FakeFunction> functions;
-  std::vector<std::string> variables;  // the module's public variables
+  std::vector<std::string> variables;  // the module's public variables (globals)
   // A line of one statement.
   void Line(LONG line, std::uint32_t address, std::uint32_t length) { lines[line] = {{address, length}}; }
 };
