@@ -287,6 +287,13 @@ static zgdi::Image Picture(Display* dpy, Window w, const fs::path& file) {
   return image;
 }
 
+// The shown top-level window of that name; menus and dialogs may go while
+// it is looked for.
+static Window Named(Display* dpy, const std::string& name) {
+  const zt::IgnoredXErrors ignored(dpy);
+  return zt::FindTopLevelNamed(dpy, name);
+}
+
 // Print Setup from the File menu shows "More Settings..." below the common
 // dialog's controls; the help key on it, reached with Tab, pops its topic up
 // through the help viewer, and the space bar opens the print settings.
@@ -300,7 +307,7 @@ TEST_F(TsDisplay, PrintSetupShowsMoreSettingsWithItsPopUpHelp) {
   ASSERT_NE(dpy, nullptr);
   Window frame = 0;
   EXPECT_TRUE(zt::WaitUntil([&] {
-    frame = zt::FindTopLevelNamed(dpy, "ANN&DTA490666PGG00000 - [********] - TimelineScope");
+    frame = Named(dpy, "ANN&DTA490666PGG00000 - [********] - TimelineScope");
     return frame && Has(zt::XWindowPixels(dpy, frame, 960, 768), RGB(220, 180, 40));
   }));
   ASSERT_TRUE(frame) << (sandbox().exists("stderr.txt") ? sandbox().readFile("stderr.txt") : std::string());
@@ -313,8 +320,7 @@ TEST_F(TsDisplay, PrintSetupShowsMoreSettingsWithItsPopUpHelp) {
   // From "Open..." down to "Print Setup..." ("&Reload" shares its mnemonic).
   ASSERT_EQ(std::system((xdotool + "key Down Down Down Down Return").c_str()), 0);
   Window setup = 0;
-  EXPECT_TRUE(zt::WaitUntil([&] { return (setup = zt::FindTopLevelNamed(dpy, "Print Setup")) != 0; }))
-      << "no Print Setup dialog";
+  EXPECT_TRUE(zt::WaitUntil([&] { return (setup = Named(dpy, "Print Setup")) != 0; })) << "no Print Setup dialog";
   ASSERT_TRUE(setup);
   zgdi::Image shown;
   EXPECT_TRUE(zt::WaitUntil([&] {
@@ -322,9 +328,8 @@ TEST_F(TsDisplay, PrintSetupShowsMoreSettingsWithItsPopUpHelp) {
     return HasDarkInside(shown, 8);
   }));
 
-  // The printer's name has the focus; the button made last is the one
-  // before it.
-  ASSERT_EQ(std::system((xdotool + "key shift+Tab F1").c_str()), 0);
+  // OK keeps the focus the common dialog gave it; Cancel, then the button.
+  ASSERT_EQ(std::system((xdotool + "key Tab Tab F1").c_str()), 0);
   std::vector<std::string> calls;
   EXPECT_TRUE(zt::WaitUntil([&] {
     std::ifstream in(helpLog);
@@ -341,8 +346,11 @@ TEST_F(TsDisplay, PrintSetupShowsMoreSettingsWithItsPopUpHelp) {
   const unsigned long place = std::stoul(calls[0].substr(7, 10), nullptr, 16);
   const int x = static_cast<int>(place & 0xFFFF), y = static_cast<int>(place >> 16);
   int dx = 0, dy = 0;
-  Window child;
-  XTranslateCoordinates(dpy, setup, DefaultRootWindow(dpy), 0, 0, &dx, &dy, &child);
+  {
+    const zt::IgnoredXErrors ignored(dpy);
+    Window child;
+    XTranslateCoordinates(dpy, setup, DefaultRootWindow(dpy), 0, 0, &dx, &dy, &child);
+  }
   EXPECT_GT(x, dx + shown.width / 2) << "the button lies at the right";
   EXPECT_GT(y, dy + shown.height / 2) << "the button lies at the bottom";
   EXPECT_LT(x, dx + shown.width);
@@ -350,17 +358,15 @@ TEST_F(TsDisplay, PrintSetupShowsMoreSettingsWithItsPopUpHelp) {
 
   ASSERT_EQ(std::system((xdotool + "key space").c_str()), 0);
   Window settings = 0;
-  EXPECT_TRUE(zt::WaitUntil([&] {
-    return (settings = zt::FindTopLevelNamed(dpy, "TimelineScope Print Settings")) != 0;
-  })) << "no print settings";
+  EXPECT_TRUE(zt::WaitUntil([&] { return (settings = Named(dpy, "TimelineScope Print Settings")) != 0; }))
+      << "no print settings";
   if (settings) {
     EXPECT_TRUE(zt::WaitUntil([&] { return HasDarkInside(Picture(dpy, settings, dir / "settings.png"), 8); }));
     ASSERT_EQ(std::system((xdotool + "key Escape").c_str()), 0);
-    EXPECT_TRUE(zt::WaitUntil([&] { return zt::FindTopLevelNamed(dpy, "TimelineScope Print Settings") == 0; }));
+    EXPECT_TRUE(zt::WaitUntil([&] { return Named(dpy, "TimelineScope Print Settings") == 0; }));
   }
   ASSERT_EQ(std::system((xdotool + "key Escape").c_str()), 0);
-  EXPECT_TRUE(zt::WaitUntil([&] { return zt::FindTopLevelNamed(dpy, "Print Setup") == 0; }))
-      << "Print Setup did not close";
+  EXPECT_TRUE(zt::WaitUntil([&] { return Named(dpy, "Print Setup") == 0; })) << "Print Setup did not close";
   EndProgram(dpy, frame, pid);
   XCloseDisplay(dpy);
 }

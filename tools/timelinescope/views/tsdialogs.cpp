@@ -24,10 +24,12 @@ CTrackPrintDlg::CTrackPrintDlg(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* parent
 
 BOOL CTrackPrintDlg::AddMoreSettingsButton(CWnd* dialog, CButton* button) {
   if (!dialog || !dialog->m_hWnd || !button) return FALSE;
-  // The button's text and help context from the small template.
+  // The button's text and help context from the small template (the focus
+  // the template's dialog takes comes back).
   CString text = "&More Settings...";
   DWORD helpId = 0;
   if (const zui::DLGDEF* def = zres::FindDialog(AfxGetResourceHandle(), MAKEINTRESOURCE(135))) {
+    const HWND focus = ::GetFocus();
     CDialog probe;
     if (probe.CreateIndirect(def, dialog)) {
       if (CWnd* button = probe.GetDlgItem(kMoreSettingsButton)) {
@@ -36,6 +38,7 @@ BOOL CTrackPrintDlg::AddMoreSettingsButton(CWnd* dialog, CButton* button) {
       }
       probe.DestroyWindow();
     }
+    if (focus && ::IsWindow(focus)) ::SetFocus(focus);
   }
   // The right-most and lowest control edges.
   int right = 0, bottom = 0;
