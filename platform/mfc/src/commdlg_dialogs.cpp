@@ -14,6 +14,13 @@ IMPLEMENT_DYNAMIC(CPageSetupDialog, CCommonDialog)
 
 CCommonDialog::CCommonDialog(CWnd* pParentWnd) { m_pParentWnd = pParentWnd; }
 
+void CCommonDialog::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  Default();
+}
+
+void CCommonDialog::OnCancel() { Default(); }
+
 HWND CCommonDialog::OwnerWindow() const {
   if (m_pParentWnd) return m_pParentWnd->m_hWnd;
   CWinApp* app = AfxGetApp();
@@ -230,9 +237,29 @@ CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd
   m_pd.nCopies = 1;
 }
 
+namespace {
+thread_local CPrintDialog* t_shownPrintDialog = nullptr;
+}  // namespace
+
+UINT_PTR CPrintDialog::FrameworkHook(HWND hWnd, UINT message, WPARAM, LPARAM) {
+  if (message != WM_INITDIALOG) return 0;
+  CPrintDialog* self = t_shownPrintDialog;
+  t_shownPrintDialog = nullptr;
+  if (!self || !self->SubclassWindow(hWnd)) return TRUE;
+  return static_cast<UINT_PTR>(self->OnInitDialog());
+}
+
 INT_PTR CPrintDialog::DoModal() {
   m_pd.hwndOwner = OwnerWindow();
-  return ::PrintDlgA(&m_pd) ? IDOK : IDCANCEL;
+  const LPPRINTHOOKPROC print = m_pd.lpfnPrintHook, setup = m_pd.lpfnSetupHook;
+  m_pd.lpfnPrintHook = m_pd.lpfnSetupHook = &CPrintDialog::FrameworkHook;
+  CPrintDialog* outer = t_shownPrintDialog;
+  t_shownPrintDialog = this;
+  const BOOL ok = ::PrintDlgA(&m_pd);
+  t_shownPrintDialog = outer;
+  m_pd.lpfnPrintHook = print;
+  m_pd.lpfnSetupHook = setup;
+  return ok ? IDOK : IDCANCEL;
 }
 
 BOOL CPrintDialog::GetDefaults() {

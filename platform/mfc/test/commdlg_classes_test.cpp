@@ -168,6 +168,59 @@ TEST_F(MfcCommonDialogs, FileDialogWindowReachesTheObject) {
   EXPECT_FALSE(dlg.GetSafeHwnd()) << "the object lets the child go";
 }
 
+// With its window, the print dialog object is that window: OnInitDialog
+// once the dialog has filled its controls, its own controls' commands in
+// the message map, and OK and Cancel still the dialog's own.
+class CCountingPrintDialog : public CPrintDialog {
+ public:
+  CCountingPrintDialog() : CPrintDialog(TRUE) {}
+  int inits = 0, extras = 0, papers = 0;
+  HWND windowSeen;
+  BOOL OnInitDialog() override {
+    ++inits;
+    windowSeen = m_hWnd;
+    papers = static_cast<int>(SendDlgItemMessage(cmb2, CB_GETCOUNT));
+    m_extra.Create("Extra", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 40, 20), this, 900);
+    return CPrintDialog::OnInitDialog();
+  }
+  afx_msg void OnExtra() { ++extras; }
+  CButton m_extra;
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CCountingPrintDialog, CPrintDialog)
+ON_BN_CLICKED(900, OnExtra)
+END_MESSAGE_MAP()
+
+TEST_F(MfcCommonDialogs, PrintDialogWindowReachesTheObject) {
+  zt::Sandbox box;
+  for (const int answer : {IDOK, IDCANCEL}) {
+    CCountingPrintDialog dlg;
+    HWND shown{};
+    zui::SetModalHook([&](HWND d) {
+      shown = d;
+      zui::ClickButton(GetDlgItem(d, 900));
+      zui::SimulateUserSelect(GetDlgItem(d, cmb2), 2);  // A4
+      zui::PressDialogButton(d, answer);
+    });
+    EXPECT_EQ(dlg.DoModal(), answer);
+    zui::SetModalHook(nullptr);
+    EXPECT_EQ(dlg.inits, 1);
+    EXPECT_EQ(dlg.windowSeen, shown);
+    EXPECT_GT(dlg.papers, 0) << "OnInitDialog after the dialog's own";
+    EXPECT_EQ(dlg.extras, 1);
+    EXPECT_FALSE(dlg.GetSafeHwnd()) << "the object lets the window go";
+    if (answer == IDOK) {
+      DEVMODEA* mode = dlg.GetDevMode();
+      ASSERT_NE(mode, nullptr) << "OK answered through the dialog";
+      EXPECT_EQ(mode->dmPaperSize, DMPAPER_A4);
+      ::GlobalUnlock(dlg.m_pd.hDevMode);
+      ::GlobalFree(dlg.m_pd.hDevMode);
+      ::GlobalFree(dlg.m_pd.hDevNames);
+    }
+  }
+}
+
 TEST(MfcWaitCursor, ShowsTheHourglassWhileAlive) {
   HCURSOR arrow = LoadCursorA(HINSTANCE(), IDC_ARROW);
   SetCursor(arrow);

@@ -162,6 +162,7 @@ std::unique_ptr<zui::DLGDEF> MakeDialog(const fmt::Dialog& d) {
     i.id = it.id;
     i.className = it.className;
     i.text = ToActiveCodePage(it.text);
+    i.helpId = it.helpId;
     t->items.push_back(std::move(i));
   }
   return t;

@@ -651,9 +651,9 @@ class Parser {
         if (t.size() != 2) return Fail("MENU <name>");
         d.menu = t[1].text;
       } else if (kw == "CONTROL") {
-        // CONTROL <id> "class" <style> <x> <y> <cx> <cy> ["text"] [EXSTYLE <style>]
+        // CONTROL <id> "class" <style> <x> <y> <cx> <cy> ["text"] [EXSTYLE <style>] [HELPID <id>]
         if (t.size() < 8 || t[2].type != Token::Quoted)
-          return Fail("CONTROL <id> \"class\" <style> <x> <y> <cx> <cy> [\"text\"] [EXSTYLE <style>]");
+          return Fail("CONTROL <id> \"class\" <style> <x> <y> <cx> <cy> [\"text\"] [EXSTYLE <style>] [HELPID <id>]");
         DialogItem it;
         std::int64_t id;
         if (!Number(t[1], -1, 0xFFFF, id, "control id")) return false;
@@ -665,6 +665,12 @@ class Parser {
         if (i < t.size() && t[i].type == Token::Quoted) it.text = t[i++].text;
         if (i + 1 < t.size() && Upper(t[i].text) == "EXSTYLE") {
           if (!ParseStyle(t[i + 1].text, it.exStyle)) return Fail("bad EXSTYLE");
+          i += 2;
+        }
+        if (i + 1 < t.size() && Upper(t[i].text) == "HELPID") {
+          std::int64_t help;
+          if (!Number(t[i + 1], 0, 0xFFFFFFFF, help, "help id")) return false;
+          it.helpId = static_cast<std::uint32_t>(help);
           i += 2;
         }
         if (i != t.size()) return Fail("unexpected '" + t[i].text + "' after the control");
@@ -869,6 +875,7 @@ std::string Write(const Module& module) {
                Quote(it.className) + " " + Hex(it.style) + " " + std::to_string(it.x) + " " + std::to_string(it.y) +
                " " + std::to_string(it.cx) + " " + std::to_string(it.cy) + " " + Quote(it.text);
           if (it.exStyle) o += " EXSTYLE " + Hex(it.exStyle);
+          if (it.helpId) o += " HELPID " + Hex(it.helpId);
           o += "\n";
         }
         o += "END\n";

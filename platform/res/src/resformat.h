@@ -49,6 +49,7 @@ struct DialogItem {
   std::uint16_t id = 0;
   std::string className;
   std::string text;
+  std::uint32_t helpId = 0;  // the control's context help id
 };
 
 struct Dialog {

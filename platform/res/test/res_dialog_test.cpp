@@ -37,7 +37,10 @@ TEST(ResDialog, TemplateRunsModalThroughTheHook) {
   ASSERT_TRUE(zw::ModuleIsData(res));
   std::string caption, initial;
   int controls = 0;
+  DWORD okHelp = 0, editHelp = 1;
   zui::SetModalHook([&](HWND dlg) {
+    okHelp = GetWindowContextHelpId(GetDlgItem(dlg, IDOK));
+    editHelp = GetWindowContextHelpId(GetDlgItem(dlg, 1000));
     char buf[64];
     GetWindowTextA(dlg, buf, sizeof buf);
     caption = buf;
@@ -55,6 +58,8 @@ TEST(ResDialog, TemplateRunsModalThroughTheHook) {
   EXPECT_EQ(initial, "&p");
   EXPECT_EQ(controls, 3);
   EXPECT_EQ(g_typed, "12");
+  EXPECT_EQ(okHelp, 0x80010001u) << "the template's help id on the control";
+  EXPECT_EQ(editHelp, 0u);
 
   // A template the module lacks: the dialog fails, nothing hangs.
   SetLastError(0);

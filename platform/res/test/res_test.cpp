@@ -214,6 +214,10 @@ TEST_F(ResModule, DialogTemplate) {
   EXPECT_EQ(d->items[3].text, "&Header:");
   EXPECT_EQ(d->items[3].exStyle, 4u);
   EXPECT_EQ(d->items[3].cx, 80);
+  // Context help ids: after the text, after an extended style, or none.
+  EXPECT_EQ(d->items[1].helpId, 0x80010001u);
+  EXPECT_EQ(d->items[3].helpId, 77u);
+  EXPECT_EQ(d->items[2].helpId, 0u);
 }
 
 TEST_F(ResModule, BitmapsAndVersionRecord) {
@@ -307,6 +311,9 @@ TEST(ResFormat, ErrorsNameTheLine) {
       {"ACCELERATORS 1\n VK_F1 5\nEND\n", "line 2: VK_F1 needs VIRTKEY"},
       {"DIALOG 1 0 0 10 10\n CONTROL 1 \"Edit\" WS_NOPE 0 0 1 1\nEND\n", "line 2: bad control style 'WS_NOPE'"},
       {"DIALOG 1 0 0 10\nEND\n", "line 1: DIALOG <name> <x> <y> <cx> <cy>"},
+      {"DIALOG 1 0 0 10 10\n CONTROL 1 \"Edit\" 0 0 0 1 1 HELPID -3\nEND\n", "line 2: bad help id '-3'"},
+      {"DIALOG 1 0 0 10 10\n CONTROL 1 \"Edit\" 0 0 0 1 1 HELPID 5 EXSTYLE 4\nEND\n",
+       "line 2: unexpected 'EXSTYLE' after the control"},
       {"BITMAP 1 10\n", "line 1: BITMAP|ICON <name> <width> <height>"},
       {"BITMAP 1 10 2 MONO AA40\n", "line 1: MONO needs 8 hex digits for 10 x 2, not 4"},
       {"BITMAP 1 8 1 MONO G0\n", "line 1: bad hex digits in MONO 'G0'"},

@@ -143,10 +143,11 @@ INT_PTR ObjectProc(HWND d, UINT msg, WPARAM wParam, LPARAM lParam) {
   return self ? self->Handle(msg, wParam, lParam) : FALSE;
 }
 
-// Runs a dialog object's window: its answer after OK, else a cancelled one.
+// Runs a dialog object's window (under proc, ObjectProc<T> by default):
+// its answer after OK, else a cancelled one.
 template <class T, class A>
-A AnswerOf(T* self, const zui::DLGDEF& t, HWND owner, const A& answer) {
-  if (RunModal(t, owner, &ObjectProc<T>, self) == IDOK) return answer;
+A AnswerOf(T* self, const zui::DLGDEF& t, HWND owner, const A& answer, DLGPROC proc = &ObjectProc<T>) {
+  if (RunModal(t, owner, proc, self) == IDOK) return answer;
   A cancelled;
   cancelled.ok = false;
   return cancelled;

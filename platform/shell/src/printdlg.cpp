@@ -9,6 +9,7 @@
 
 #include "commdlg_internal.h"
 #include "shell/dlgs.h"
+#include "shell/winhelp.h"
 #include "ui/controls.h"
 #include "ui/input.h"
 #include "ui/queue.h"
@@ -150,10 +151,47 @@ class PrintWindow : public dlg::DialogObject<PrintWindow> {
       for (zui::DLGITEMDEF& item : t.items)
         if (item.id == pshHelp && !(flags & PD_SHOWHELP)) item.style &= ~static_cast<DWORD>(WS_VISIBLE);
     }
-    return dlg::AnswerOf(this, t, pd_->hwndOwner, answer_);
+    return dlg::AnswerOf(this, t, pd_->hwndOwner, answer_, &HookedProc);
   }
 
  private:
+  // The caller's hook, when its flag allows it: the setup hook for Print
+  // Setup, the print hook for Print.
+  LPPRINTHOOKPROC Hook() const {
+    if (setup_) return (pd_->Flags & PD_ENABLESETUPHOOK) ? pd_->lpfnSetupHook : nullptr;
+    return (pd_->Flags & PD_ENABLEPRINTHOOK) ? pd_->lpfnPrintHook : nullptr;
+  }
+
+  // The hook hears WM_INITDIALOG (with the PRINTDLGA) after the dialog's
+  // own handling; every other message it hears first, and what it answers
+  // non-zero the dialog leaves alone.  The focus stays where the dialog put
+  // it unless the hook moved it (answering FALSE).
+  static INT_PTR HookedProc(HWND d, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<PrintWindow*>(msg == WM_INITDIALOG ? lParam : GetWindowLongPtrA(d, DWLP_USER));
+    const LPPRINTHOOKPROC hook = self ? self->Hook() : nullptr;
+    if (msg == WM_INITDIALOG) {
+      const INT_PTR own = dlg::ObjectProc<PrintWindow>(d, msg, wParam, lParam);
+      if (!hook || !IsWindow(d)) return own;
+      const UINT_PTR hooked = hook(d, msg, wParam, reinterpret_cast<LPARAM>(self->pd_));
+      return own && hooked ? TRUE : FALSE;
+    }
+    if (hook && hook(d, msg, wParam, lParam)) return TRUE;
+    return dlg::ObjectProc<PrintWindow>(d, msg, wParam, lParam);
+  }
+
+  // The dialog's own help: "What's This?" help of the control that asked,
+  // from the system's help file.
+  INT_PTR Other(UINT msg, WPARAM, LPARAM lParam) {
+    if (msg != WM_HELP || !lParam) return FALSE;
+    static const DWORD kTopics[] = {cmb4, 1001, psh2, 1002, edt4,     1003, psh4,    1004, chx1, 1005, cmb2, 1006,
+                                    rad1, 1007, rad2, 1008, rad3,     1009, edt1,    1010, edt2, 1011, edt3, 1012,
+                                    chx2, 1013, IDOK, 1014, IDCANCEL, 1015, pshHelp, 1016, 0,    0};
+    const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+    const HWND item(static_cast<std::uint32_t>(info->hItemHandle.v));
+    WinHelpA(item ? item : hwnd, "windows.hlp", HELP_WM_HELP, reinterpret_cast<ULONG_PTR>(kTopics));
+    return TRUE;
+  }
+
   INT_PTR Init() {
     const DWORD flags = pd_->Flags;
     quiet_ = true;

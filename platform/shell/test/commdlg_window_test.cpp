@@ -14,6 +14,7 @@
 #include "gdi/print.h"
 #include "shell/commdlg.h"
 #include "shell/dlgs.h"
+#include "shell/winhelp.h"
 #include "testkit/dialogs.h"
 #include "testkit/pdf.h"
 #include "testkit/sandbox.h"
@@ -634,6 +635,81 @@ TEST_F(CommonDialogWindows, PrintSetupTakesABareFileNameInTheHomeFolder) {
   GlobalUnlock(pd.hDevMode);
   GlobalFree(pd.hDevMode);
   GlobalFree(pd.hDevNames);
+}
+
+// The caller's setup hook: WM_INITDIALOG once the dialog has filled its
+// controls, with the caller's structure; every other message before the
+// dialog, which leaves alone what the hook answered.  A help request the
+// hook lets through is the dialog's own "What's This?" help.
+struct SetupHookSeen {
+  int inits = 0;
+  bool filledFirst = false, ownStructure = false, swallowOk = true;
+  int oksSwallowed = 0;
+} g_setupHook;
+PRINTDLGA* g_hookedPd = nullptr;
+
+UINT_PTR SetupHook(HWND d, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    ++g_setupHook.inits;
+    g_setupHook.filledFirst = SendDlgItemMessageA(d, cmb2, CB_GETCOUNT, 0, 0) > 0;
+    g_setupHook.ownStructure = reinterpret_cast<PRINTDLGA*>(lParam) == g_hookedPd;
+    return TRUE;
+  }
+  if (msg == WM_COMMAND && LOWORD(wParam) == IDOK && g_setupHook.swallowOk) {
+    ++g_setupHook.oksSwallowed;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST_F(CommonDialogWindows, TheSetupHookHearsTheDialogAndHelpIsTheDialogsOwn) {
+  g_setupHook = {};
+  bool openAfterSwallowedOk = false;
+  std::vector<zsh::WinHelpCall> help;
+  HWND size{};
+  Drive({[&](HWND d) {
+    zui::PressDialogButton(d, IDOK);
+    openAfterSwallowedOk = IsWindow(d) && IsWindowVisible(d);
+    size = GetDlgItem(d, cmb2);
+    HELPINFO info{};
+    info.cbSize = sizeof info;
+    info.iContextType = 1;
+    info.iCtrlId = cmb2;
+    info.hItemHandle = HANDLE(static_cast<std::uint32_t>(size));
+    zsh::ClearWinHelpLog();
+    SendMessageA(size, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    help = zsh::WinHelpLog();
+    g_setupHook.swallowOk = false;
+    zui::PressDialogButton(d, IDOK);
+  }});
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof pd;
+  pd.Flags = PD_PRINTSETUP | PD_ENABLESETUPHOOK | PD_ENABLEPRINTHOOK;
+  pd.lpfnSetupHook = &SetupHook;
+  g_hookedPd = &pd;
+  ASSERT_TRUE(PrintDlgA(&pd));
+  EXPECT_EQ(g_setupHook.inits, 1);
+  EXPECT_TRUE(g_setupHook.filledFirst) << "after the dialog's own WM_INITDIALOG";
+  EXPECT_TRUE(g_setupHook.ownStructure);
+  EXPECT_EQ(g_setupHook.oksSwallowed, 1);
+  EXPECT_TRUE(openAfterSwallowedOk);
+  ASSERT_EQ(help.size(), 1u);
+  EXPECT_EQ(help[0].command, static_cast<UINT>(HELP_WM_HELP));
+  EXPECT_EQ(help[0].owner, size);
+  GlobalFree(pd.hDevMode);
+  GlobalFree(pd.hDevNames);
+
+  // Without its flag the hook is not called.
+  g_setupHook = {};
+  Drive({[&](HWND d) { zui::PressDialogButton(d, IDOK); }});
+  PRINTDLGA plain{};
+  plain.lStructSize = sizeof plain;
+  plain.Flags = PD_PRINTSETUP | PD_ENABLEPRINTHOOK;
+  plain.lpfnSetupHook = &SetupHook;
+  ASSERT_TRUE(PrintDlgA(&plain));
+  EXPECT_EQ(g_setupHook.inits, 0);
+  GlobalFree(plain.hDevMode);
+  GlobalFree(plain.hDevNames);
 }
 
 TEST_F(CommonDialogWindows, PrintRefusesPagesOutsideTheRange) {

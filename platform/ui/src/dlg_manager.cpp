@@ -442,6 +442,7 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const zui::DLGDEF* tmpl, HWN
       return HWND();
     }
     if (c && font) SendMessageA(c, WM_SETFONT, static_cast<WPARAM>(static_cast<std::uint32_t>(font)), FALSE);
+    if (c && item.helpId) SetWindowContextHelpId(c, item.helpId);
     if (c && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON &&
         (SendMessageA(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) {
       if (DlgInfo* info = InfoOf(dlg)) info->defId = item.id;

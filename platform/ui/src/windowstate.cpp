@@ -809,6 +809,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       help.iContextType = 1;  // HELPINFO_WINDOW
       help.iCtrlId = GetDlgCtrlID(hwnd);
       help.hItemHandle = HANDLE(static_cast<std::uint32_t>(hwnd));
+      help.dwContextId = GetWindowContextHelpId(hwnd);
       GetCursorPos(&help.MousePos);
       SendMessageA(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
       return 0;

@@ -173,7 +173,7 @@ LRESULT CALLBACK HelpRecorder(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // The help key asks the window with the keys for help; a child that does
 // not answer passes the request to its parent, which learns which control
-// asked.
+// asked and its context help id.
 TEST(UiKeyInput, TheHelpKeyAsksTheFocusWindowAndItsParentsForHelp) {
   zui::ResetKeyState();
   g_help.clear();
@@ -184,6 +184,7 @@ TEST(UiKeyInput, TheHelpKeyAsksTheFocusWindowAndItsParentsForHelp) {
   HWND top = CreateWindowExA(0, "HelpKeyParent", "", WS_POPUP, 0, 0, 100, 100, HWND(), HMENU(), HINSTANCE(), nullptr);
   HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, top, HMENU(42), HINSTANCE(), nullptr);
   ASSERT_TRUE(top && edit);
+  SetWindowContextHelpId(edit, 0x80010042);
   for (const UINT key : {static_cast<UINT>(VK_F1), static_cast<UINT>(VK_F2)}) {
     zui::PostKeyInput(edit, WM_KEYDOWN, key, 1, "");
     zui::PostKeyInput(edit, WM_KEYUP, key, 1 | (static_cast<LPARAM>(3) << 30), "");
@@ -199,6 +200,7 @@ TEST(UiKeyInput, TheHelpKeyAsksTheFocusWindowAndItsParentsForHelp) {
   EXPECT_EQ(g_help[0].second.iContextType, 1);  // HELPINFO_WINDOW
   EXPECT_EQ(g_help[0].second.iCtrlId, 42);
   EXPECT_EQ(g_help[0].second.hItemHandle, HANDLE(static_cast<std::uint32_t>(edit)));
+  EXPECT_EQ(g_help[0].second.dwContextId, 0x80010042u) << "the control's context help id";
   DestroyWindow(top);
   UnregisterClassA("HelpKeyParent", HINSTANCE());
   zui::ResetKeyState();

@@ -47,8 +47,10 @@ class TsDisplay : public zt::SandboxTest {
   }
   // Starts the program on the server; with a picture file it writes its
   // picture there.
-  pid_t StartProgram(const zt::Xvfb& server, const std::string& png, const std::string& arguments) {
-    const std::string shot = png.empty() ? std::string() : " ZELT_SNAPSHOT='" + png + "'";
+  pid_t StartProgram(const zt::Xvfb& server, const std::string& png, const std::string& arguments,
+                     const std::string& helpLog = "") {
+    std::string shot = png.empty() ? std::string() : " ZELT_SNAPSHOT='" + png + "'";
+    if (!helpLog.empty()) shot += " ZELT_WINHELP_LOG='" + helpLog + "'";
     const std::string script = "cd '" + std::string(ZELT_RUN_TREE) + "/bin' && ZELT_DRIVES='C=" + sandbox().root() +
                                "' ZELT_REGISTRY='" + sandbox().registryFile() + "' TMP='" + sandbox().tempDir() +
                                "' HOME='" + sandbox().root() + "' DISPLAY=" + server.name() + shot +
@@ -269,6 +271,102 @@ TEST_F(TsDisplay, AClickMovesTheCursorTheMenuSetsAMarkAndTheTipNamesTheCall) {
   const zgdi::Image screen = zt::XWindowPixels(dpy, DefaultRootWindow(dpy), 1600, 1000);
   zgdi::WritePng(screen, (dir / "tooltip.png").string());
 
+  EndProgram(dpy, frame, pid);
+  XCloseDisplay(dpy);
+}
+
+// The picture of a shown top-level window, kept under name.
+static zgdi::Image Picture(Display* dpy, Window w, const fs::path& file) {
+  XWindowAttributes a{};
+  {
+    const zt::IgnoredXErrors ignored(dpy);
+    XGetWindowAttributes(dpy, w, &a);
+  }
+  const zgdi::Image image = zt::XWindowPixels(dpy, w, a.width, a.height);
+  zgdi::WritePng(image, file.string());
+  return image;
+}
+
+// The shown top-level window of that name; menus and dialogs may go while
+// it is looked for.
+static Window Named(Display* dpy, const std::string& name) {
+  const zt::IgnoredXErrors ignored(dpy);
+  return zt::FindTopLevelNamed(dpy, name);
+}
+
+// Print Setup from the File menu shows "More Settings..." below the common
+// dialog's controls; the help key on it, reached with Tab, pops its topic up
+// through the help viewer, and the space bar opens the print settings.
+TEST_F(TsDisplay, PrintSetupShowsMoreSettingsWithItsPopUpHelp) {
+  CopyGoldenTrack();
+  zt::Xvfb server(1280, 1024);
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  const std::string helpLog = sandbox().root() + "/winhelp.txt";
+  const pid_t pid = StartProgram(server, "", "'C:\\track\\ANN&DTA490666PGG00000.zxk'", helpLog);
+  Display* dpy = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(dpy, nullptr);
+  Window frame = 0;
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    frame = Named(dpy, "ANN&DTA490666PGG00000 - [********] - TimelineScope");
+    return frame && Has(zt::XWindowPixels(dpy, frame, 960, 768), RGB(220, 180, 40));
+  }));
+  ASSERT_TRUE(frame) << (sandbox().exists("stderr.txt") ? sandbox().readFile("stderr.txt") : std::string());
+  const fs::path dir = ArtifactDir();
+  const std::string xdotool = "DISPLAY=" + server.name() + " xdotool ";
+  // A click on the chart gives the program the keys.
+  ASSERT_EQ(std::system((xdotool + "mousemove --window " + std::to_string(frame) + " 384 400 click 1").c_str()), 0);
+  ASSERT_EQ(std::system((xdotool + "key alt+f").c_str()), 0);
+  EXPECT_TRUE(zt::WaitUntil([&] { return Popups(dpy, frame).size() == 1; })) << "no File menu";
+  // From "Open..." down to "Print Setup..." ("&Reload" shares its mnemonic).
+  ASSERT_EQ(std::system((xdotool + "key Down Down Down Down Return").c_str()), 0);
+  Window setup = 0;
+  EXPECT_TRUE(zt::WaitUntil([&] { return (setup = Named(dpy, "Print Setup")) != 0; })) << "no Print Setup dialog";
+  ASSERT_TRUE(setup);
+  zgdi::Image shown;
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    shown = Picture(dpy, setup, dir / "printsetup.png");
+    return HasDarkInside(shown, 8);
+  }));
+
+  // OK keeps the focus the common dialog gave it; Cancel, then the button.
+  ASSERT_EQ(std::system((xdotool + "key Tab Tab F1").c_str()), 0);
+  std::vector<std::string> calls;
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    std::ifstream in(helpLog);
+    calls.clear();
+    for (std::string line; std::getline(in, line);) calls.push_back(line);
+    return calls.size() >= 2;
+  })) << "no help asked";
+  Picture(dpy, setup, dir / "helpasked.png");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].substr(0, 6), "0x000D") << "the pop-up's place first: " << calls[0];
+  EXPECT_EQ(calls[1].substr(0, 17), "0x0008 0x808703ED") << "then the button's topic: " << calls[1];
+  EXPECT_NE(calls[1].find(">gui"), std::string::npos) << "TimelineScope's help file: " << calls[1];
+  // The place lies on the dialog: its top-left corner in screen pixels.
+  const unsigned long place = std::stoul(calls[0].substr(7, 10), nullptr, 16);
+  const int x = static_cast<int>(place & 0xFFFF), y = static_cast<int>(place >> 16);
+  int dx = 0, dy = 0;
+  {
+    const zt::IgnoredXErrors ignored(dpy);
+    Window child;
+    XTranslateCoordinates(dpy, setup, DefaultRootWindow(dpy), 0, 0, &dx, &dy, &child);
+  }
+  EXPECT_GT(x, dx + shown.width / 2) << "the button lies at the right";
+  EXPECT_GT(y, dy + shown.height / 2) << "the button lies at the bottom";
+  EXPECT_LT(x, dx + shown.width);
+  EXPECT_LT(y, dy + shown.height);
+
+  ASSERT_EQ(std::system((xdotool + "key space").c_str()), 0);
+  Window settings = 0;
+  EXPECT_TRUE(zt::WaitUntil([&] { return (settings = Named(dpy, "TimelineScope Print Settings")) != 0; }))
+      << "no print settings";
+  if (settings) {
+    EXPECT_TRUE(zt::WaitUntil([&] { return HasDarkInside(Picture(dpy, settings, dir / "settings.png"), 8); }));
+    ASSERT_EQ(std::system((xdotool + "key Escape").c_str()), 0);
+    EXPECT_TRUE(zt::WaitUntil([&] { return Named(dpy, "TimelineScope Print Settings") == 0; }));
+  }
+  ASSERT_EQ(std::system((xdotool + "key Escape").c_str()), 0);
+  EXPECT_TRUE(zt::WaitUntil([&] { return Named(dpy, "Print Setup") == 0; })) << "Print Setup did not close";
   EndProgram(dpy, frame, pid);
   XCloseDisplay(dpy);
 }

@@ -5,6 +5,7 @@
 #include "mfc/ddx.h"
 #include "mfc/globals.h"
 #include "res/res.h"
+#include "shell/winhelp.h"
 #include "timeline/settings.h"
 
 namespace timeline {
@@ -23,14 +24,21 @@ CTrackPrintDlg::CTrackPrintDlg(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* parent
 
 BOOL CTrackPrintDlg::AddMoreSettingsButton(CWnd* dialog, CButton* button) {
   if (!dialog || !dialog->m_hWnd || !button) return FALSE;
-  // The button's text from the small template.
+  // The button's text and help context from the small template (the focus
+  // the template's dialog takes comes back).
   CString text = "&More Settings...";
+  DWORD helpId = 0;
   if (const zui::DLGDEF* def = zres::FindDialog(AfxGetResourceHandle(), MAKEINTRESOURCE(135))) {
+    const HWND focus = ::GetFocus();
     CDialog probe;
     if (probe.CreateIndirect(def, dialog)) {
-      if (CWnd* button = probe.GetDlgItem(kMoreSettingsButton)) button->GetWindowText(text);
+      if (CWnd* button = probe.GetDlgItem(kMoreSettingsButton)) {
+        button->GetWindowText(text);
+        helpId = ::GetWindowContextHelpId(button->m_hWnd);
+      }
       probe.DestroyWindow();
     }
+    if (focus && ::IsWindow(focus)) ::SetFocus(focus);
   }
   // The right-most and lowest control edges.
   int right = 0, bottom = 0;
@@ -60,7 +68,24 @@ BOOL CTrackPrintDlg::AddMoreSettingsButton(CWnd* dialog, CButton* button) {
   if (!button->Create(text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, place, dialog, kMoreSettingsButton))
     return FALSE;
   button->SetFont(dialog->GetFont());
+  ::SetWindowContextHelpId(button->m_hWnd, helpId);
   return TRUE;
+}
+
+BEGIN_MESSAGE_MAP(CTrackPrintDlg, CPrintDialog)
+ON_WM_HELPINFO()
+END_MESSAGE_MAP()
+
+BOOL CTrackPrintDlg::OnHelpInfo(HELPINFO* pHelpInfo) {
+  if (pHelpInfo && pHelpInfo->iCtrlId == kMoreSettingsButton && pHelpInfo->dwContextId) {
+    RECT place{};
+    ::GetWindowRect(HWND(static_cast<std::uint32_t>(pHelpInfo->hItemHandle)), &place);
+    LPCSTR file = AfxGetApp() ? AfxGetApp()->m_pszHelpFilePath : nullptr;
+    ::WinHelpA(m_hWnd, file, HELP_SETPOPUP_POS, static_cast<ULONG_PTR>(MAKELONG(place.left, place.top)));
+    ::WinHelpA(m_hWnd, file, HELP_CONTEXTPOPUP, pHelpInfo->dwContextId);
+    return TRUE;
+  }
+  return CPrintDialog::OnHelpInfo(pHelpInfo);
 }
 
 BOOL CTrackPrintDlg::OnInitDialog() {

@@ -16,6 +16,10 @@ class CCommonDialog : public CDialog {
 
  protected:
   HWND OwnerWindow() const;
+  // OK and Cancel are the common dialog's own: they go on to its window,
+  // which ends itself.
+  void OnOK() override;
+  void OnCancel() override;
 };
 
 class CFileDialog : public CCommonDialog {
@@ -120,6 +124,12 @@ class CPrintDialog : public CCommonDialog {
   HDC CreatePrinterDC();
   DEVMODEA* GetDevMode() const;
   PRINTDLGA m_pd;
+
+ private:
+  // While the window runs the object is that window: its messages reach
+  // the message map first, and WM_INITDIALOG reaches OnInitDialog once the
+  // dialog has filled its controls.
+  static UINT_PTR FrameworkHook(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 class CPageSetupDialog : public CCommonDialog {

@@ -1,4 +1,6 @@
-// WinHelp, recorded: nothing is shown.  Tests read what was asked.
+// WinHelp, recorded: nothing is shown.  Tests read what was asked (a
+// program a display test drives also writes it to the file named by
+// ZELT_WINHELP_LOG).
 #pragma once
 
 #include <string>
@@ -14,6 +16,14 @@
 #define HELP_HELPONHELP 0x0004
 #define HELP_KEY 0x0101
 #define HELP_FINDER 0x000B
+// A topic as a pop-up window: the data is its context id.
+#define HELP_CONTEXTPOPUP 0x0008
+// "What's This?" help of a control: the owner is the control, the data a
+// table of (control id, context id) pairs ending with 0.
+#define HELP_WM_HELP 0x000C
+// Where the next pop-up shows: the data is MAKELONG(x, y) in screen
+// coordinates.
+#define HELP_SETPOPUP_POS 0x000D
 
 // TRUE, as the viewer would open, for every command.  For HELP_KEY the
 // data is the keyword text.

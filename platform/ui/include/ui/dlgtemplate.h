@@ -17,6 +17,7 @@ struct DLGITEMDEF {
   WORD id = 0;
   std::string className;  // "Edit", "Button", ... or a registered class
   std::string text;
+  DWORD helpId = 0;  // the control's context help id (SetWindowContextHelpId)
 };
 
 // The entry of a visible child control: WS_CHILD | WS_VISIBLE and style.

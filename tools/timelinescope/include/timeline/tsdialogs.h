@@ -36,6 +36,10 @@ class CTrackPrintDlg : public CPrintDialog {
  protected:
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // The button's own topic as a pop-up at its corner; other requests go to
+  // the common dialog.
+  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  DECLARE_MESSAGE_MAP()
   CButton m_wndMore;
 };
 

@@ -1,14 +1,17 @@
 // The modal dialogs as a person meets them: the event sheet of a number
 // with one "Close" button, the view options with their range check and
-// grid switch, the print dialog's "More Settings..." button and the job's
-// own copy of the options.
+// grid switch, the print dialog's "More Settings..." button, its help and
+// the job's own copy of the options.
 #include <gtest/gtest.h>
 
 #include "chartfixture.h"
 #include "mfc/globals.h"
+#include "shell/commdlg.h"
+#include "shell/winhelp.h"
 #include "testkit/dialogs.h"
 #include "testkit/ui.h"
 #include "timeline/tsdialogs.h"
+#include "ui/display.h"
 #include "ui/inspect.h"
 #include "ui/msgbox.h"
 #include "win/module.h"
@@ -166,6 +169,78 @@ TEST_F(TsDialogs, MoreSettingsSitsBelowTheControlsAndChangesOnlyTheDialogsCopy) 
     print.OnMoreSettings();
   }
   EXPECT_EQ(print.m_options.printObjAll, 0);
+}
+
+// Help asked with the help key on the control that has the focus, as a
+// person presses it.
+void PressHelpKey(HWND dialog, HWND control) {
+  ::SetFocus(control);
+  zui::PostKeyInputToFocus(::GetCurrentThreadId(), WM_KEYDOWN, VK_F1, 1, "");
+  zui::PostKeyInputToFocus(::GetCurrentThreadId(), WM_KEYUP, VK_F1, 1 | (static_cast<LPARAM>(3) << 30), "");
+  MSG m;
+  while (::PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE)) {
+    if (::IsDialogMessageA(dialog, &m)) continue;
+    ::TranslateMessage(&m);
+    ::DispatchMessageA(&m);
+  }
+}
+
+// Print Setup as the application opens it: the button is there with the
+// small template's help context; the help key on it shows that topic as a
+// pop-up at its top-left corner, and every other request (another control,
+// the button without a context) is the common dialog's own.
+TEST_F(TsDialogs, TheHelpKeyOnMoreSettingsPopsUpItsTopicAtTheButton) {
+  CTrackPrintDlg print(TRUE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION);
+  DWORD helpId = 0;
+  bool below = false;
+  RECT corner{};
+  std::vector<zsh::WinHelpCall> onButton, onOk, withoutContext;
+  HWND button{}, ok{};
+  {
+    zt::ModalHookScope hook([&](HWND d) {
+      button = ::GetDlgItem(d, kMoreSettingsButton);
+      ok = ::GetDlgItem(d, IDOK);
+      if (!button || !ok) return zui::PressDialogButton(d, IDCANCEL);
+      helpId = ::GetWindowContextHelpId(button);
+      // Cancel ends the lowest row and the right-most column.
+      RECT b, c;
+      ::GetWindowRect(button, &b);
+      ::GetWindowRect(::GetDlgItem(d, IDCANCEL), &c);
+      corner = b;
+      below = b.top > c.bottom && b.right == c.right;
+      zsh::ClearWinHelpLog();
+      PressHelpKey(d, button);
+      onButton = zsh::WinHelpLog();
+      zsh::ClearWinHelpLog();
+      PressHelpKey(d, ok);
+      onOk = zsh::WinHelpLog();
+      zsh::ClearWinHelpLog();
+      ::SetWindowContextHelpId(button, 0);
+      PressHelpKey(d, button);
+      withoutContext = zsh::WinHelpLog();
+      zui::PressDialogButton(d, IDCANCEL);
+    });
+    EXPECT_EQ(print.DoModal(), IDCANCEL);
+  }
+  ASSERT_TRUE(button) << "Print Setup shows the \"More Settings...\" button";
+  EXPECT_TRUE(below) << "below the common dialog's controls, right-aligned with them";
+  EXPECT_EQ(helpId, 0x808703EDu) << "the small template's help context";
+
+  ASSERT_EQ(onButton.size(), 2u);
+  EXPECT_EQ(onButton[0].command, static_cast<UINT>(HELP_SETPOPUP_POS));
+  EXPECT_EQ(onButton[0].data, static_cast<ULONG_PTR>(MAKELONG(corner.left, corner.top)));
+  EXPECT_EQ(onButton[1].command, static_cast<UINT>(HELP_CONTEXTPOPUP));
+  EXPECT_EQ(onButton[1].data, 0x808703EDu);
+  const struct {
+    const char* what;
+    const std::vector<zsh::WinHelpCall>& calls;
+    HWND control;
+  } others[] = {{"OK", onOk, ok}, {"the button without a context", withoutContext, button}};
+  for (const auto& c : others) {
+    ASSERT_EQ(c.calls.size(), 1u) << c.what;
+    EXPECT_EQ(c.calls[0].command, static_cast<UINT>(HELP_WM_HELP)) << c.what;
+    EXPECT_EQ(c.calls[0].owner, c.control) << c.what;
+  }
 }
 
 }  // namespace
