@@ -31,7 +31,7 @@ bool showsLocationOnly(const Statement& st) {
     case kStmtDsl:
       return true;
     default:
-      return st.code == 0 && !st.instruction && st.label && !(st.flags & kRecError);
+      return st.code == 0 && !st.instruction && st.label() && !(st.flags & kRecError);
   }
 }
 

@@ -43,7 +43,8 @@ struct RelocationDescription {
 };
 
 struct Operand {
-  ExprNode* expr = nullptr;
+  // The node of the run's expression pool by its ExprPool::ref; 0 none.
+  std::uint32_t expr = 0;
   // Modes, size classes and register codes are small constants of the
   // grammar and the keyword table.
   std::int16_t mode = 0;
@@ -134,11 +135,26 @@ struct DirectiveParts {
 // The running line number of a statement follows from its place in the
 // list, and its line-number entry is kept beside the list (see Assembler).
 struct Statement {
+  Statement() = default;
+  Statement(Statement&& o) noexcept : labelOrRare_(o.labelOrRare_) {
+    copyFields(o);
+    o.labelOrRare_ = 0;
+  }
+  Statement& operator=(Statement&& o) noexcept {
+    if (this != &o) {
+      freeRare();
+      copyFields(o);
+      labelOrRare_ = o.labelOrRare_;
+      o.labelOrRare_ = 0;
+    }
+    return *this;
+  }
+  ~Statement() { freeRare(); }
+
   // What every replay reads comes first. The codes, modes and forms are
   // small constants (sizes and forms fit 8 bits); file and includeDepth
   // are bounded by the include limits, the line by the running line limit
   // of the reader.
-  SymbolEntry* label = nullptr;  // the label record
   // Its count lies in the list's padding, with the flags after it.
   [[no_unique_address]] OperandList operands;
   std::uint8_t flags = 0;  // replay state
@@ -157,25 +173,42 @@ struct Statement {
   std::uint32_t length = 0;         // code length of the last pass that sized it
   std::int32_t line = 0;
 
+  // The label record; null for none.
+  SymbolEntry* label() const {
+    return (labelOrRare_ & kRareTag) ? rareHeld()->symbol : reinterpret_cast<SymbolEntry*>(labelOrRare_);
+  }
+  void setLabel(SymbolEntry* s) {
+    if (labelOrRare_ & kRareTag)
+      rareHeld()->symbol = s;
+    else
+      labelOrRare_ = reinterpret_cast<std::uintptr_t>(s);
+  }
+
   // The source line, kept when a listing is made.
-  const std::string& text() const { return rare_ ? rare_->listed : none(); }
+  const std::string& text() const { return (labelOrRare_ & kRareTag) ? rareHeld()->listed : none(); }
   void setListedLine(std::string_view line) { rare().listed.assign(line); }
   // The listed line moved out; the statement keeps none.
-  std::string takeListedLine() { return rare_ ? std::move(rare_->listed) : std::string(); }
+  std::string takeListedLine() { return (labelOrRare_ & kRareTag) ? std::move(rareHeld()->listed) : std::string(); }
 
   // The label written on the line; empty when none.
   const std::string& labelName() const {
-    if (rare_ && !rare_->label.empty()) return rare_->label;
-    return label ? label->name : none();
+    if ((labelOrRare_ & kRareTag) && !rareHeld()->label.empty()) return rareHeld()->label;
+    const SymbolEntry* s = label();
+    return s ? s->name : none();
   }
   void setLabelName(std::string name) { rare().label = std::move(name); }
   // Once the label record of the name is made, the name is read from it:
   // the statement gives up its own copy, and what held it when that was
   // all it held.
   void settleLabelName() {
-    if (!label || !rare_ || rare_->label.empty()) return;
-    std::string().swap(rare_->label);
-    if (rare_->listed.empty() && !rare_->parts && rare_->debugScope == -1 && rare_->debugItem == -1) rare_.reset();
+    if (!(labelOrRare_ & kRareTag)) return;
+    Rare* r = rareHeld();
+    if (!r->symbol || r->label.empty()) return;
+    std::string().swap(r->label);
+    if (r->listed.empty() && !r->parts && r->debugScope == -1 && r->debugItem == -1) {
+      labelOrRare_ = reinterpret_cast<std::uintptr_t>(r->symbol);
+      delete r;
+    }
   }
 
   // The parts of a directive, made when first written to: most lines are
@@ -187,17 +220,17 @@ struct Statement {
   }
   const DirectiveParts& parts() const {
     static const DirectiveParts none;
-    return rare_ && rare_->parts ? *rare_->parts : none;
+    return (labelOrRare_ & kRareTag) && rareHeld()->parts ? *rareHeld()->parts : none;
   }
   // The parts given back, once no later pass reads them.
   void dropParts() {
-    if (rare_) rare_->parts.reset();
+    if (labelOrRare_ & kRareTag) rareHeld()->parts.reset();
   }
 
   // A debugging directive's scope entry it made and the item whose address
   // it renews; -1 for none.
-  int debugScope() const { return rare_ ? rare_->debugScope : -1; }
-  int debugItem() const { return rare_ ? rare_->debugItem : -1; }
+  int debugScope() const { return (labelOrRare_ & kRareTag) ? rareHeld()->debugScope : -1; }
+  int debugItem() const { return (labelOrRare_ & kRareTag) ? rareHeld()->debugItem : -1; }
   void setDebugScope(int scope) { rare().debugScope = scope; }
   void setDebugItem(int item) { rare().debugItem = item; }
 
@@ -206,20 +239,54 @@ struct Statement {
     static const std::string empty;
     return empty;
   }
-  // What only lines with a label, a directive or in a listing hold.
+  // What only lines with a label, a directive or in a listing hold, with
+  // the label record.
   struct Rare {
+    SymbolEntry* symbol = nullptr;
     std::string label;
     std::string listed;
     std::unique_ptr<DirectiveParts> parts;
     int debugScope = -1, debugItem = -1;
   };
+  // The label record alone, or the rare part (marked by the low bit) that
+  // holds it: a record is aligned to more than 2.
+  static constexpr std::uintptr_t kRareTag = 1;
+  static_assert(alignof(SymbolEntry) > kRareTag && alignof(Rare) > kRareTag);
+  Rare* rareHeld() const { return reinterpret_cast<Rare*>(labelOrRare_ & ~kRareTag); }
   Rare& rare() {
-    if (!rare_) rare_ = std::make_unique<Rare>();
-    return *rare_;
+    if (!(labelOrRare_ & kRareTag)) {
+      Rare* r = new Rare;
+      r->symbol = reinterpret_cast<SymbolEntry*>(labelOrRare_);
+      labelOrRare_ = reinterpret_cast<std::uintptr_t>(r) | kRareTag;
+    }
+    return *rareHeld();
   }
-  std::unique_ptr<Rare> rare_;
+  void freeRare() noexcept {
+    if (labelOrRare_ & kRareTag) delete rareHeld();
+    labelOrRare_ = 0;
+  }
+  // Every field but the label and rare part.
+  void copyFields(const Statement& o) {
+    operands = o.operands;
+    flags = o.flags;
+    instruction = o.instruction;
+    labelColon = o.labelColon;
+    backwardReference = o.backwardReference;
+    sizeVariant = o.sizeVariant;
+    branchForm = o.branchForm;
+    opSize = o.opSize;
+    file = o.file;
+    includeDepth = o.includeDepth;
+    code = o.code;
+    mnemonic = o.mnemonic;
+    sourceMnemonic = o.sourceMnemonic;
+    variant = o.variant;
+    length = o.length;
+    line = o.line;
+  }
+  std::uintptr_t labelOrRare_ = 0;
 };
-static_assert(sizeof(Statement) <= 72, "the record every line makes");
+static_assert(sizeof(Statement) <= 56, "the record every line makes");
 
 // The statements of a run in order, in blocks of many so that they lie
 // close together; a statement keeps its place while more are added.

@@ -420,7 +420,7 @@ TEST(QrtransBigBlocks, ALabelNameSettlesIntoItsRecord) {
     if (row.listed) st.setListedLine(" " + name + ":");
     if (row.parts) st.parts().str = "kept";
     if (row.scope) st.setDebugScope(4);
-    if (row.record) st.label = symbols.createSymbol(name, qrtrans::kSymLabel);
+    if (row.record) st.setLabel(symbols.createSymbol(name, qrtrans::kSymLabel));
     st.settleLabelName();
     std::ostringstream what;
     what << row.record << row.listed << row.parts << row.scope;
@@ -431,7 +431,7 @@ TEST(QrtransBigBlocks, ALabelNameSettlesIntoItsRecord) {
     EXPECT_EQ(st.debugItem(), -1) << what.str();
     // What the statement holds of its own once settled.
     if (row.record) {
-      EXPECT_EQ(&st.labelName(), &st.label->name) << what.str();
+      EXPECT_EQ(&st.labelName(), &st.label()->name) << what.str();
     }
   }
   // Nothing to settle without a name.
