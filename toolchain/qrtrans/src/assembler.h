@@ -2,6 +2,7 @@
 // Assembler object is one invocation of the program.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -160,6 +161,9 @@ inline std::uint16_t sectionSlot(const SectionEntry* s) {
   return s && s->number >= 0 && s->number < UINT16_MAX ? static_cast<std::uint16_t>(s->number + 1) : 0;
 }
 
+// A section's number + 1; 0 for none.
+inline std::uint32_t sectionKey(const SectionEntry* s) { return s ? static_cast<std::uint32_t>(s->number) + 1 : 0; }
+
 class Assembler {
  public:
   Assembler(std::FILE* out, std::FILE* err, const char* const* envp);
@@ -252,6 +256,15 @@ class Assembler {
   // The running line number of statement index.
   long overallLineOf(std::size_t index) const {
     return index < overallFirstMove_ ? overallBase_ + static_cast<long>(index) : movedOverallLineOf(index);
+  }
+  // Where statement index stands.
+  StatementPlace placeOf(std::size_t index) const {
+    const PlaceRun* run = &placeRuns_.back();
+    if (index < run->first)
+      run = std::upper_bound(placeRuns_.data(), placeRuns_.data() + placeRuns_.size(), index,
+                             [](std::size_t i, const PlaceRun& r) { return i < r.first; }) -
+            1;
+    return {run->file, run->depth, run->line + static_cast<long>(index - run->first)};
   }
   // Statement index's line-number entry; -1 for none.
   int lineEntryOf(std::size_t index) const { return index < lineEntries_.size() ? lineEntries_[index] - 1 : -1; }
@@ -512,12 +525,23 @@ class Assembler {
   struct SymbolInputs {
     const SymbolEntry* symbol;
     std::int32_t value;
-    int kind;
-    const SectionEntry* section;
-    int sizeClass;
+    std::uint32_t section;  // by sectionKey
+    // Kinds and size classes are small constants: a symbol whose do not
+    // fit is not remembered.
+    std::int16_t kind;
+    std::int16_t sizeClass;
     bool multiplyDefined;
     bool placed;
+    static bool fits(const SymbolEntry* s) {
+      return s->kind == static_cast<std::int16_t>(s->kind) && s->sizeClass == static_cast<std::int16_t>(s->sizeClass);
+    }
+    // Whether s reads as it did but for its value and placing.
+    bool heldBy(const SymbolEntry* s) const {
+      return s->kind == kind && sectionKey(s->section) == section && s->sizeClass == sizeClass &&
+             s->multiplyDefined == multiplyDefined;
+    }
   };
+  static_assert(sizeof(SymbolInputs) <= 24, "one of a memo's symbols");
   static constexpr std::size_t kKeptCode = 12;
   struct SizingMemo {
     // Its section's number + 1, 0 for none: a memo is valid only in a
@@ -588,6 +612,17 @@ class Assembler {
   std::vector<std::pair<std::size_t, long>> overallMoves_;
   std::size_t overallFirstMove_ = SIZE_MAX;  // the index of the first move
   long movedOverallLineOf(std::size_t index) const;
+  // Runs of statements of one file and include depth whose lines follow
+  // one another: the index of each one's first and its place.
+  struct PlaceRun {
+    std::uint32_t first;
+    std::uint8_t file;
+    std::uint8_t depth;
+    std::int32_t line;
+  };
+  std::vector<PlaceRun> placeRuns_;
+  // Statement index (the last one made) stands there.
+  void notePlace(std::size_t index, int file, int depth, long line);
   // By statement, its line-number entry + 1; 0 for none.
   BlockTable<std::int32_t> lineEntries_{runArena};
   BigVector<std::uint8_t> keptBytes_;

@@ -121,6 +121,12 @@ class ExprPool {
   // each, made at their first use.
   ExprNode* intConstant(std::int32_t value);
   ExprNode* symbolNode(SymbolEntry* symbol, std::size_t order);
+  // Once the source is parsed: the tables of those nodes go, and a node
+  // made after is one of its own.
+  void endSharing() {
+    std::unordered_map<std::int32_t, ExprNode*>().swap(constants_);
+    std::vector<ExprNode*>().swap(symbols_);
+  }
 
  private:
   std::size_t statementBytes_ = 0;

@@ -100,8 +100,7 @@ void Assembler::writeRecordBytes(const Statement& st, std::string_view text, std
   const std::size_t padded = (text.size() + 3) & ~std::size_t{3};
   std::size_t recordLength = kTokenArea + padded;
   // A statement longer than a record holds: the file it is in is named.
-  if (kRecordHead + recordLength > 16384)
-    throw Fatal{161, st.file < files.size() ? files[st.file].name : settings.sourceName};
+  if (kRecordHead + recordLength > 16384) throw Fatal{161, files[static_cast<std::size_t>(placeOf(index).file)].name};
   // Head and token area, the text and its padding, in place at the end of
   // the batch; the room is a batch and the longest record.
   if (recordBuffer_.size() < kRecordBatch + 16384) recordBuffer_.resize(kRecordBatch + 16384);
@@ -113,8 +112,9 @@ void Assembler::writeRecordBytes(const Statement& st, std::string_view text, std
   putLe16(out + 6, static_cast<std::uint32_t>(kTokenArea));
   out[8] = st.flags;
   putLe32(out + 12, static_cast<std::uint32_t>(index));
-  putLe32(out + 16, static_cast<std::uint32_t>(st.file));
-  putLe32(out + 20, static_cast<std::uint32_t>(st.line));
+  const StatementPlace place = placeOf(index);
+  putLe32(out + 16, static_cast<std::uint32_t>(place.file));
+  putLe32(out + 20, static_cast<std::uint32_t>(place.line));
   putLe32(out + 24, static_cast<std::uint32_t>(overallLineOf(index)));
   out += kRecordHead + kTokenArea;
   // The padding first, the text over it.
@@ -149,11 +149,10 @@ void Assembler::pass1Line(Lexer& lexer, std::span<char> line, bool parentheses) 
     if (overallMoves_.empty()) overallFirstMove_ = index;
     overallMoves_.emplace_back(index, overallLine);
   }
-  st.file = static_cast<std::uint8_t>(currentFile);
-  st.line = static_cast<std::int32_t>(files[currentFile].line);
+  const long fileLine = files[currentFile].line;
+  notePlace(index, currentFile, static_cast<int>(readStack_.size() - 1), fileLine);
   // Only the listing shows the text after this pass.
   if (settings.listing) st.setListedLine(std::string_view(line.data(), line.size()));
-  st.includeDepth = static_cast<std::uint8_t>(readStack_.size() - 1);
   stmt = &st;
   statementCode = 0;
   statementLength = 0;
@@ -171,10 +170,7 @@ void Assembler::pass1Line(Lexer& lexer, std::span<char> line, bool parentheses) 
   if (!parsed) {
     // The line is dropped but for its record (the listing shows it).
     Statement dropped;
-    dropped.file = st.file;
-    dropped.line = st.line;
     if (settings.listing) dropped.setListedLine(st.takeListedLine());
-    dropped.includeDepth = st.includeDepth;
     st = std::move(dropped);
     if (!lineErrorFlag) reportError(200);
   } else if (!tokens.empty()) {
@@ -213,7 +209,7 @@ void Assembler::pass1Line(Lexer& lexer, std::span<char> line, bool parentheses) 
   bool dataLine = (st.code >= kStmtDb && st.code <= kStmtDfl) || st.code == kStmtFdatas || st.code == kStmtFdatad ||
                   st.code == kStmtFdatax;
   if (settings.debug == 1 && !debugDirectivesSeen && !endSeen && !lineErrorFlag && (instruction || dataLine))
-    setLineEntry(index, debug->statementLine(st));
+    setLineEntry(index, debug->statementLine(static_cast<std::int32_t>(fileLine)));
   writeRecord(st, std::string_view(line.data(), line.size()), index);
   if (!lineErrorFlag && currentSection) currentSection->location += st.length;
   if (st.code == kStmtEnd && !lineErrorFlag) endSeen = true;
@@ -256,6 +252,7 @@ void Assembler::runPass1() {
   statements.clear();
   overallBase_ = 0;
   overallMoves_.clear();
+  placeRuns_.clear();
   overallFirstMove_ = SIZE_MAX;
   lineEntries_.clear();
   sizingMemo_.clear();
@@ -294,8 +291,10 @@ void Assembler::runPass1() {
     pass1Line(lexer, line, parentheses);
   }
   flushRecords();
-  // The replays walk the statements: the source's text goes.
+  // The replays walk the statements: the source's text goes, and what
+  // the parser shared nodes by.
   std::vector<ReadFrame>().swap(readStack_);
+  exprPool.endSharing();
   if (!anyStatementSeen) {
     reportWarning(514);
   } else if (!endSeen) {
@@ -364,6 +363,15 @@ inline void Assembler::advanceLocation(Statement& st, std::uint32_t length, int 
   currentSection->location = static_cast<std::uint32_t>(next);
 }
 
+void Assembler::notePlace(std::size_t index, int file, int depth, long line) {
+  if (!placeRuns_.empty()) {
+    const PlaceRun& run = placeRuns_.back();
+    if (run.file == file && run.depth == depth && run.line + static_cast<long>(index - run.first) == line) return;
+  }
+  placeRuns_.push_back(PlaceRun{static_cast<std::uint32_t>(index), static_cast<std::uint8_t>(file),
+                                static_cast<std::uint8_t>(depth), static_cast<std::int32_t>(line)});
+}
+
 long Assembler::movedOverallLineOf(std::size_t index) const {
   for (auto k = overallMoves_.size(); k-- > 0;)
     if (overallMoves_[k].first <= index)
@@ -372,8 +380,9 @@ long Assembler::movedOverallLineOf(std::size_t index) const {
 }
 
 inline void Assembler::enterStatement(std::size_t index, Statement& st) {
-  currentFile = st.file;
-  files[currentFile].line = st.line;
+  const StatementPlace place = placeOf(index);
+  currentFile = place.file;
+  files[currentFile].line = place.line;
   overallLine = overallLineOf(index);
   stmt = &st;
   statementCode = st.code;
@@ -466,7 +475,7 @@ void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
   if (currentSection && !(lineErrorFlag && !st.instruction)) advanceLocation(st, length, pass);
   if (pass == 3 && listing && (listingOn || lineErrorFlag || lineWarningFlag || st.code == kStmtNolist))
     if (st.code != kStmtNolist || lineErrorFlag || lineWarningFlag)
-      listing->statement(st, listedLocation, listedSection, statementBytes, relocationMark, st.includeDepth);
+      listing->statement(st, listedLocation, listedSection, statementBytes, relocationMark, placeOf(index));
   if (pass == 3 && lineMessagesDue()) flushLineMessages();
   stmt = nullptr;
 }
@@ -574,7 +583,8 @@ void Assembler::planStatement(std::size_t index, const Statement& st, int entry)
     return;
   }
   PlanStep* last = sizingPlan_.empty() ? nullptr : &sizingPlan_.back();
-  if (!last || !last->in(sec) || last->first + last->count != index || statements[last->first].file != st.file) {
+  if (!last || !last->in(sec) || last->first + last->count != index ||
+      placeOf(last->first).file != placeOf(index).file) {
     sizingPlan_.push_back(
         PlanStep{static_cast<std::uint32_t>(index), 0, sec->location, 0, -1, sectionSlot(sec), 0, false, false, false});
     last = &sizingPlan_.back();
@@ -900,10 +910,7 @@ void Assembler::checkPass1Instruction(Statement& st) {
 bool Assembler::memoInputsHold(const SizingMemo& memo) const {
   const SymbolInputs* in = memoSymbols_.data() + memo.first;
   const SymbolInputs* end = in + memo.count;
-  auto same = [](const SymbolInputs& in, const SymbolEntry* s) {
-    return s->kind == in.kind && s->section == in.section && s->sizeClass == in.sizeClass &&
-           s->multiplyDefined == in.multiplyDefined && s->placed == in.placed;
-  };
+  auto same = [](const SymbolInputs& in, const SymbolEntry* s) { return in.heldBy(s) && s->placed == in.placed; };
   if (!memo.distances) {
     for (; in != end; ++in) {
       const SymbolEntry* s = in->symbol;
@@ -924,10 +931,7 @@ bool Assembler::memoInputsHold(const SizingMemo& memo) const {
 [[gnu::always_inline]] inline bool Assembler::memoInputsHoldAt(const SizingMemo& memo, std::uint32_t here) const {
   const SymbolInputs* in = memoSymbols_.data() + memo.first;
   const SymbolInputs* end = in + memo.count;
-  auto same = [](const SymbolInputs& in, const SymbolEntry* s) {
-    return s->kind == in.kind && s->section == in.section && s->sizeClass == in.sizeClass &&
-           s->multiplyDefined == in.multiplyDefined && s->placed == in.placed;
-  };
+  auto same = [](const SymbolInputs& in, const SymbolEntry* s) { return in.heldBy(s) && s->placed == in.placed; };
   const SectionEntry* sec = currentSection;
   if (!qrtSameMagnitude(static_cast<std::int32_t>(here), static_cast<std::int32_t>(memo.location))) return false;
   for (; in != end; ++in) {
@@ -989,7 +993,7 @@ void Assembler::makeQuietRuns() {
     const SizingMemo& memo = sizingMemo_[p.first];
     if (!memo.valid) return false;
     for (std::uint16_t k = 0; k < memo.count; ++k)
-      if (memo.in(memoSymbols_[memo.first + k].section) && !memo.reachClass) return false;
+      if (memoSymbols_[memo.first + k].section == memo.section && !memo.reachClass) return false;
     return true;
   };
   auto quiet = [&](const PlanStep& p) {
@@ -1198,9 +1202,7 @@ void Assembler::walkQuietRun(QuietRun& run, bool& lastReplayed) {
     const SymbolEntry* s = in->symbol;
     const auto* target = placedAt(s);
     const bool forward = target->second > h.step;
-    if (in->kind != s->kind || in->section != s->section || in->sizeClass != s->sizeClass ||
-        in->multiplyDefined != s->multiplyDefined || in->placed == forward)
-      return fail();
+    if (!in->heldBy(s) || in->placed == forward) return fail();
     const std::uint32_t m = qrtMagnitude(static_cast<std::int32_t>(memo.location));
     if (!magnitudeSet) {
       run.magnitude = m;
@@ -1423,8 +1425,16 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   for (const Operand& o : st.operands)
     if (!qrtOperandSymbols(exprOf(o), named)) return length;
   if (named.size() > 0xFFFF) return length;
+  for (const SymbolEntry* s : named)
+    if (!SymbolInputs::fits(s)) return length;
   auto inputs = [](const SymbolEntry* s) -> SymbolInputs {
-    return {s, s->value, s->kind, s->section, s->sizeClass, s->multiplyDefined, s->placed};
+    return {s,
+            s->value,
+            sectionKey(s->section),
+            static_cast<std::int16_t>(s->kind),
+            static_cast<std::int16_t>(s->sizeClass),
+            s->multiplyDefined,
+            s->placed};
   };
   if (named.size() > memo.count) {
     // New room at the end.

@@ -132,8 +132,16 @@ struct DirectiveParts {
   std::vector<DebugArg> debugArgs;
 };
 
-// The running line number of a statement follows from its place in the
-// list, and its line-number entry is kept beside the list (see Assembler).
+// Where a statement stands: its file, include depth and line in its file.
+struct StatementPlace {
+  int file;
+  int depth;
+  long line;
+};
+
+// The file, include depth and line of a statement and its running line
+// number follow from its place in the list, and its line-number entry is
+// kept beside the list (see Assembler).
 struct Statement {
   Statement() = default;
   Statement(Statement&& o) noexcept : labelOrRare_(o.labelOrRare_) {
@@ -151,27 +159,22 @@ struct Statement {
   }
   ~Statement() { freeRare(); }
 
-  // What every replay reads comes first. The codes, modes and forms are
-  // small constants (sizes and forms fit 8 bits); file and includeDepth
-  // are bounded by the include limits, the line by the running line limit
-  // of the reader.
+  // The codes, modes and forms are small constants: sizes, templates and
+  // forms fit 8 bits, branch forms 3.
   // Its count lies in the list's padding, with the flags after it.
   [[no_unique_address]] OperandList operands;
   std::uint8_t flags = 0;  // replay state
   bool instruction : 1 = false;
   bool labelColon : 1 = false;
   bool backwardReference : 1 = false;
+  std::uint8_t branchForm : 3 = 0;
   std::int8_t sizeVariant = -1;
-  std::int8_t branchForm = 0;
   std::int8_t opSize = -1;  // operation size in bits once fixed
-  std::uint8_t file = 0;
-  std::uint8_t includeDepth = 0;
-  std::int16_t code = 0;  // the directive's statement code; 0 none
+  std::int8_t variant = 0;  // the chosen template
+  std::int16_t code = 0;    // the directive's statement code; 0 none
   std::int16_t mnemonic = 0;
   std::int16_t sourceMnemonic = 0;  // J, CAL and JPIC keep what was written
-  std::int16_t variant = 0;         // the chosen template
   std::uint32_t length = 0;         // code length of the last pass that sized it
-  std::int32_t line = 0;
 
   // The label record; null for none.
   SymbolEntry* label() const {
@@ -272,21 +275,18 @@ struct Statement {
     instruction = o.instruction;
     labelColon = o.labelColon;
     backwardReference = o.backwardReference;
-    sizeVariant = o.sizeVariant;
     branchForm = o.branchForm;
+    sizeVariant = o.sizeVariant;
     opSize = o.opSize;
-    file = o.file;
-    includeDepth = o.includeDepth;
+    variant = o.variant;
     code = o.code;
     mnemonic = o.mnemonic;
     sourceMnemonic = o.sourceMnemonic;
-    variant = o.variant;
     length = o.length;
-    line = o.line;
   }
   std::uintptr_t labelOrRare_ = 0;
 };
-static_assert(sizeof(Statement) <= 56, "the record every line makes");
+static_assert(sizeof(Statement) <= 48, "the record every line makes");
 
 // The statements of a run in order, in blocks of many so that they lie
 // close together; a statement keeps its place while more are added.
