@@ -598,7 +598,9 @@ class Assembler {
       minimum = cpuMode == kStmtMinimum;
       systemMode = system;
     }
-    bool in(const SectionEntry* s) const { return section != 0 && section == sectionSlot(s); }
+    // A section numbered past the slots never matches: its number + 1 is
+    // above them.
+    bool in(const SectionEntry* s) const { return s && static_cast<std::uint32_t>(s->number) + 1 == section; }
     bool inModes(int cpuMode, bool system) const {
       return minimum == (cpuMode == kStmtMinimum) && systemMode == system;
     }
@@ -621,8 +623,23 @@ class Assembler {
     std::int32_t line;
   };
   std::vector<PlaceRun> placeRuns_;
+  // The place the next statement takes in the last run.
+  int placeFile_ = -1, placeDepth_ = -1;
+  long placeNextLine_ = 0;
   // Statement index (the last one made) stands there.
-  void notePlace(std::size_t index, int file, int depth, long line);
+  void notePlace(std::size_t index, int file, int depth, long line) {
+    if (file == placeFile_ && depth == placeDepth_ && line == placeNextLine_) {
+      ++placeNextLine_;
+      return;
+    }
+    startPlaceRun(index, file, depth, line);
+  }
+  void startPlaceRun(std::size_t index, int file, int depth, long line);
+  // Whether statements a and b are in one file; in a source without
+  // includes all are.
+  bool sameFile(std::size_t a, std::size_t b) const {
+    return placeRuns_.size() == 1 || placeOf(a).file == placeOf(b).file;
+  }
   // By statement, its line-number entry + 1; 0 for none.
   BlockTable<std::int32_t> lineEntries_{runArena};
   BigVector<std::uint8_t> keptBytes_;
@@ -704,7 +721,7 @@ class Assembler {
     bool held : 1;                  // one instruction without label
     bool labelAlone : 1;            // one line of a label alone
     bool run() const { return section != 0; }
-    bool in(const SectionEntry* s) const { return section != 0 && section == sectionSlot(s); }
+    bool in(const SectionEntry* s) const { return s && static_cast<std::uint32_t>(s->number) + 1 == section; }
   };
   static_assert(sizeof(PlanStep) <= 24, "one of a statement's records");
   BigVector<PlanStep> sizingPlan_;

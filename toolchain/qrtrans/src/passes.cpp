@@ -253,6 +253,7 @@ void Assembler::runPass1() {
   overallBase_ = 0;
   overallMoves_.clear();
   placeRuns_.clear();
+  placeFile_ = placeDepth_ = -1;
   overallFirstMove_ = SIZE_MAX;
   lineEntries_.clear();
   sizingMemo_.clear();
@@ -363,13 +364,12 @@ inline void Assembler::advanceLocation(Statement& st, std::uint32_t length, int 
   currentSection->location = static_cast<std::uint32_t>(next);
 }
 
-void Assembler::notePlace(std::size_t index, int file, int depth, long line) {
-  if (!placeRuns_.empty()) {
-    const PlaceRun& run = placeRuns_.back();
-    if (run.file == file && run.depth == depth && run.line + static_cast<long>(index - run.first) == line) return;
-  }
+void Assembler::startPlaceRun(std::size_t index, int file, int depth, long line) {
   placeRuns_.push_back(PlaceRun{static_cast<std::uint32_t>(index), static_cast<std::uint8_t>(file),
                                 static_cast<std::uint8_t>(depth), static_cast<std::int32_t>(line)});
+  placeFile_ = file;
+  placeDepth_ = depth;
+  placeNextLine_ = line + 1;
 }
 
 long Assembler::movedOverallLineOf(std::size_t index) const {
@@ -583,8 +583,7 @@ void Assembler::planStatement(std::size_t index, const Statement& st, int entry)
     return;
   }
   PlanStep* last = sizingPlan_.empty() ? nullptr : &sizingPlan_.back();
-  if (!last || !last->in(sec) || last->first + last->count != index ||
-      placeOf(last->first).file != placeOf(index).file) {
+  if (!last || !last->in(sec) || last->first + last->count != index || !sameFile(last->first, index)) {
     sizingPlan_.push_back(
         PlanStep{static_cast<std::uint32_t>(index), 0, sec->location, 0, -1, sectionSlot(sec), 0, false, false, false});
     last = &sizingPlan_.back();
@@ -1145,8 +1144,9 @@ void Assembler::walkQuietRun(QuietRun& run, bool& lastReplayed) {
     replayPlanStep(k, lastReplayed);
     if (ok && !step.run() && step.labelAlone) {
       const Statement& st = statements[step.first];
-      if (st.label() && qrtLabelAlone(st) && st.label()->placed && st.label()->section == sec)
-        quietPlaced_.push_back({st.label(), k});
+      SymbolEntry* label = st.label();
+      if (label && qrtLabelAlone(st) && label->placed && label->section == sec)
+        quietPlaced_.push_back({label, k});
       else
         ok = false;
     }

@@ -178,24 +178,25 @@ struct Statement {
 
   // The label record; null for none.
   SymbolEntry* label() const {
-    return (labelOrRare_ & kRareTag) ? rareHeld()->symbol : reinterpret_cast<SymbolEntry*>(labelOrRare_);
+    const Rare* r = held();
+    return r ? r->symbol : reinterpret_cast<SymbolEntry*>(labelOrRare_);
   }
   void setLabel(SymbolEntry* s) {
-    if (labelOrRare_ & kRareTag)
-      rareHeld()->symbol = s;
+    if (Rare* r = held())
+      r->symbol = s;
     else
       labelOrRare_ = reinterpret_cast<std::uintptr_t>(s);
   }
 
   // The source line, kept when a listing is made.
-  const std::string& text() const { return (labelOrRare_ & kRareTag) ? rareHeld()->listed : none(); }
+  const std::string& text() const { return held() ? held()->listed : none(); }
   void setListedLine(std::string_view line) { rare().listed.assign(line); }
   // The listed line moved out; the statement keeps none.
-  std::string takeListedLine() { return (labelOrRare_ & kRareTag) ? std::move(rareHeld()->listed) : std::string(); }
+  std::string takeListedLine() { return held() ? std::move(held()->listed) : std::string(); }
 
   // The label written on the line; empty when none.
   const std::string& labelName() const {
-    if ((labelOrRare_ & kRareTag) && !rareHeld()->label.empty()) return rareHeld()->label;
+    if (const Rare* r = held(); r && !r->label.empty()) return r->label;
     const SymbolEntry* s = label();
     return s ? s->name : none();
   }
@@ -204,14 +205,7 @@ struct Statement {
   // the statement gives up its own copy, and what held it when that was
   // all it held.
   void settleLabelName() {
-    if (!(labelOrRare_ & kRareTag)) return;
-    Rare* r = rareHeld();
-    if (!r->symbol || r->label.empty()) return;
-    std::string().swap(r->label);
-    if (r->listed.empty() && !r->parts && r->debugScope == -1 && r->debugItem == -1) {
-      labelOrRare_ = reinterpret_cast<std::uintptr_t>(r->symbol);
-      delete r;
-    }
+    if (Rare* r = held()) settleRare(r);
   }
 
   // The parts of a directive, made when first written to: most lines are
@@ -223,17 +217,17 @@ struct Statement {
   }
   const DirectiveParts& parts() const {
     static const DirectiveParts none;
-    return (labelOrRare_ & kRareTag) && rareHeld()->parts ? *rareHeld()->parts : none;
+    return held() && held()->parts ? *held()->parts : none;
   }
   // The parts given back, once no later pass reads them.
   void dropParts() {
-    if (labelOrRare_ & kRareTag) rareHeld()->parts.reset();
+    if (Rare* r = held()) r->parts.reset();
   }
 
   // A debugging directive's scope entry it made and the item whose address
   // it renews; -1 for none.
-  int debugScope() const { return (labelOrRare_ & kRareTag) ? rareHeld()->debugScope : -1; }
-  int debugItem() const { return (labelOrRare_ & kRareTag) ? rareHeld()->debugItem : -1; }
+  int debugScope() const { return held() ? held()->debugScope : -1; }
+  int debugItem() const { return held() ? held()->debugItem : -1; }
   void setDebugScope(int scope) { rare().debugScope = scope; }
   void setDebugItem(int item) { rare().debugItem = item; }
 
@@ -255,17 +249,26 @@ struct Statement {
   // holds it: a record is aligned to more than 2.
   static constexpr std::uintptr_t kRareTag = 1;
   static_assert(alignof(SymbolEntry) > kRareTag && alignof(Rare) > kRareTag);
-  Rare* rareHeld() const { return reinterpret_cast<Rare*>(labelOrRare_ & ~kRareTag); }
+  // The rare part; null for none.
+  Rare* held() const { return (labelOrRare_ & kRareTag) ? reinterpret_cast<Rare*>(labelOrRare_ & ~kRareTag) : nullptr; }
   Rare& rare() {
-    if (!(labelOrRare_ & kRareTag)) {
+    if (!held()) {
       Rare* r = new Rare;
       r->symbol = reinterpret_cast<SymbolEntry*>(labelOrRare_);
       labelOrRare_ = reinterpret_cast<std::uintptr_t>(r) | kRareTag;
     }
-    return *rareHeld();
+    return *held();
+  }
+  void settleRare(Rare* r) {
+    if (!r->symbol || r->label.empty()) return;
+    std::string().swap(r->label);
+    if (r->listed.empty() && !r->parts && r->debugScope == -1 && r->debugItem == -1) {
+      labelOrRare_ = reinterpret_cast<std::uintptr_t>(r->symbol);
+      delete r;
+    }
   }
   void freeRare() noexcept {
-    if (labelOrRare_ & kRareTag) delete rareHeld();
+    delete held();
     labelOrRare_ = 0;
   }
   // Every field but the label and rare part.
