@@ -161,9 +161,6 @@ inline std::uint16_t sectionSlot(const SectionEntry* s) {
   return s && s->number >= 0 && s->number < UINT16_MAX ? static_cast<std::uint16_t>(s->number + 1) : 0;
 }
 
-// A section's number + 1; 0 for none.
-inline std::uint32_t sectionKey(const SectionEntry* s) { return s ? static_cast<std::uint32_t>(s->number) + 1 : 0; }
-
 class Assembler {
  public:
   Assembler(std::FILE* out, std::FILE* err, const char* const* envp);
@@ -525,23 +522,17 @@ class Assembler {
   struct SymbolInputs {
     const SymbolEntry* symbol;
     std::int32_t value;
-    std::uint32_t section;  // by sectionKey
-    // Kinds and size classes are small constants: a symbol whose do not
-    // fit is not remembered.
-    std::int16_t kind;
-    std::int16_t sizeClass;
+    int kind;
+    const SectionEntry* section;
+    int sizeClass;
     bool multiplyDefined;
     bool placed;
-    static bool fits(const SymbolEntry* s) {
-      return s->kind == static_cast<std::int16_t>(s->kind) && s->sizeClass == static_cast<std::int16_t>(s->sizeClass);
-    }
     // Whether s reads as it did but for its value and placing.
     bool heldBy(const SymbolEntry* s) const {
-      return s->kind == kind && sectionKey(s->section) == section && s->sizeClass == sizeClass &&
+      return s->kind == kind && s->section == section && s->sizeClass == sizeClass &&
              s->multiplyDefined == multiplyDefined;
     }
   };
-  static_assert(sizeof(SymbolInputs) <= 24, "one of a memo's symbols");
   static constexpr std::size_t kKeptCode = 12;
   struct SizingMemo {
     // Its section's number + 1, 0 for none: a memo is valid only in a

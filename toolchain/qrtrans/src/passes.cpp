@@ -992,7 +992,7 @@ void Assembler::makeQuietRuns() {
     const SizingMemo& memo = sizingMemo_[p.first];
     if (!memo.valid) return false;
     for (std::uint16_t k = 0; k < memo.count; ++k)
-      if (memoSymbols_[memo.first + k].section == memo.section && !memo.reachClass) return false;
+      if (memo.in(memoSymbols_[memo.first + k].section) && !memo.reachClass) return false;
     return true;
   };
   auto quiet = [&](const PlanStep& p) {
@@ -1425,17 +1425,10 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   for (const Operand& o : st.operands)
     if (!qrtOperandSymbols(exprOf(o), named)) return length;
   if (named.size() > 0xFFFF) return length;
-  for (const SymbolEntry* s : named)
-    if (!SymbolInputs::fits(s)) return length;
   auto inputs = [](const SymbolEntry* s) -> SymbolInputs {
-    return {s,
-            s->value,
-            sectionKey(s->section),
-            static_cast<std::int16_t>(s->kind),
-            static_cast<std::int16_t>(s->sizeClass),
-            s->multiplyDefined,
-            s->placed};
+    return {s, s->value, s->kind, s->section, s->sizeClass, s->multiplyDefined, s->placed};
   };
+
   if (named.size() > memo.count) {
     // New room at the end.
     memo.first = static_cast<std::uint32_t>(memoSymbols_.size());
