@@ -61,7 +61,7 @@ std::uint32_t getLe32(const unsigned char* p) {
 
 // A line of a label alone, without messages and length.
 bool qrtLabelAlone(const Statement& st) {
-  return st.label() && st.code == 0 && !st.instruction && !(st.flags & kRecError) && st.length == 0;
+  return st.code == 0 && !st.instruction && !(st.flags & kRecError) && st.length == 0 && st.label();
 }
 
 bool nameStartsPlainly(const std::string& name) {
@@ -443,7 +443,7 @@ void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
   if (st.code == kStmtMaximum || st.code == kStmtMinimum) cpuMode = st.code;
   if (st.code == kStmtSystem || st.code == kStmtNormal) systemMode = st.code == kStmtSystem;
 
-  if (st.label()) defineLabelReplay(st.label(), st.labelColon);
+  if (SymbolEntry* label = st.label()) defineLabelReplay(label, st.labelColon);
   std::uint32_t length = st.length;
   bool error = lineErrorFlag;
   if (st.flags & kRecNothing) {
@@ -489,7 +489,7 @@ bool Assembler::replayKeptStatement(std::size_t index) {
   if (!memo.kept)
     return memo.keptAccess ? replayAccessStatement(index) : memo.distances && replayBranchStatement(index);
   Statement& st = statements[index];
-  if (!st.instruction || st.label() || st.code != 0 || (st.flags & (kRecError | kRecNothing)) ||
+  if (!st.instruction || st.code != 0 || (st.flags & (kRecError | kRecNothing)) || st.label() ||
       !sizingMemoHolds(memo, st.flags))
     return false;
   enterStatement(index, st);
@@ -509,7 +509,7 @@ bool Assembler::replayKeptStatement(std::size_t index) {
 bool Assembler::replayBranchStatement(std::size_t index) {
   Statement& st = statements[index];
   const SectionEntry* sec = currentSection;
-  if (!st.instruction || st.label() || st.code != 0 || (st.flags & (kRecError | kRecNothing)) || !sec ||
+  if (!st.instruction || st.code != 0 || (st.flags & (kRecError | kRecNothing)) || st.label() || !sec ||
       !(alignSinceSection || sec->boundary <= 1 || sec->location % sec->boundary == 0))
     return false;
   std::uint8_t bytes[3];
@@ -531,7 +531,7 @@ bool Assembler::replayBranchStatement(std::size_t index) {
 bool Assembler::replayAccessStatement(std::size_t index) {
   const SizingMemo& memo = sizingMemo_[index];
   Statement& st = statements[index];
-  if (!st.instruction || st.label() || st.code != 0 || (st.flags & (kRecError | kRecNothing)) || generalEncoding ||
+  if (!st.instruction || st.code != 0 || (st.flags & (kRecError | kRecNothing)) || st.label() || generalEncoding ||
       st.operands.size() != 2 || memo.length < 3 || !sizingMemoHolds(memo, st.flags))
     return false;
   enterStatement(index, st);
