@@ -2,6 +2,7 @@
 // Assembler object is one invocation of the program.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -154,6 +155,12 @@ struct ConstantKey {
   bool operator==(const ConstantKey&) const = default;
 };
 
+// A section's number + 1 in the records of the sizing replays, which hold
+// what they read of sections below 65535 only; 0 for none.
+inline std::uint16_t sectionSlot(const SectionEntry* s) {
+  return s && s->number >= 0 && s->number < UINT16_MAX ? static_cast<std::uint16_t>(s->number + 1) : 0;
+}
+
 class Assembler {
  public:
   Assembler(std::FILE* out, std::FILE* err, const char* const* envp);
@@ -247,10 +254,21 @@ class Assembler {
   long overallLineOf(std::size_t index) const {
     return index < overallFirstMove_ ? overallBase_ + static_cast<long>(index) : movedOverallLineOf(index);
   }
+  // Where statement index stands.
+  StatementPlace placeOf(std::size_t index) const {
+    const PlaceRun* run = &placeRuns_.back();
+    if (index < run->first)
+      run = std::upper_bound(placeRuns_.data(), placeRuns_.data() + placeRuns_.size(), index,
+                             [](std::size_t i, const PlaceRun& r) { return i < r.first; }) -
+            1;
+    return {run->file, run->depth, run->line + static_cast<long>(index - run->first)};
+  }
   // Statement index's line-number entry; -1 for none.
   int lineEntryOf(std::size_t index) const { return index < lineEntries_.size() ? lineEntries_[index] - 1 : -1; }
   void setLineEntry(std::size_t index, int entry) { lineEntries_.grownTo(index) = entry + 1; }
   Statement* stmt = nullptr;  // the statement being handled
+  // An operand's expression; null for none.
+  const ExprNode* exprOf(const Operand& o) const { return exprPool.node(o.expr); }
   bool sectionSeen = false;
   bool alignSinceSection = false;
   bool endSeen = false;
@@ -509,29 +527,19 @@ class Assembler {
     int sizeClass;
     bool multiplyDefined;
     bool placed;
+    // Whether s reads as it did but for its value and placing.
+    bool heldBy(const SymbolEntry* s) const {
+      return s->kind == kind && s->section == section && s->sizeClass == sizeClass &&
+             s->multiplyDefined == multiplyDefined;
+    }
   };
   static constexpr std::size_t kKeptCode = 12;
   struct SizingMemo {
-    const SectionEntry* section = nullptr;
-    union {
-      // Where its section stood: read only by a memo of distances.
-      std::uint32_t location = 0;
-      // A named data access, which has none: the bytes the encoding gave,
-      // keptBytes_[accessAt, accessAt + length).
-      std::uint32_t accessAt;
-    };
-    union {
-      // Its symbols: memoSymbols_[first, first + count); a later memo of
-      // no more symbols takes the same room.
-      std::uint32_t first = 0;
-      // When kept, which names no symbol: the bytes the encoding gave,
-      // keptBytes_[keptAt, keptAt + length), or with keptShared those of
-      // the first sizing replay's entry of that number.
-      std::uint32_t keptAt;
-    };
+    // Its section's number + 1, 0 for none: a memo is valid only in a
+    // section that has one.
+    std::uint16_t section = 0;
     std::uint16_t length = 0;  // an instruction's; longer ones are not remembered
     std::uint16_t count = 0;
-    std::int16_t cpuMode = 0;
     std::uint8_t flags = 0;
     bool valid : 1 = false;
     // A branch: labels of its own section count by their distance from
@@ -549,6 +557,24 @@ class Assembler {
     bool systemMode : 1 = false;
     // The kept bytes are those of a shared encoding: keptAt is its number.
     bool keptShared : 1 = false;
+    // Made in the minimum mode, else in the maximum one.
+    bool minimum : 1 = false;
+    union {
+      // Where its section stood: read only by a memo of distances.
+      std::uint32_t location = 0;
+      // A named data access, which has none: the bytes the encoding gave,
+      // keptBytes_[accessAt, accessAt + length).
+      std::uint32_t accessAt;
+    };
+    union {
+      // Its symbols: memoSymbols_[first, first + count); a later memo of
+      // no more symbols takes the same room.
+      std::uint32_t first = 0;
+      // When kept, which names no symbol: the bytes the encoding gave,
+      // keptBytes_[keptAt, keptAt + length), or with keptShared those of
+      // the first sizing replay's entry of that number.
+      std::uint32_t keptAt;
+    };
     // Sets kept bytes at, giving up the room of symbols.
     void keep(std::uint32_t at) {
       kept = true;
@@ -556,8 +582,21 @@ class Assembler {
       keptAt = at;
       count = 0;
     }
+    // Made in section s and these modes; valid when s has a slot.
+    void madeIn(const SectionEntry* s, int cpuMode, bool system) {
+      section = sectionSlot(s);
+      valid = section != 0;
+      minimum = cpuMode == kStmtMinimum;
+      systemMode = system;
+    }
+    // A section numbered past the slots never matches: its number + 1 is
+    // above them.
+    bool in(const SectionEntry* s) const { return s && static_cast<std::uint32_t>(s->number) + 1 == section; }
+    bool inModes(int cpuMode, bool system) const {
+      return minimum == (cpuMode == kStmtMinimum) && systemMode == system;
+    }
   };
-  static_assert(sizeof(SizingMemo) <= 24, "one of a statement's records");
+  static_assert(sizeof(SizingMemo) <= 16, "one of a statement's records");
   BigVector<SizingMemo> sizingMemo_;
   // The running line number of statement 0: every line read makes a
   // statement and counts one. Where the count was moved between lines, the
@@ -566,6 +605,32 @@ class Assembler {
   std::vector<std::pair<std::size_t, long>> overallMoves_;
   std::size_t overallFirstMove_ = SIZE_MAX;  // the index of the first move
   long movedOverallLineOf(std::size_t index) const;
+  // Runs of statements of one file and include depth whose lines follow
+  // one another: the index of each one's first and its place.
+  struct PlaceRun {
+    std::uint32_t first;
+    std::uint8_t file;
+    std::uint8_t depth;
+    std::int32_t line;
+  };
+  std::vector<PlaceRun> placeRuns_;
+  // The place the next statement takes in the last run.
+  int placeFile_ = -1, placeDepth_ = -1;
+  long placeNextLine_ = 0;
+  // Statement index (the last one made) stands there.
+  void notePlace(std::size_t index, int file, int depth, long line) {
+    if (file == placeFile_ && depth == placeDepth_ && line == placeNextLine_) {
+      ++placeNextLine_;
+      return;
+    }
+    startPlaceRun(index, file, depth, line);
+  }
+  void startPlaceRun(std::size_t index, int file, int depth, long line);
+  // Whether statements a and b are in one file; in a source without
+  // includes all are.
+  bool sameFile(std::size_t a, std::size_t b) const {
+    return placeRuns_.size() == 1 || placeOf(a).file == placeOf(b).file;
+  }
   // By statement, its line-number entry + 1; 0 for none.
   BlockTable<std::int32_t> lineEntries_{runArena};
   BigVector<std::uint8_t> keptBytes_;
@@ -615,7 +680,9 @@ class Assembler {
   // By statement, the number of pass 1's entry it took or made, 0 for none:
   // the first sizing replay keys it by that entry while it keeps the shape
   // the entry left.
-  BlockTable<std::uint32_t> checkedClasses_{runArena};
+  // In blocks of its own, given back once the first sizing replay has
+  // walked the statements.
+  BlockTable<std::uint32_t> checkedClasses_;
   ConstantEncodings sizedConstants_{runArena};  // the first sizing replay
   // The bytes a kept memo gives.
   const std::uint8_t* keptCode(const SizingMemo& memo) const {
@@ -633,18 +700,21 @@ class Assembler {
   // file, from first, with their length and the location the last replay
   // started them at.
   struct PlanStep {
-    const SectionEntry* section;
     std::uint32_t first;
     std::uint32_t count;
     std::uint32_t start;
     std::uint32_t length;
-    int lineEntry;              // its line record
-    std::uint8_t instructions;  // how many are instructions, up to 2
-    bool lineEntries;           // some have line records
-    bool held;                  // one instruction without label
-    bool labelAlone;            // one line of a label alone
+    int lineEntry;  // its line record
+    // A run's section by sectionSlot; 0 for one statement to replay.
+    std::uint16_t section;
+    std::uint8_t instructions : 2;  // how many are instructions, up to 2
+    bool lineEntries : 1;           // some have line records
+    bool held : 1;                  // one instruction without label
+    bool labelAlone : 1;            // one line of a label alone
+    bool run() const { return section != 0; }
+    bool in(const SectionEntry* s) const { return s && static_cast<std::uint32_t>(s->number) + 1 == section; }
   };
-  static_assert(sizeof(PlanStep) <= 32, "one of a statement's records");
+  static_assert(sizeof(PlanStep) <= 24, "one of a statement's records");
   BigVector<PlanStep> sizingPlan_;
   // Once pass 2 has ended: the plan and its quiet runs given back.
   void releaseSizingPlan();
@@ -659,8 +729,8 @@ class Assembler {
   std::uint32_t sizeFromShared(SizingMemo& memo, Statement& st, const ConstantEncoding& same, std::uint8_t flags);
   // Whether memo gives the length of a statement with these flags now.
   bool sizingMemoHolds(const SizingMemo& memo, std::uint8_t flags) const {
-    return memo.valid && memo.section == currentSection && memo.cpuMode == cpuMode && memo.systemMode == systemMode &&
-           memo.flags == flags && ((!memo.distances && memo.count == 0) || memoInputsHold(memo));
+    return memo.valid && memo.in(currentSection) && memo.inModes(cpuMode, systemMode) && memo.flags == flags &&
+           ((!memo.distances && memo.count == 0) || memoInputsHold(memo));
   }
   // The rest of that: whether the location and the symbols memo's length
   // rests on are as they were, or as near as the length allows.

@@ -131,7 +131,7 @@ int DebugInfo::lineDirective(Statement& st, std::int32_t line, std::int32_t colu
   return static_cast<int>(lines.size()) - 1;
 }
 
-int DebugInfo::statementLine(const Statement& st) {
+int DebugInfo::statementLine(std::int32_t line) {
   if (!firstFileSeen) {
     // The source itself is the file the entries of its statements are in.
     firstFileSeen = true;
@@ -142,7 +142,7 @@ int DebugInfo::statementLine(const Statement& st) {
     lines.push_back(open);
   }
   LineEntry e;
-  fillLineEntry(e, static_cast<std::int32_t>(st.line), 0, 0);
+  fillLineEntry(e, line, 0, 0);
   lines.push_back(e);
   return static_cast<int>(lines.size()) - 1;
 }

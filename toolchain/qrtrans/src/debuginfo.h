@@ -104,7 +104,7 @@ class DebugInfo {
   // The same for a statement's scope and item (-1 for none).
   void renewAddressesAt(int scope, int item);
   // A line entry for a hand-written statement (with -g).
-  int statementLine(const Statement& st);
+  int statementLine(std::int32_t line);
   // Pass 2: a statement's entry takes its final location.
   void settle(int lineEntry, std::uint32_t statementLength);
 

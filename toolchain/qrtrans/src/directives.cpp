@@ -867,7 +867,7 @@ void Assembler::fillDirective(Statement& st) {
   }
   if (passNumber == 2) {
     std::int32_t count = countOf(false);
-    if (st.label) st.label->itemCount = count;
+    if (st.label()) st.label()->itemCount = count;
     statementLength = itemBytes() * static_cast<std::uint32_t>(count);
     if (statementLength != 0 && currentSection) alignToSection();
     return;
@@ -922,7 +922,7 @@ void Assembler::storageDirective(Statement& st) {
     if (passNumber == 3) reportWarning(501);
     count = 1;
   }
-  if (st.label) st.label->itemCount = count;
+  if (st.label()) st.label()->itemCount = count;
   statementLength = static_cast<std::uint32_t>(count) * static_cast<std::uint32_t>(unit);
   alignToSection();
   if (passNumber == 3 && object) object->skipLocation(statementLength);

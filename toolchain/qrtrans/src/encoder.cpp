@@ -179,7 +179,7 @@ OperandEncoder::OperandEncoder(Assembler& a, Statement& st, int operandSize)
     ExprValue v;
     v.kind = KIND_ABS;
     if (o.expr) {
-      v = evalExpr(a_, o.expr);
+      v = evalExpr(a_, a_.exprOf(o));
       if (v.floating) v.value = floatToInteger(a_, v.pair);
     }
     values_.push_back(v);
@@ -250,7 +250,7 @@ bool OperandEncoder::valueFits(int n, int width, int signMode, bool report) {
   if ((v.kind & KIND_RELOC) || (!relativeContext() && (v.kind & (KIND_LOC | KIND_LOCAL))))
     ok = width >= operandWidth(n, signMode);
   else
-    ok = inRange(v.value, width, signMode) && width >= fieldWidthOf(a_, op(n).expr);
+    ok = inRange(v.value, width, signMode) && width >= fieldWidthOf(a_, a_.exprOf(op(n)));
   if (!ok && report && a_.passNumber == 3) {
     int m = st_.mnemonic;
     if (m == kMnemonicJr || m == kMnemonicJrl || m == kMnemonicDjnz || m == kMnemonicCalr)
@@ -300,7 +300,7 @@ bool OperandEncoder::isPowerOfTwoModulus(int step) {
 int OperandEncoder::operandWidth(int n, int mode) {
   relocationList.clear();
   collecting_ = true;
-  int w = valueWidth(op(n).expr, mode);
+  int w = valueWidth(a_.exprOf(op(n)), mode);
   collecting_ = false;
   return w;
 }

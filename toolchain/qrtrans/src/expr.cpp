@@ -427,7 +427,9 @@ ExprNode* makeAttrNode(Assembler& a, ExprPool& pool, const std::string& name, in
   if (attribute == kAttrBaseoff) {
     // A node of its own: the symbol's shared one stays without attribute.
     ExprNode* n = pool.make();
+    const std::uint32_t ref = n->ref;
     *n = *makeSymbolNode(a, pool, name);
+    n->ref = ref;
     n->attribute = attribute;
     return n;
   }

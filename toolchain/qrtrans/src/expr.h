@@ -74,6 +74,8 @@ struct ExprNode {
   std::uint8_t op = 0;  // an ExprOp
   bool floating = false;
   std::int16_t attribute = kAttrNone;
+  // Its number in its pool, from 1 (ExprPool::ref); 0 for a node of no pool.
+  std::uint32_t ref = 0;
 };
 static_assert(sizeof(ExprNode) <= 32, "one of a pool's many nodes");
 
@@ -84,10 +86,29 @@ class ExprPool {
  public:
   ExprPool() = default;
   // Nodes from an arena the pool shares with the run's tables.
-  explicit ExprPool(BlockArena& shared) : arena_(&shared) {}
+  explicit ExprPool(BlockArena& shared) : nodes_(shared) {}
   ExprPool(const ExprPool&) = delete;
   ExprPool& operator=(const ExprPool&) = delete;
-  ExprNode* make() { return new (arena_->take(sizeof(ExprNode))) ExprNode(); }
+  ExprNode* make() {
+    ExprNode& n = nodes_.push_back();
+    n.ref = static_cast<std::uint32_t>(nodes_.size());
+    return &n;
+  }
+  // A node's number, which the records of statements hold in 32 bits; 0
+  // for none.  A node takes a character of the source at least, and the
+  // token file's limit keeps the source below 2 GB.
+  static std::uint32_t ref(const ExprNode* n) { return n ? n->ref : 0; }
+  const ExprNode* node(std::uint32_t ref) const { return ref ? &nodes_[ref - 1] : nullptr; }
+  // A constant node of value, made anew at each call, which the caller
+  // lends to an operand for one use.
+  const ExprNode& scratchConstant(std::int32_t value) {
+    if (!scratch_) scratch_ = make();
+    const std::uint32_t ref = scratch_->ref;
+    *scratch_ = ExprNode();
+    scratch_->ref = ref;
+    scratch_->value = value;
+    return *scratch_;
+  }
   // A statement's room for the texts its expressions and string items keep:
   // the names of symbol nodes and the strings, each with the zero after it
   // and rounded up to 4 bytes; passing kStatementRoom is fatal 155.
@@ -100,11 +121,17 @@ class ExprPool {
   // each, made at their first use.
   ExprNode* intConstant(std::int32_t value);
   ExprNode* symbolNode(SymbolEntry* symbol, std::size_t order);
+  // Once the source is parsed: the tables of those nodes go, and a node
+  // made after is one of its own.
+  void endSharing() {
+    std::unordered_map<std::int32_t, ExprNode*>().swap(constants_);
+    std::vector<ExprNode*>().swap(symbols_);
+  }
 
  private:
   std::size_t statementBytes_ = 0;
-  BlockArena ownArena_;
-  BlockArena* arena_ = &ownArena_;
+  BlockTable<ExprNode> nodes_;
+  ExprNode* scratch_ = nullptr;
   std::unordered_map<std::int32_t, ExprNode*> constants_;
   std::vector<ExprNode*> symbols_;  // by order
 };

@@ -301,7 +301,7 @@ void Selector::load() {
     if (isImmN(1, 3)) {
       // A byte load takes the 3-bit form only when the value is written
       // with a width of at most 3 bits.
-      const int width = fieldWidthOf(a_, op(1).expr);
+      const int width = fieldWidthOf(a_, a_.exprOf(op(1)));
       return size() != 8 || (width >= 1 && width <= 3) ? pick(2, 1, 7) : pick(3, 2, 6);
     }
     if (isImm(1)) return pick(3, 2, 6);
@@ -860,12 +860,9 @@ class Emitter {
     if (stepReduction_ && k == 0) {
       // The step is taken off the immediate before it is placed.
       Operand& o = st_.operands[0];
-      ExprNode* saved = o.expr;
+      const std::uint32_t saved = o.expr;
       std::int32_t reduced = enc_.value(0).value - stepReduction_;
-      ExprNode node;
-      node.tag = ExprNode::kConstant;
-      node.value = reduced;
-      o.expr = &node;
+      o.expr = a_.exprPool.scratchConstant(reduced).ref;
       OperandEncoder once(a_, st_, st_.opSize);
       merged = once.encodeOperand(0, cls);
       o.expr = saved;
@@ -926,7 +923,7 @@ std::uint32_t encodeBranchToLabel(Assembler& a, Statement& st, std::vector<std::
   if (target.mode != kModeValue) return 0;
   std::int32_t value = 0;
   int kind = 0;
-  if (!currentLabelValue(a, target.expr, value, kind)) return 0;
+  if (!currentLabelValue(a, a.exprOf(target), value, kind)) return 0;
   const SectionEntry& cur = *a.currentSection;
   const bool large = cur.sizeClass > 16;
   const std::uint8_t condition =
@@ -1001,7 +998,7 @@ bool checkBranchToName(Assembler& a, Statement& st) {
   const bool conditional = n == 2;
   if (conditional && (source != kMnemonicJ || st.operands[0].mode != kModeCondition)) return false;
   Operand& target = st.operands[n - 1];
-  if (target.mode != kModeValue || !touchQuietName(a, target.expr)) return false;
+  if (target.mode != kModeValue || !touchQuietName(a, a.exprOf(target))) return false;
   if (source == kMnemonicJ) {
     st.mnemonic = kMnemonicJr;
     st.variant = conditional ? 1 : 0;
@@ -1041,7 +1038,7 @@ bool namedDataAccess(const Assembler& a, const Statement& st, NamedDataAccess& o
   const Operand& mem = st.operands[static_cast<std::size_t>(memory)];
   if (reg.mode != kModeRegister || reg.expr || shortFieldCode(reg.reg1) < 0) return false;
   if (mem.mode != kModeAddress || !mem.expr) return false;
-  const ExprNode* name = mem.expr;
+  const ExprNode* name = a.exprOf(mem);
   const ExprNode* offset = nullptr;
   if (name->tag == ExprNode::kOperator) {
     if (name->op != kOpAdd || !name->left || !name->right) return false;
@@ -1071,7 +1068,7 @@ bool namedDataAccess(const Assembler& a, const Statement& st, NamedDataAccess& o
 bool checkNamedDataAccess(Assembler& a, Statement& st) {
   NamedDataAccess d;
   if (a.passNumber != 1 || !namedDataAccess(a, st, d)) return false;
-  (void)evalExpr(a, st.operands[static_cast<std::size_t>(d.memory)].expr);
+  (void)evalExpr(a, a.exprOf(st.operands[static_cast<std::size_t>(d.memory)]));
   st.variant = d.variant;
   st.operands[0].sizeClass = d.memory ? 2 : 5;
   st.operands[1].sizeClass = d.memory ? 5 : 2;
@@ -1090,7 +1087,7 @@ std::uint32_t encodeNamedDataAccess(Assembler& a, Statement& st, std::vector<std
     return 0;
   const Operand& mem = st.operands[static_cast<std::size_t>(d.memory)];
   const Operand& reg = st.operands[static_cast<std::size_t>(1 - d.memory)];
-  const ExprValue v = evalExpr(a, mem.expr);
+  const ExprValue v = evalExpr(a, a.exprOf(mem));
   if (!(v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL)) || v.floating) return 0;
   int width = addressClassWidth(d.symbol->kind == kSymExtern ? d.symbol->sizeClass : d.symbol->section->sizeClass);
   if (d.offset) width = std::max(width, bitLength(d.offset->value, 1));
@@ -1117,7 +1114,7 @@ std::uint32_t encodeNamedDataAccess(Assembler& a, Statement& st, std::vector<std
     a.relocationMark = true;
     if (a.object) {
       a.object->writeConstantBytes(code, 1);
-      a.object->writeDataItem(mem.expr, v, bytes);
+      a.object->writeDataItem(a.exprOf(mem), v, bytes);
       a.object->writeConstantBytes(code + 1 + bytes, 1);
     }
   }
@@ -1202,7 +1199,7 @@ std::uint32_t lastPassBranchBytes(const Assembler& a, const Statement& st, std::
   if (conditional && (source != kMnemonicJ || st.operands[0].mode != kModeCondition || st.operands[0].sizeClass != 14))
     return 0;
   const Operand& target = st.operands[n - 1];
-  const ExprNode* e = target.expr;
+  const ExprNode* e = a.exprOf(target);
   if (target.mode != kModeValue || !e || e->tag != ExprNode::kSymbol || e->attribute != kAttrNone) return 0;
   const SymbolEntry* s = e->symbol;
   const SectionEntry* cur = a.currentSection;
@@ -1305,13 +1302,13 @@ std::uint32_t encodeInstruction(Assembler& a, Statement& st, std::vector<std::ui
         w.writeConstantBytes(em.bytes.data() + i, static_cast<std::size_t>(f.position) - i);
       const Operand& o = st.operands[static_cast<std::size_t>(k)];
       if (f.fieldRange) {
-        w.writeFieldItem(o.expr, em.bytes[static_cast<std::size_t>(f.position)], f.fieldRange);
+        w.writeFieldItem(a.exprOf(o), em.bytes[static_cast<std::size_t>(f.position)], f.fieldRange);
       } else if (f.relative) {
         int k = st.mnemonic == 1090 ? 2 : st.mnemonic == 1089 ? 4 : 3;
         if (st.mnemonic == 1092 && enc.djnzExtension) ++k;
-        w.writeRelativeItem(o.expr, f.position, k, f.width);
+        w.writeRelativeItem(a.exprOf(o), f.position, k, f.width);
       } else {
-        w.writeDataItem(o.expr, enc.value(k), f.width);
+        w.writeDataItem(a.exprOf(o), enc.value(k), f.width);
       }
       i = static_cast<std::size_t>(f.position + f.width);
     }

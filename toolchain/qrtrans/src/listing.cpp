@@ -31,7 +31,7 @@ bool showsLocationOnly(const Statement& st) {
     case kStmtDsl:
       return true;
     default:
-      return st.code == 0 && !st.instruction && st.label && !(st.flags & kRecError);
+      return st.code == 0 && !st.instruction && st.label() && !(st.flags & kRecError);
   }
 }
 
@@ -186,7 +186,7 @@ void Listing::fillLine() {
 }
 
 void Listing::statement(const Statement& st, std::uint32_t location, bool hasLocation,
-                        const std::vector<std::uint8_t>& bytes, bool relocation, int includeDepth) {
+                        const std::vector<std::uint8_t>& bytes, bool relocation, const StatementPlace& place) {
   if (!firstDone_) firstHeader();
   if (st.code != kStmtAlign) fillLine();
   std::string head;
@@ -220,8 +220,8 @@ void Listing::statement(const Statement& st, std::uint32_t location, bool hasLoc
   if (st.code != kStmtEqu) head += objectField(0);
   head += relocation ? 'R' : ' ';
   head += ' ';
-  head += format("+%d ", includeDepth);
-  head += format("%4ld  ", st.line);
+  head += format("+%d ", place.depth);
+  head += format("%4ld  ", place.line);
   head += format("%5ld ", a_.overallLine);
   std::vector<std::string> source = sourcePieces(listedSource(st.text()));
   head += source.front();

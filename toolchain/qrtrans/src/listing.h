@@ -12,6 +12,7 @@ namespace qrtrans {
 
 class Assembler;
 struct Statement;
+struct StatementPlace;
 
 class Listing {
  public:
@@ -20,7 +21,7 @@ class Listing {
   // Lists a statement with its object bytes; for the repeat directives the
   // first byte is the unit's length.
   void statement(const Statement& st, std::uint32_t location, bool hasLocation, const std::vector<std::uint8_t>& bytes,
-                 bool relocation, int includeDepth);
+                 bool relocation, const StatementPlace& place);
   // A line of a message shown for the statement just listed.
   void message(const std::string& line);
   void summary();

@@ -315,17 +315,17 @@ class Grammar {
         op.mode = modes.postInc;
       } else if (accept(':')) {
         op.mode = modes.postInc;
-        if (at(kTInteger)) op.expr = stepNode();
+        if (at(kTInteger)) op.expr = ExprPool::ref(stepNode());
       } else {
         op.mode = modes.offset;
-        op.expr = expr();
+        op.expr = ExprPool::ref(expr());
       }
     } else if (accept('-')) {
       if (modes.postDec && operandEnds(bracket)) {
         op.mode = modes.postDec;
       } else {
         op.mode = modes.offset;
-        op.expr = makeOpNode(pool_, expr(), nullptr, kOpNeg);
+        op.expr = ExprPool::ref(makeOpNode(pool_, expr(), nullptr, kOpNeg));
       }
     } else {
       op.mode = modes.plain;
@@ -338,7 +338,7 @@ class Grammar {
     take();
     op.mode = mode;
     op.reg1 = take().value;
-    if (accept(':') && at(kTInteger)) op.expr = stepNode();
+    if (accept(':') && at(kTInteger)) op.expr = ExprPool::ref(stepNode());
     return true;
   }
 
@@ -360,13 +360,13 @@ class Grammar {
         registerOperand(op, kBracketRegister, true);
       } else if (!preDecrement(op, kModePreDecMem)) {
         op.mode = kModeAddress;
-        op.expr = expr();
+        op.expr = ExprPool::ref(expr());
       }
       expect(']');
       return op;
     }
     op.mode = kModeValue;
-    op.expr = expr();
+    op.expr = ExprPool::ref(expr());
     return op;
   }
 
@@ -409,7 +409,7 @@ class Grammar {
         op.reg1 = t.value;
       } else {
         op.mode = kModeValue;
-        op.expr = leaf(t);
+        op.expr = ExprPool::ref(leaf(t));
       }
     } else if (length == 3) {
       const Token& inner = t_[i + 1];
@@ -418,12 +418,12 @@ class Grammar {
         op.reg1 = inner.value;
       } else {
         op.mode = kModeAddress;
-        op.expr = leaf(inner);
+        op.expr = ExprPool::ref(leaf(inner));
       }
     } else {
       op.mode = kBracketRegister.offset;
       op.reg1 = t_[i + 1].value;
-      op.expr = leaf(t_[i + 3]);
+      op.expr = ExprPool::ref(leaf(t_[i + 3]));
     }
     return op;
   }

@@ -61,7 +61,7 @@ std::uint32_t getLe32(const unsigned char* p) {
 
 // A line of a label alone, without messages and length.
 bool qrtLabelAlone(const Statement& st) {
-  return st.label && st.code == 0 && !st.instruction && !(st.flags & kRecError) && st.length == 0;
+  return st.code == 0 && !st.instruction && !(st.flags & kRecError) && st.length == 0 && st.label();
 }
 
 bool nameStartsPlainly(const std::string& name) {
@@ -100,8 +100,7 @@ void Assembler::writeRecordBytes(const Statement& st, std::string_view text, std
   const std::size_t padded = (text.size() + 3) & ~std::size_t{3};
   std::size_t recordLength = kTokenArea + padded;
   // A statement longer than a record holds: the file it is in is named.
-  if (kRecordHead + recordLength > 16384)
-    throw Fatal{161, st.file < files.size() ? files[st.file].name : settings.sourceName};
+  if (kRecordHead + recordLength > 16384) throw Fatal{161, files[static_cast<std::size_t>(placeOf(index).file)].name};
   // Head and token area, the text and its padding, in place at the end of
   // the batch; the room is a batch and the longest record.
   if (recordBuffer_.size() < kRecordBatch + 16384) recordBuffer_.resize(kRecordBatch + 16384);
@@ -113,8 +112,9 @@ void Assembler::writeRecordBytes(const Statement& st, std::string_view text, std
   putLe16(out + 6, static_cast<std::uint32_t>(kTokenArea));
   out[8] = st.flags;
   putLe32(out + 12, static_cast<std::uint32_t>(index));
-  putLe32(out + 16, static_cast<std::uint32_t>(st.file));
-  putLe32(out + 20, static_cast<std::uint32_t>(st.line));
+  const StatementPlace place = placeOf(index);
+  putLe32(out + 16, static_cast<std::uint32_t>(place.file));
+  putLe32(out + 20, static_cast<std::uint32_t>(place.line));
   putLe32(out + 24, static_cast<std::uint32_t>(overallLineOf(index)));
   out += kRecordHead + kTokenArea;
   // The padding first, the text over it.
@@ -149,11 +149,10 @@ void Assembler::pass1Line(Lexer& lexer, std::span<char> line, bool parentheses) 
     if (overallMoves_.empty()) overallFirstMove_ = index;
     overallMoves_.emplace_back(index, overallLine);
   }
-  st.file = static_cast<std::uint8_t>(currentFile);
-  st.line = static_cast<std::int32_t>(files[currentFile].line);
+  const long fileLine = files[currentFile].line;
+  notePlace(index, currentFile, static_cast<int>(readStack_.size() - 1), fileLine);
   // Only the listing shows the text after this pass.
   if (settings.listing) st.setListedLine(std::string_view(line.data(), line.size()));
-  st.includeDepth = static_cast<std::uint8_t>(readStack_.size() - 1);
   stmt = &st;
   statementCode = 0;
   statementLength = 0;
@@ -171,10 +170,7 @@ void Assembler::pass1Line(Lexer& lexer, std::span<char> line, bool parentheses) 
   if (!parsed) {
     // The line is dropped but for its record (the listing shows it).
     Statement dropped;
-    dropped.file = st.file;
-    dropped.line = st.line;
     if (settings.listing) dropped.setListedLine(st.takeListedLine());
-    dropped.includeDepth = st.includeDepth;
     st = std::move(dropped);
     if (!lineErrorFlag) reportError(200);
   } else if (!tokens.empty()) {
@@ -202,10 +198,10 @@ void Assembler::pass1Line(Lexer& lexer, std::span<char> line, bool parentheses) 
   }
 
   st.flags = 0;
-  if (st.label) st.flags |= kRecLabel;
+  if (st.label()) st.flags |= kRecLabel;
   if (st.code != 0) st.flags |= kRecDirective;
   if (instruction) st.flags |= kRecInstruction;
-  if (!st.label && st.code == 0 && !instruction) st.flags |= kRecNothing;
+  if (!st.label() && st.code == 0 && !instruction) st.flags |= kRecNothing;
   if (lineWarningFlag) st.flags |= kRecWarning;
   if (lineErrorFlag) st.flags |= kRecError;
   if (labelMessageMark) st.flags |= kRecQueued;
@@ -213,7 +209,7 @@ void Assembler::pass1Line(Lexer& lexer, std::span<char> line, bool parentheses) 
   bool dataLine = (st.code >= kStmtDb && st.code <= kStmtDfl) || st.code == kStmtFdatas || st.code == kStmtFdatad ||
                   st.code == kStmtFdatax;
   if (settings.debug == 1 && !debugDirectivesSeen && !endSeen && !lineErrorFlag && (instruction || dataLine))
-    setLineEntry(index, debug->statementLine(st));
+    setLineEntry(index, debug->statementLine(static_cast<std::int32_t>(fileLine)));
   writeRecord(st, std::string_view(line.data(), line.size()), index);
   if (!lineErrorFlag && currentSection) currentSection->location += st.length;
   if (st.code == kStmtEnd && !lineErrorFlag) endSeen = true;
@@ -256,6 +252,8 @@ void Assembler::runPass1() {
   statements.clear();
   overallBase_ = 0;
   overallMoves_.clear();
+  placeRuns_.clear();
+  placeFile_ = placeDepth_ = -1;
   overallFirstMove_ = SIZE_MAX;
   lineEntries_.clear();
   sizingMemo_.clear();
@@ -294,8 +292,10 @@ void Assembler::runPass1() {
     pass1Line(lexer, line, parentheses);
   }
   flushRecords();
-  // The replays walk the statements: the source's text goes.
+  // The replays walk the statements: the source's text goes, and what
+  // the parser shared nodes by.
   std::vector<ReadFrame>().swap(readStack_);
+  exprPool.endSharing();
   if (!anyStatementSeen) {
     reportWarning(514);
   } else if (!endSeen) {
@@ -364,6 +364,14 @@ inline void Assembler::advanceLocation(Statement& st, std::uint32_t length, int 
   currentSection->location = static_cast<std::uint32_t>(next);
 }
 
+void Assembler::startPlaceRun(std::size_t index, int file, int depth, long line) {
+  placeRuns_.push_back(PlaceRun{static_cast<std::uint32_t>(index), static_cast<std::uint8_t>(file),
+                                static_cast<std::uint8_t>(depth), static_cast<std::int32_t>(line)});
+  placeFile_ = file;
+  placeDepth_ = depth;
+  placeNextLine_ = line + 1;
+}
+
 long Assembler::movedOverallLineOf(std::size_t index) const {
   for (auto k = overallMoves_.size(); k-- > 0;)
     if (overallMoves_[k].first <= index)
@@ -372,8 +380,9 @@ long Assembler::movedOverallLineOf(std::size_t index) const {
 }
 
 inline void Assembler::enterStatement(std::size_t index, Statement& st) {
-  currentFile = st.file;
-  files[currentFile].line = st.line;
+  const StatementPlace place = placeOf(index);
+  currentFile = place.file;
+  files[currentFile].line = place.line;
   overallLine = overallLineOf(index);
   stmt = &st;
   statementCode = st.code;
@@ -420,6 +429,9 @@ void Assembler::replayPass(int pass) {
   }
   if (planning) {
     sizingPlanReady_ = true;
+    // Read by the first sizing replay alone: its room goes before the
+    // quiet runs take theirs.
+    checkedClasses_.clear();
     makeQuietRuns();
   }
   if (pass == 2 && currentSection) currentSection->size = currentSection->location - currentSection->start;
@@ -431,7 +443,7 @@ void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
   if (st.code == kStmtMaximum || st.code == kStmtMinimum) cpuMode = st.code;
   if (st.code == kStmtSystem || st.code == kStmtNormal) systemMode = st.code == kStmtSystem;
 
-  if (st.label) defineLabelReplay(st.label, st.labelColon);
+  if (SymbolEntry* label = st.label()) defineLabelReplay(label, st.labelColon);
   std::uint32_t length = st.length;
   bool error = lineErrorFlag;
   if (st.flags & kRecNothing) {
@@ -463,7 +475,7 @@ void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
   if (currentSection && !(lineErrorFlag && !st.instruction)) advanceLocation(st, length, pass);
   if (pass == 3 && listing && (listingOn || lineErrorFlag || lineWarningFlag || st.code == kStmtNolist))
     if (st.code != kStmtNolist || lineErrorFlag || lineWarningFlag)
-      listing->statement(st, listedLocation, listedSection, statementBytes, relocationMark, st.includeDepth);
+      listing->statement(st, listedLocation, listedSection, statementBytes, relocationMark, placeOf(index));
   if (pass == 3 && lineMessagesDue()) flushLineMessages();
   stmt = nullptr;
 }
@@ -477,7 +489,7 @@ bool Assembler::replayKeptStatement(std::size_t index) {
   if (!memo.kept)
     return memo.keptAccess ? replayAccessStatement(index) : memo.distances && replayBranchStatement(index);
   Statement& st = statements[index];
-  if (!st.instruction || st.label || st.code != 0 || (st.flags & (kRecError | kRecNothing)) ||
+  if (!st.instruction || st.code != 0 || (st.flags & (kRecError | kRecNothing)) || st.label() ||
       !sizingMemoHolds(memo, st.flags))
     return false;
   enterStatement(index, st);
@@ -497,7 +509,7 @@ bool Assembler::replayKeptStatement(std::size_t index) {
 bool Assembler::replayBranchStatement(std::size_t index) {
   Statement& st = statements[index];
   const SectionEntry* sec = currentSection;
-  if (!st.instruction || st.label || st.code != 0 || (st.flags & (kRecError | kRecNothing)) || !sec ||
+  if (!st.instruction || st.code != 0 || (st.flags & (kRecError | kRecNothing)) || st.label() || !sec ||
       !(alignSinceSection || sec->boundary <= 1 || sec->location % sec->boundary == 0))
     return false;
   std::uint8_t bytes[3];
@@ -519,20 +531,20 @@ bool Assembler::replayBranchStatement(std::size_t index) {
 bool Assembler::replayAccessStatement(std::size_t index) {
   const SizingMemo& memo = sizingMemo_[index];
   Statement& st = statements[index];
-  if (!st.instruction || st.label || st.code != 0 || (st.flags & (kRecError | kRecNothing)) || generalEncoding ||
+  if (!st.instruction || st.code != 0 || (st.flags & (kRecError | kRecNothing)) || st.label() || generalEncoding ||
       st.operands.size() != 2 || memo.length < 3 || !sizingMemoHolds(memo, st.flags))
     return false;
   enterStatement(index, st);
   st.backwardReference = true;
   alignToSection();
   const Operand& mem = st.operands[st.operands[0].mode == kModeAddress ? 0 : 1];
-  const ExprValue v = evalExpr(*this, mem.expr);
+  const ExprValue v = evalExpr(*this, exprOf(mem));
   const std::uint8_t* code = keptBytes_.data() + memo.accessAt;
   const std::uint32_t item = memo.length - 2;
   relocationMark = true;
   if (object) {
     object->writeConstantBytes(code, 1);
-    object->writeDataItem(mem.expr, v, static_cast<int>(item));
+    object->writeDataItem(exprOf(mem), v, static_cast<int>(item));
     object->writeConstantBytes(code + 1 + item, 1);
   }
   advanceLocation(st, memo.length, 3);
@@ -549,15 +561,15 @@ bool Assembler::replayAccessStatement(std::size_t index) {
 // statements of one section and file make one step of the plan.
 void Assembler::planStatement(std::size_t index, const Statement& st, int entry) {
   const SectionEntry* sec = currentSection;
-  bool fixed = !st.label && sec && sec->boundary <= 1;
+  bool fixed = !st.label() && sectionSlot(sec) && sec->boundary <= 1;
   bool instruction = false;
   if (fixed) {
     if (st.flags & kRecNothing) {
       fixed = st.length == 0;
     } else if (st.instruction && !(st.flags & kRecError) && index < sizingMemo_.size()) {
       const SizingMemo& memo = sizingMemo_[index];
-      fixed = memo.valid && !memo.distances && memo.count == 0 && memo.section == sec && memo.flags == st.flags &&
-              memo.cpuMode == cpuMode && memo.systemMode == systemMode && memo.length == st.length;
+      fixed = memo.valid && !memo.distances && memo.count == 0 && memo.in(sec) && memo.flags == st.flags &&
+              memo.inModes(cpuMode, systemMode) && memo.length == st.length;
       instruction = true;
     } else {
       fixed = false;
@@ -565,16 +577,15 @@ void Assembler::planStatement(std::size_t index, const Statement& st, int entry)
   }
   if (!fixed) {
     // An instruction without label may take its remembered length.
-    const bool held = st.instruction && !st.label && !(st.flags & (kRecError | kRecNothing));
+    const bool held = st.instruction && !st.label() && !(st.flags & (kRecError | kRecNothing));
     sizingPlan_.push_back(
-        PlanStep{nullptr, static_cast<std::uint32_t>(index), 1, 0, 0, entry, 0, false, held, qrtLabelAlone(st)});
+        PlanStep{static_cast<std::uint32_t>(index), 1, 0, 0, entry, 0, 0, false, held, qrtLabelAlone(st)});
     return;
   }
   PlanStep* last = sizingPlan_.empty() ? nullptr : &sizingPlan_.back();
-  if (!last || !last->section || last->section != sec || last->first + last->count != index ||
-      statements[last->first].file != st.file) {
+  if (!last || !last->in(sec) || last->first + last->count != index || !sameFile(last->first, index)) {
     sizingPlan_.push_back(
-        PlanStep{sec, static_cast<std::uint32_t>(index), 0, sec->location, 0, -1, 0, false, false, false});
+        PlanStep{static_cast<std::uint32_t>(index), 0, sec->location, 0, -1, sectionSlot(sec), 0, false, false, false});
     last = &sizingPlan_.back();
   }
   ++last->count;
@@ -606,7 +617,7 @@ inline bool Assembler::replayLabelAlone(const PlanStep& step) {
   Statement& st = statements[step.first];
   if (!qrtLabelAlone(st)) return false;
   lineErrorFlag = false;
-  defineLabelReplay(st.label, st.labelColon);
+  defineLabelReplay(st.label(), st.labelColon);
   if (const int entry = lineEntryOf(step.first); entry >= 0) debug->settle(entry, 0);
   return true;
 }
@@ -633,7 +644,7 @@ void Assembler::replayPlanned() {
       i = run.endStep;
       continue;
     }
-    if (i + kAhead < steps && !sizingPlan_[i + kAhead].section) {
+    if (i + kAhead < steps && !sizingPlan_[i + kAhead].run()) {
       const std::size_t ahead = sizingPlan_[i + kAhead].first;
       const char* record = reinterpret_cast<const char*>(&statements[ahead]);
       __builtin_prefetch(record);
@@ -654,7 +665,7 @@ void Assembler::replayPlanned() {
 void Assembler::replayPlanStep(std::size_t i, bool& lastReplayed) {
   PlanStep& step = sizingPlan_[i];
   lastReplayed = true;
-  if (!step.section) {
+  if (!step.run()) {
     if (replayHeldInstruction(step) || replayLabelAlone(step))
       lastReplayed = false;
     else
@@ -662,7 +673,7 @@ void Assembler::replayPlanStep(std::size_t i, bool& lastReplayed) {
     return;
   }
   SectionEntry* sec = currentSection;
-  if (sec != step.section) {
+  if (!step.in(sec)) {
     // Not where the first replay saw it: replay the run in full.
     for (std::size_t k = 0; k < step.count; ++k) replayStatement(step.first + k, 2, false);
     return;
@@ -763,8 +774,8 @@ std::uint64_t qrtKeyHead(std::size_t operandCount, int cpuMode, bool systemMode,
 // The key of an instruction whose operands are constants or none, by its
 // shape as the encoder first sees it and what else its encoding reads;
 // false for any other.
-inline bool qrtConstantKey(const Statement& st, const SectionEntry* section, int cpuMode, bool systemMode,
-                           std::uint8_t flags, ConstantKey& key) {
+inline bool qrtConstantKey(const ExprPool& pool, const Statement& st, const SectionEntry* section, int cpuMode,
+                           bool systemMode, std::uint8_t flags, ConstantKey& key) {
   const std::size_t count = st.operands.size();
   if (count > 2) return false;
   auto u16 = [](std::int16_t v) { return std::uint64_t{static_cast<std::uint16_t>(v)}; };
@@ -778,7 +789,7 @@ inline bool qrtConstantKey(const Statement& st, const SectionEntry* section, int
     std::uint64_t fields = 0;
     if (k < count) {
       const Operand& o = st.operands[k];
-      const ExprNode* e = o.expr;
+      const ExprNode* e = pool.node(o.expr);
       if (e) {
         if (e->tag != ExprNode::kConstant || e->floating) return false;
         head |= std::uint64_t{1} << (2 + k);
@@ -870,8 +881,9 @@ static_assert(qrtMagnitudesAgree());
 // that read the same and reported nothing.
 void Assembler::checkPass1Instruction(Statement& st) {
   ConstantKey key;
-  const bool shared = !checkEveryInstruction && currentSection && !qrtLocationBound(st) &&
-                      qrtConstantKey(st, currentSection, cpuMode, systemMode, lineWarningFlag ? kRecWarning : 0, key);
+  const bool shared =
+      !checkEveryInstruction && currentSection && !qrtLocationBound(st) &&
+      qrtConstantKey(exprPool, st, currentSection, cpuMode, systemMode, lineWarningFlag ? kRecWarning : 0, key);
   // The statement's number for the first sizing replay.
   std::uint32_t* number = nullptr;
   if (!statements.empty() && &statements.back() == &st) {
@@ -897,10 +909,7 @@ void Assembler::checkPass1Instruction(Statement& st) {
 bool Assembler::memoInputsHold(const SizingMemo& memo) const {
   const SymbolInputs* in = memoSymbols_.data() + memo.first;
   const SymbolInputs* end = in + memo.count;
-  auto same = [](const SymbolInputs& in, const SymbolEntry* s) {
-    return s->kind == in.kind && s->section == in.section && s->sizeClass == in.sizeClass &&
-           s->multiplyDefined == in.multiplyDefined && s->placed == in.placed;
-  };
+  auto same = [](const SymbolInputs& in, const SymbolEntry* s) { return in.heldBy(s) && s->placed == in.placed; };
   if (!memo.distances) {
     for (; in != end; ++in) {
       const SymbolEntry* s = in->symbol;
@@ -921,10 +930,7 @@ bool Assembler::memoInputsHold(const SizingMemo& memo) const {
 [[gnu::always_inline]] inline bool Assembler::memoInputsHoldAt(const SizingMemo& memo, std::uint32_t here) const {
   const SymbolInputs* in = memoSymbols_.data() + memo.first;
   const SymbolInputs* end = in + memo.count;
-  auto same = [](const SymbolInputs& in, const SymbolEntry* s) {
-    return s->kind == in.kind && s->section == in.section && s->sizeClass == in.sizeClass &&
-           s->multiplyDefined == in.multiplyDefined && s->placed == in.placed;
-  };
+  auto same = [](const SymbolInputs& in, const SymbolEntry* s) { return in.heldBy(s) && s->placed == in.placed; };
   const SectionEntry* sec = currentSection;
   if (!qrtSameMagnitude(static_cast<std::int32_t>(here), static_cast<std::int32_t>(memo.location))) return false;
   for (; in != end; ++in) {
@@ -963,7 +969,7 @@ std::pair<std::int64_t, std::int64_t> qrtHeldDistances(std::int32_t then, bool r
 // A debugging directive without label or error: a sizing replay of it
 // settles its line record and places its scope and item, nothing else.
 bool qrtDebugOnly(const Statement& st) {
-  return st.code >= kStmtFile && st.code <= kStmtSymbolN && !st.label && !st.instruction && st.length == 0 &&
+  return st.code >= kStmtFile && st.code <= kStmtSymbolN && !st.label() && !st.instruction && st.length == 0 &&
          !(st.flags & (kRecError | kRecNothing));
 }
 
@@ -986,11 +992,11 @@ void Assembler::makeQuietRuns() {
     const SizingMemo& memo = sizingMemo_[p.first];
     if (!memo.valid) return false;
     for (std::uint16_t k = 0; k < memo.count; ++k)
-      if (memoSymbols_[memo.first + k].section == memo.section && !memo.reachClass) return false;
+      if (memo.in(memoSymbols_[memo.first + k].section) && !memo.reachClass) return false;
     return true;
   };
   auto quiet = [&](const PlanStep& p) {
-    return p.section || p.labelAlone || (p.held && steady(p)) || (!p.held && qrtDebugOnly(statements[p.first]));
+    return p.run() || p.labelAlone || (p.held && steady(p)) || (!p.held && qrtDebugOnly(statements[p.first]));
   };
   const std::size_t steps = sizingPlan_.size();
   std::size_t labels = 0, held = 0, lines = 0, debugs = 0;
@@ -1003,9 +1009,9 @@ void Assembler::makeQuietRuns() {
     std::size_t singles = 0, j = i;
     for (; j < steps && quiet(sizingPlan_[j]); ++j) {
       const PlanStep& p = sizingPlan_[j];
-      if (p.section && sec && p.section != sec) break;
-      if (p.section)
-        sec = p.section;
+      if (p.run() && sec && !p.in(sec)) break;
+      if (p.run())
+        sec = &symbols.sections()[p.section - 1];
       else
         ++singles;
     }
@@ -1015,8 +1021,8 @@ void Assembler::makeQuietRuns() {
         const PlanStep& p = sizingPlan_[k];
         labels += p.labelAlone;
         held += p.held;
-        lines += p.section ? (p.lineEntries ? p.count : 0) : p.lineEntry >= 0;
-        debugs += !p.section && !p.held && !p.labelAlone;
+        lines += p.run() ? (p.lineEntries ? p.count : 0) : p.lineEntry >= 0;
+        debugs += !p.run() && !p.held && !p.labelAlone;
       }
       QuietRun run;
       run.firstStep = static_cast<std::uint32_t>(i);
@@ -1063,7 +1069,7 @@ bool Assembler::skipQuietRun(QuietRun& run) {
   for (std::uint32_t k = 0; k < run.watchCount; ++k) {
     const SizingMemo& memo = sizingMemo_[watches[k].memo];
     if (!memo.valid) return false;
-    assert(memo.section == sec && memo.cpuMode == cpuMode && memo.systemMode == systemMode);
+    assert(memo.in(sec) && memo.inModes(cpuMode, systemMode));
     if (memo.distances ? !memoInputsHoldAt(memo, start + watches[k].offset) : memo.count != 0 && !memoInputsHold(memo))
       return false;
   }
@@ -1114,32 +1120,33 @@ void Assembler::walkQuietRun(QuietRun& run, bool& lastReplayed) {
   for (std::uint32_t k = run.firstStep; k < run.endStep; ++k) {
     if ((k - run.firstStep) % kInterruptEvery == kInterruptEvery - 1) checkInterrupt();
     const PlanStep& step = sizingPlan_[k];
-    if (ok && (currentSection != sec || (step.section && step.section != sec))) ok = false;
-    if (ok && !step.section && step.held) quietHeld_.push_back({k, sec->location - start});
-    if (ok && step.section && step.lineEntries) {
+    if (ok && (currentSection != sec || (step.run() && !step.in(sec)))) ok = false;
+    if (ok && !step.run() && step.held) quietHeld_.push_back({k, sec->location - start});
+    if (ok && step.run() && step.lineEntries) {
       std::uint32_t at = sec->location - start;
       for (std::size_t n = 0; n < step.count; ++n) {
         const Statement& st = statements[step.first + n];
         if (const int entry = lineEntryOf(step.first + n); entry >= 0) quietLinesMet_.push_back({entry, at});
         at += st.length;
       }
-    } else if (ok && !step.section && step.lineEntry >= 0) {
+    } else if (ok && !step.run() && step.lineEntry >= 0) {
       quietLinesMet_.push_back({step.lineEntry, sec->location - start});
     }
-    if (ok && !step.section && !step.held && !step.labelAlone) {
+    if (ok && !step.run() && !step.held && !step.labelAlone) {
       const Statement& st = statements[step.first];
       if (!qrtDebugOnly(st))
         ok = false;
       else if (st.debugScope() >= 0 || st.debugItem() >= 0)
         quietDebugMet_.push_back({st.debugScope(), st.debugItem(), sec->location - start});
     }
-    if (resettle && step.section && step.lineEntries && step.section == currentSection)
+    if (resettle && step.run() && step.lineEntries && step.in(currentSection))
       sizingPlan_[k].start = currentSection->location ^ 1u;
     replayPlanStep(k, lastReplayed);
-    if (ok && !step.section && step.labelAlone) {
+    if (ok && !step.run() && step.labelAlone) {
       const Statement& st = statements[step.first];
-      if (st.label && qrtLabelAlone(st) && st.label->placed && st.label->section == sec)
-        quietPlaced_.push_back({st.label, k});
+      SymbolEntry* label = st.label();
+      if (label && qrtLabelAlone(st) && label->placed && label->section == sec)
+        quietPlaced_.push_back({label, k});
       else
         ok = false;
     }
@@ -1182,7 +1189,7 @@ void Assembler::walkQuietRun(QuietRun& run, bool& lastReplayed) {
     const std::uint32_t index = sizingPlan_[h.step].first;
     if (index >= sizingMemo_.size()) return fail();
     const SizingMemo& memo = sizingMemo_[index];
-    if (!memo.valid || memo.section != sec) return fail();
+    if (!memo.valid || !memo.in(sec)) return fail();
     bool named = false;
     for (std::uint16_t k = 0; k < memo.count; ++k) named = named || placedAt(memoSymbols_[memo.first + k].symbol);
     if (!named) {
@@ -1195,9 +1202,7 @@ void Assembler::walkQuietRun(QuietRun& run, bool& lastReplayed) {
     const SymbolEntry* s = in->symbol;
     const auto* target = placedAt(s);
     const bool forward = target->second > h.step;
-    if (in->kind != s->kind || in->section != s->section || in->sizeClass != s->sizeClass ||
-        in->multiplyDefined != s->multiplyDefined || in->placed == forward)
-      return fail();
+    if (!in->heldBy(s) || in->placed == forward) return fail();
     const std::uint32_t m = qrtMagnitude(static_cast<std::int32_t>(memo.location));
     if (!magnitudeSet) {
       run.magnitude = m;
@@ -1338,7 +1343,7 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   // Bytes are kept only of an instruction that names no symbol and reads
   // no location.
   bool probe = !lastPassEncodesAll && !qrtLocationBound(st);
-  for (std::size_t k = 0; probe && k < st.operands.size(); ++k) probe = qrtNamesNothing(st.operands[k].expr);
+  for (std::size_t k = 0; probe && k < st.operands.size(); ++k) probe = qrtNamesNothing(exprOf(st.operands[k]));
   // The first replay takes the encoding of an earlier instruction that
   // read the same.
   ConstantKey key;
@@ -1366,7 +1371,7 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
       }
     } else {
       number = 0;
-      shared = qrtConstantKey(st, currentSection, cpuMode, systemMode, flagsBefore, key);
+      shared = qrtConstantKey(exprPool, st, currentSection, cpuMode, systemMode, flagsBefore, key);
       if (shared) same = sizedConstants_.find(key);
     }
   }
@@ -1418,11 +1423,12 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   std::vector<const SymbolEntry*>& named = memoNamed_;
   named.clear();
   for (const Operand& o : st.operands)
-    if (!qrtOperandSymbols(o.expr, named)) return length;
+    if (!qrtOperandSymbols(exprOf(o), named)) return length;
   if (named.size() > 0xFFFF) return length;
   auto inputs = [](const SymbolEntry* s) -> SymbolInputs {
     return {s, s->value, s->kind, s->section, s->sizeClass, s->multiplyDefined, s->placed};
   };
+
   if (named.size() > memo.count) {
     // New room at the end.
     memo.first = static_cast<std::uint32_t>(memoSymbols_.size());
@@ -1434,13 +1440,11 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   memo.valid = true;
   memo.distances = distances;
   // J whose target is one label alone.
-  const ExprNode* target = st.operands.empty() ? nullptr : st.operands[st.operands.size() - 1].expr;
+  const ExprNode* target = st.operands.empty() ? nullptr : exprOf(st.operands[st.operands.size() - 1]);
   memo.reachClass = !wholeSizingReplays && distances && st.sourceMnemonic == kMnemonicJ && named.size() == 1 &&
                     target && target->tag == ExprNode::kSymbol;
   memo.location = currentSection->location;
-  memo.section = currentSection;
-  memo.cpuMode = static_cast<std::int16_t>(cpuMode);
-  memo.systemMode = systemMode;
+  memo.madeIn(currentSection, cpuMode, systemMode);
   memo.flags = flagsBefore;
   memo.length = static_cast<std::uint16_t>(length);
   if (probe && !distances && named.empty() && !lastPassCheckFails && messageCalls == messagesBefore &&
@@ -1469,13 +1473,10 @@ inline std::uint32_t Assembler::sizeFromShared(SizingMemo& memo, Statement& st, 
   lastPassCheckFails = same.lastPassCheckFails;
   // Made whole: no symbols, and the bytes are the entry's own.
   SizingMemo made;
-  made.section = currentSection;
+  made.madeIn(currentSection, cpuMode, systemMode);
   made.location = currentSection->location;
   made.length = static_cast<std::uint16_t>(length);
-  made.cpuMode = static_cast<std::int16_t>(cpuMode);
   made.flags = flags;
-  made.valid = true;
-  made.systemMode = systemMode;
   if (!same.lastPassCheckFails) {
     made.kept = true;
     made.keptShared = true;
@@ -1601,7 +1602,7 @@ void Assembler::placeSymbol(SymbolEntry* s) {
   s->file = currentFile;
   s->line = files[currentFile].line;
   s->overallLine = overallLine;
-  if (stmt) stmt->label = s;
+  if (stmt) stmt->setLabel(s);
 }
 
 void Assembler::defineLabelPass1(Statement& st) {
@@ -1673,7 +1674,7 @@ void Assembler::defineLabelReplay(SymbolEntry* s, bool withColon) {
 
 void Assembler::labelUpdate(Statement& st, unsigned flag, int count) {
   if (st.labelName().empty() || !sectionSeen) return;
-  SymbolEntry* s = st.label;
+  SymbolEntry* s = st.label();
   if (!s) {
     if (symbols.lookupSymbol(st.labelName()) || st.labelName() == "$" || !nameStartsPlainly(st.labelName())) return;
     s = symbols.createSymbol(st.labelName(), kSymLabel);

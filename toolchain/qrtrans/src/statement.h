@@ -43,7 +43,8 @@ struct RelocationDescription {
 };
 
 struct Operand {
-  ExprNode* expr = nullptr;
+  // The node of the run's expression pool by its ExprPool::ref; 0 none.
+  std::uint32_t expr = 0;
   // Modes, size classes and register codes are small constants of the
   // grammar and the keyword table.
   std::int16_t mode = 0;
@@ -131,51 +132,80 @@ struct DirectiveParts {
   std::vector<DebugArg> debugArgs;
 };
 
-// The running line number of a statement follows from its place in the
-// list, and its line-number entry is kept beside the list (see Assembler).
+// Where a statement stands: its file, include depth and line in its file.
+struct StatementPlace {
+  int file;
+  int depth;
+  long line;
+};
+
+// The file, include depth and line of a statement and its running line
+// number follow from its place in the list, and its line-number entry is
+// kept beside the list (see Assembler).
 struct Statement {
-  // What every replay reads comes first. The codes, modes and forms are
-  // small constants (sizes and forms fit 8 bits); file and includeDepth
-  // are bounded by the include limits, the line by the running line limit
-  // of the reader.
-  SymbolEntry* label = nullptr;  // the label record
+  Statement() = default;
+  Statement(Statement&& o) noexcept : labelOrRare_(o.labelOrRare_) {
+    copyFields(o);
+    o.labelOrRare_ = 0;
+  }
+  Statement& operator=(Statement&& o) noexcept {
+    if (this != &o) {
+      freeRare();
+      copyFields(o);
+      labelOrRare_ = o.labelOrRare_;
+      o.labelOrRare_ = 0;
+    }
+    return *this;
+  }
+  ~Statement() { freeRare(); }
+
+  // The codes, modes and forms are small constants: sizes, templates and
+  // forms fit 8 bits, branch forms 3.
   // Its count lies in the list's padding, with the flags after it.
   [[no_unique_address]] OperandList operands;
   std::uint8_t flags = 0;  // replay state
   bool instruction : 1 = false;
   bool labelColon : 1 = false;
   bool backwardReference : 1 = false;
+  std::uint8_t branchForm : 3 = 0;
   std::int8_t sizeVariant = -1;
-  std::int8_t branchForm = 0;
   std::int8_t opSize = -1;  // operation size in bits once fixed
-  std::uint8_t file = 0;
-  std::uint8_t includeDepth = 0;
-  std::int16_t code = 0;  // the directive's statement code; 0 none
+  std::int8_t variant = 0;  // the chosen template
+  std::int16_t code = 0;    // the directive's statement code; 0 none
   std::int16_t mnemonic = 0;
   std::int16_t sourceMnemonic = 0;  // J, CAL and JPIC keep what was written
-  std::int16_t variant = 0;         // the chosen template
   std::uint32_t length = 0;         // code length of the last pass that sized it
-  std::int32_t line = 0;
+
+  // The label record; null for none.
+  SymbolEntry* label() const {
+    const Rare* r = held();
+    return r ? r->symbol : reinterpret_cast<SymbolEntry*>(labelOrRare_);
+  }
+  void setLabel(SymbolEntry* s) {
+    if (Rare* r = held())
+      r->symbol = s;
+    else
+      labelOrRare_ = reinterpret_cast<std::uintptr_t>(s);
+  }
 
   // The source line, kept when a listing is made.
-  const std::string& text() const { return rare_ ? rare_->listed : none(); }
+  const std::string& text() const { return held() ? held()->listed : none(); }
   void setListedLine(std::string_view line) { rare().listed.assign(line); }
   // The listed line moved out; the statement keeps none.
-  std::string takeListedLine() { return rare_ ? std::move(rare_->listed) : std::string(); }
+  std::string takeListedLine() { return held() ? std::move(held()->listed) : std::string(); }
 
   // The label written on the line; empty when none.
   const std::string& labelName() const {
-    if (rare_ && !rare_->label.empty()) return rare_->label;
-    return label ? label->name : none();
+    if (const Rare* r = held(); r && !r->label.empty()) return r->label;
+    const SymbolEntry* s = label();
+    return s ? s->name : none();
   }
   void setLabelName(std::string name) { rare().label = std::move(name); }
   // Once the label record of the name is made, the name is read from it:
   // the statement gives up its own copy, and what held it when that was
   // all it held.
   void settleLabelName() {
-    if (!label || !rare_ || rare_->label.empty()) return;
-    std::string().swap(rare_->label);
-    if (rare_->listed.empty() && !rare_->parts && rare_->debugScope == -1 && rare_->debugItem == -1) rare_.reset();
+    if (Rare* r = held()) settleRare(r);
   }
 
   // The parts of a directive, made when first written to: most lines are
@@ -187,17 +217,17 @@ struct Statement {
   }
   const DirectiveParts& parts() const {
     static const DirectiveParts none;
-    return rare_ && rare_->parts ? *rare_->parts : none;
+    return held() && held()->parts ? *held()->parts : none;
   }
   // The parts given back, once no later pass reads them.
   void dropParts() {
-    if (rare_) rare_->parts.reset();
+    if (Rare* r = held()) r->parts.reset();
   }
 
   // A debugging directive's scope entry it made and the item whose address
   // it renews; -1 for none.
-  int debugScope() const { return rare_ ? rare_->debugScope : -1; }
-  int debugItem() const { return rare_ ? rare_->debugItem : -1; }
+  int debugScope() const { return held() ? held()->debugScope : -1; }
+  int debugItem() const { return held() ? held()->debugItem : -1; }
   void setDebugScope(int scope) { rare().debugScope = scope; }
   void setDebugItem(int item) { rare().debugItem = item; }
 
@@ -206,20 +236,60 @@ struct Statement {
     static const std::string empty;
     return empty;
   }
-  // What only lines with a label, a directive or in a listing hold.
+  // What only lines with a label, a directive or in a listing hold, with
+  // the label record.
   struct Rare {
+    SymbolEntry* symbol = nullptr;
     std::string label;
     std::string listed;
     std::unique_ptr<DirectiveParts> parts;
     int debugScope = -1, debugItem = -1;
   };
+  // The label record alone, or the rare part (marked by the low bit) that
+  // holds it: a record is aligned to more than 2.
+  static constexpr std::uintptr_t kRareTag = 1;
+  static_assert(alignof(SymbolEntry) > kRareTag && alignof(Rare) > kRareTag);
+  // The rare part; null for none.
+  Rare* held() const { return (labelOrRare_ & kRareTag) ? reinterpret_cast<Rare*>(labelOrRare_ & ~kRareTag) : nullptr; }
   Rare& rare() {
-    if (!rare_) rare_ = std::make_unique<Rare>();
-    return *rare_;
+    if (!held()) {
+      Rare* r = new Rare;
+      r->symbol = reinterpret_cast<SymbolEntry*>(labelOrRare_);
+      labelOrRare_ = reinterpret_cast<std::uintptr_t>(r) | kRareTag;
+    }
+    return *held();
   }
-  std::unique_ptr<Rare> rare_;
+  void settleRare(Rare* r) {
+    if (!r->symbol || r->label.empty()) return;
+    std::string().swap(r->label);
+    if (r->listed.empty() && !r->parts && r->debugScope == -1 && r->debugItem == -1) {
+      labelOrRare_ = reinterpret_cast<std::uintptr_t>(r->symbol);
+      delete r;
+    }
+  }
+  void freeRare() noexcept {
+    delete held();
+    labelOrRare_ = 0;
+  }
+  // Every field but the label and rare part.
+  void copyFields(const Statement& o) {
+    operands = o.operands;
+    flags = o.flags;
+    instruction = o.instruction;
+    labelColon = o.labelColon;
+    backwardReference = o.backwardReference;
+    branchForm = o.branchForm;
+    sizeVariant = o.sizeVariant;
+    opSize = o.opSize;
+    variant = o.variant;
+    code = o.code;
+    mnemonic = o.mnemonic;
+    sourceMnemonic = o.sourceMnemonic;
+    length = o.length;
+  }
+  std::uintptr_t labelOrRare_ = 0;
 };
-static_assert(sizeof(Statement) <= 72, "the record every line makes");
+static_assert(sizeof(Statement) <= 48, "the record every line makes");
 
 // The statements of a run in order, in blocks of many so that they lie
 // close together; a statement keeps its place while more are added.

@@ -207,7 +207,7 @@ TEST(QrtransBigBlocks, StatementsKeepTheirPlaceAndParts) {
     for (std::size_t i = 0; i < count; ++i) {
       qrtrans::Statement& st = list.emplace_back();
       places.push_back(&st);
-      st.line = static_cast<std::int32_t>(i);
+      st.length = static_cast<std::uint32_t>(i);
       st.mnemonic = static_cast<std::int16_t>(i % 1100);
       if (i % 3 == 0) st.setLabelName("a label name longer than the short-string room " + std::to_string(i));
       if (i % 5 == 0) st.parts().str = std::to_string(i);
@@ -221,7 +221,7 @@ TEST(QrtransBigBlocks, StatementsKeepTheirPlaceAndParts) {
     for (std::size_t i = 0; i < count; ++i) {
       qrtrans::Statement& st = list[i];
       wrong +=
-          &st != places[i] || st.line != static_cast<std::int32_t>(i) || st.mnemonic != static_cast<int>(i % 1100) ||
+          &st != places[i] || st.length != static_cast<std::uint32_t>(i) || st.mnemonic != static_cast<int>(i % 1100) ||
           st.operands.size() != 1 || st.operands[0].reg1 != static_cast<int>(i % 300) || st.flags != 0 ||
           st.labelName() !=
               (i % 3 == 0 ? "a label name longer than the short-string room " + std::to_string(i) : std::string()) ||
@@ -420,7 +420,7 @@ TEST(QrtransBigBlocks, ALabelNameSettlesIntoItsRecord) {
     if (row.listed) st.setListedLine(" " + name + ":");
     if (row.parts) st.parts().str = "kept";
     if (row.scope) st.setDebugScope(4);
-    if (row.record) st.label = symbols.createSymbol(name, qrtrans::kSymLabel);
+    if (row.record) st.setLabel(symbols.createSymbol(name, qrtrans::kSymLabel));
     st.settleLabelName();
     std::ostringstream what;
     what << row.record << row.listed << row.parts << row.scope;
@@ -431,13 +431,56 @@ TEST(QrtransBigBlocks, ALabelNameSettlesIntoItsRecord) {
     EXPECT_EQ(st.debugItem(), -1) << what.str();
     // What the statement holds of its own once settled.
     if (row.record) {
-      EXPECT_EQ(&st.labelName(), &st.label->name) << what.str();
+      EXPECT_EQ(&st.labelName(), &st.label()->name) << what.str();
     }
   }
   // Nothing to settle without a name.
   qrtrans::Statement none;
   none.settleLabelName();
   EXPECT_TRUE(none.labelName().empty());
+}
+
+// A statement keeps its label record in the word of its rare part: the
+// record holds whichever of them comes first or last, through moves and
+// once the part goes back to the record alone.
+TEST(QrtransBigBlocks, TheLabelRecordAndTheRarePartShareAWord) {
+  qrtrans::SymbolTable symbols;
+  qrtrans::SymbolEntry* first = symbols.createSymbol("first", qrtrans::kSymLabel);
+  qrtrans::SymbolEntry* second = symbols.createSymbol("second", qrtrans::kSymLabel);
+  struct Row {
+    bool labelBefore, parts, listed, labelAgain;
+  };
+  const Row rows[] = {{true, true, false, false}, {false, true, false, false}, {true, false, true, false},
+                      {false, false, true, true}, {true, true, true, true},    {false, false, false, false}};
+  for (const Row& row : rows) {
+    std::ostringstream what;
+    what << row.labelBefore << row.parts << row.listed << row.labelAgain;
+    qrtrans::Statement st;
+    if (row.labelBefore) st.setLabel(first);
+    if (row.parts) st.parts().str = "kept";
+    if (row.listed) st.setListedLine(" NOP");
+    if (!row.labelBefore) st.setLabel(first);
+    if (row.labelAgain) st.setLabel(second);
+    qrtrans::SymbolEntry* label = row.labelAgain ? second : first;
+    st.mnemonic = 7;
+    qrtrans::Statement moved(std::move(st));
+    EXPECT_EQ(st.label(), nullptr) << what.str();
+    qrtrans::Statement assigned;
+    assigned.setLabel(second);
+    assigned.parts().str = "gone";
+    assigned = std::move(moved);
+    EXPECT_EQ(assigned.label(), label) << what.str();
+    EXPECT_EQ(assigned.labelName(), label->name) << what.str();
+    EXPECT_EQ(assigned.parts().str, row.parts ? "kept" : "") << what.str();
+    EXPECT_EQ(assigned.text(), row.listed ? " NOP" : "") << what.str();
+    EXPECT_EQ(assigned.mnemonic, 7) << what.str();
+    assigned.setLabelName(label->name);
+    assigned.settleLabelName();
+    EXPECT_EQ(assigned.label(), label) << what.str();
+    EXPECT_EQ(&assigned.labelName(), &label->name) << what.str();
+    assigned.dropParts();
+    EXPECT_EQ(assigned.label(), label) << what.str();
+  }
 }
 
 // The record's fields take the codes of the keyword table as they are:

@@ -28,7 +28,8 @@ class QrtransEncoder : public ::testing::Test {
     qrtrans::Lexer lexer(p.a, keywords, line);
     std::vector<qrtrans::Token> tokens;
     for (qrtrans::Token t = lexer.next(); t.code != qrtrans::kTokLineEnd; t = lexer.next()) tokens.push_back(t);
-    EXPECT_TRUE(qrtrans::parseStatement(p.a, pool, tokens, st)) << line;
+    // Operands name their nodes in the run's pool.
+    EXPECT_TRUE(qrtrans::parseStatement(p.a, p.a.exprPool, tokens, st)) << line;
     p.a.passNumber = 3;
     p.a.stmt = &st;
     return st;
@@ -41,7 +42,6 @@ class QrtransEncoder : public ::testing::Test {
   }
 
   Parts p;
-  qrtrans::ExprPool pool;
   qrtrans::Statement st;
   qrtrans::SectionEntry* sec = nullptr;
 };

@@ -64,4 +64,26 @@ TEST_F(QrtransInclude, NamesTheStatementCannotEnter) {
             "C:\\m.asm 3 : qrtrans-Error-236 : File must be a disk\n");
 }
 
+// The last pass tells each statement's file, line and depth as pass 1
+// read them, in the main source between includes and in each entry of an
+// include: the messages it reports and the listing's columns.
+TEST_F(QrtransInclude, TheLastPassTellsEachStatementsFileAndLine) {
+  sandbox().writeFile("t.inc", " NOP\r\n JR far\r\n NOP\r\n");
+  std::string src = "code SECTION CODE LARGE\r\nst:\r\n NOP\r\n$INCLUDE \"t.inc\"\r\n JR far\r\n";
+  for (int i = 0; i < 130; ++i) src += " NOP\r\n";
+  src += "far:\r\n JR st\r\n$INCLUDE \"t.inc\"\r\n J st\r\n END\r\n";
+  auto r = assemble(src, {"-l"});
+  EXPECT_EQ(r.rc, 16);
+  EXPECT_EQ(r.err,
+            "C:\\t.inc 2 : qrtrans-Error-227 : Out of range for relative reference\n"
+            "C:\\m.asm 5 : qrtrans-Error-227 : Out of range for relative reference\n"
+            "C:\\m.asm 137 : qrtrans-Error-227 : Out of range for relative reference\n");
+  const std::string listing = sandbox().readFile("m.lst");
+  // Depth, line in its file and running line of each statement.
+  for (const char* row : {"+0    4      4 $INCLUDE", "+1    2      6  JR far", "+1    3      7  NOP",
+                          "+0    5      8  JR far", "+0  137    140  JR st", "+0  138    141 $INCLUDE",
+                          "+1    1    142  NOP", "+1    3    144  NOP", "+0  139    145  J st", "+0  140    146  END"})
+    EXPECT_NE(listing.find(row), std::string::npos) << row;
+}
+
 }  // namespace

@@ -304,6 +304,31 @@ TEST_F(QrtransSizing, RememberedLengthsGiveTheOutputOfEncodingEveryInstruction) 
   }
 }
 
+// The sizing records name sections below 65535 by number: code in the
+// sections about that number and past it must be sized as the general path
+// sizes it, which remembers nothing.
+TEST_F(QrtransSizing, SectionsPastTheRecordsNumbersGiveTheOutputOfEncodingEveryInstruction) {
+  std::vector<Row> rows = {{"compiler", compilerShape(7, 30)}, {"chain", growingChain(6, 123)}};
+  for (const Row& row : replayedSources())
+    if (row.name == "sections") rows.push_back(row);
+  ASSERT_EQ(rows.size(), 3u);
+  // Empty sections before the row's: its own are numbered from there.
+  for (int before : {65533, 65536}) {
+    std::string empty;
+    for (int i = 0; i < before; ++i) empty += "e" + std::to_string(i) + " SECTION CODE LARGE\r\n";
+    for (const auto& row : rows) {
+      const std::string source = empty + row.source;
+      Outcome general = assemble(source, {"-g"}, true, true, true, true);
+      Outcome remembered = assemble(source, {"-g"}, false);
+      std::string what = row.name + " after " + std::to_string(before);
+      EXPECT_EQ(remembered.rc, general.rc) << what;
+      EXPECT_EQ(remembered.err, general.err) << what;
+      EXPECT_EQ(remembered.object, general.object) << what;
+      EXPECT_FALSE(general.object.empty()) << what;
+    }
+  }
+}
+
 // Instructions of constants alone at the edges of their ranges, where only
 // the last pass reports, amid others: the last pass writes the bytes a
 // sizing replay kept of an instruction that names nothing, and pass 1 and
