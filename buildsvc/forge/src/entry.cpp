@@ -115,9 +115,13 @@ bool makePrivateDir(Run& run) {
     DWORD m = GetCurrentDirectoryA(sizeof cur, cur);
     base = m > 0 && m < sizeof cur ? std::string(cur, m) : std::string(".");
   }
-  // The run's own (0700), held while it runs; those of runs that died by a signal go first.
+  // The run's own (0700), held while it runs: one an earlier run left free is taken again (those of
+  // runs that died by a signal too, emptied first), in this user's own folder of them where there
+  // is one, else directly below the temporary folder.
   std::string name;
-  if (!zw::CreateWorkFolder(base, "forge", &name, &run.privateLock)) return false;
+  if (!zw::TakeWorkFolder(base, "forge", &name, &run.privateLock) &&
+      !zw::CreateWorkFolder(base, "forge", &name, &run.privateLock))
+    return false;
   run.privateDir = name;
   return true;
 }
@@ -154,26 +158,10 @@ bool createCaptures(Run& run) {
   return true;
 }
 
-void deleteCaptures(Run& run) {
-  for (const std::string& p : run.capturePath)
-    if (!p.empty()) DeleteFileA(p.c_str());
-}
-
 void removePrivateDir(Run& run) {
   if (run.privateDir.empty()) return;
-  WIN32_FIND_DATAA fd;
-  std::string pattern = run.privateDir + "\\*";
-  HANDLE f = FindFirstFileA(pattern.c_str(), &fd);
-  if (f != INVALID_HANDLE_VALUE) {
-    do {
-      if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        DeleteFileA((run.privateDir + "\\" + fd.cFileName).c_str());
-    } while (FindNextFileA(f, &fd));
-    FindClose(f);
-  }
-  if (run.privateLock && run.privateLock != INVALID_HANDLE_VALUE) CloseHandle(run.privateLock);
+  zw::EndWorkFolder(run.privateDir, run.privateLock);
   run.privateLock = nullptr;
-  RemoveDirectoryA(run.privateDir.c_str());
 }
 
 // Options, macro definitions and targets of one level.
@@ -479,8 +467,7 @@ extern "C" FORGE_EXPORT int Forge(char* commandLine, ForgeCallback callback) {
   if (run->exitStatus != 0) Status(*run, FORGE_LINE_FAILED);
   Status(*run, FORGE_RUN_END);
   closeCaptures(*run);
-  deleteCaptures(*run);
-  removePrivateDir(*run);
+  removePrivateDir(*run);  // the capture files with the rest of its files
   if (ownFolder) zw::EndThreadCurrentDirectory();
   return run->exitStatus;
 }
