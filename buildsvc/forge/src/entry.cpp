@@ -19,6 +19,7 @@
 #include "win/module.h"
 #include "win/profile.h"
 #include "win/threaddir.h"
+#include "win/virtualmem.h"
 
 namespace forge {
 
@@ -123,6 +124,22 @@ bool makePrivateDir(Run& run) {
       !zw::CreateWorkFolder(base, "forge", &name, &run.privateLock))
     return false;
   run.privateDir = name;
+  return true;
+}
+
+// The buffers of the message record, zero-filled.
+bool allocateBuffers(Run& run) {
+  TextBuffer* const buffers[] = {&run.bufA, &run.bufB, &run.bufC, &run.source, &run.target, &run.program};
+  const std::size_t sizes[] = {kPathBuffer, kPathBuffer, kPathBuffer, kTextBuffer, kTextBuffer, kPathBuffer};
+  std::size_t total = 0;
+  for (std::size_t size : sizes) total += size;
+  char* block = static_cast<char*>(VirtualAlloc(nullptr, total, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  if (!block) return false;
+  run.buffers = block;
+  for (std::size_t i = 0; i < 6; ++i) {
+    *buffers[i] = TextBuffer{block, sizes[i]};
+    block += sizes[i];
+  }
   return true;
 }
 
@@ -280,11 +297,11 @@ std::string timing(const char* label, DWORD ms) {
 
 void SetMessageLanguageForTest(int japanese) { g_languageOverride = japanese; }
 
-void SetText(std::vector<char>& buffer, const std::string& text) {
-  if (buffer.empty()) return;
-  std::size_t n = text.size() < buffer.size() - 1 ? text.size() : buffer.size() - 1;
-  std::memcpy(buffer.data(), text.data(), n);
-  buffer[n] = '\0';
+void SetText(TextBuffer& buffer, const std::string& text) {
+  if (buffer.size == 0) return;
+  std::size_t n = text.size() < buffer.size - 1 ? text.size() : buffer.size - 1;
+  std::memcpy(buffer.data, text.data(), n);
+  buffer.data[n] = '\0';
 }
 
 bool ReopenCapture(Run& run, int which, bool append) {
@@ -435,22 +452,16 @@ extern "C" FORGE_EXPORT int Forge(char* commandLine, ForgeCallback callback) {
   bool ownFolder = zw::BeginThreadCurrentDirectory();
   makePrivateDir(*run);
   ForgeMessage message{};
-  if (callback && !run->privateDir.empty() && createCaptures(*run)) {
-    run->bufA.assign(kPathBuffer, '\0');
-    run->bufB.assign(kPathBuffer, '\0');
-    run->bufC.assign(kPathBuffer, '\0');
-    run->source.assign(kTextBuffer, '\0');
-    run->target.assign(kTextBuffer, '\0');
-    run->program.assign(kPathBuffer, '\0');
+  if (callback && !run->privateDir.empty() && allocateBuffers(*run) && createCaptures(*run)) {
     SetText(run->bufA, run->capturePath[0]);
     SetText(run->bufB, run->capturePath[1]);
     SetText(run->bufC, run->capturePath[2]);
-    message.outputFile = run->bufA.data();
-    message.messageFile = run->bufB.data();
-    message.errorFile = run->bufC.data();
-    message.sourceText = run->source.data();
-    message.targetName = run->target.data();
-    message.programName = run->program.data();
+    message.outputFile = run->bufA.data;
+    message.messageFile = run->bufB.data;
+    message.errorFile = run->bufC.data;
+    message.sourceText = run->source.data;
+    message.targetName = run->target.data;
+    message.programName = run->program.data;
     run->msg = &message;
   }
   BindDrivers(*run);
@@ -468,6 +479,7 @@ extern "C" FORGE_EXPORT int Forge(char* commandLine, ForgeCallback callback) {
   Status(*run, FORGE_RUN_END);
   closeCaptures(*run);
   removePrivateDir(*run);  // the capture files with the rest of its files
+  if (run->buffers) VirtualFree(run->buffers, 0, MEM_RELEASE);
   if (ownFolder) zw::EndThreadCurrentDirectory();
   return run->exitStatus;
 }
