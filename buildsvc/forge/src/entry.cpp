@@ -322,6 +322,8 @@ int Status(Run& run, int status, int otherwise) {
   closeCaptures(run);
   run.msg->status = status;
   int answer = run.callback(run.msg);
+  // Nothing is written after the end: the files are not opened again only to be deleted.
+  if (status == FORGE_RUN_END) return answer;
   for (int i = 0; i < 3; ++i) {
     // Emptied where it is: a file made anew after its deletion costs a
     // look for its name in the folder, and one already empty is left so.
