@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -159,6 +161,32 @@ TEST_F(ForgeEntryTest, APrivateFolderLeftByARunThatDiedGoesWithTheNextRun) {
   CloseHandle(lock);  // the run that made it is gone
   ASSERT_EQ(Run("-f mk.mak"), 0);
   EXPECT_EQ(LeftInWorkFolders(sandbox().tempDir()), std::vector<std::string>());
+}
+
+// The user's own folder of work folders taken by another user (or a link in its place): the run
+// keeps its private folder directly below the temporary folder, and runs as before.
+TEST_F(ForgeEntryTest, AFolderOfWorkFoldersThatIsNotTheUsersIsNotUsed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a folder another user's needs root";
+  const std::string own = zw::ToNative(zw::UserWorkFolders(sandbox().tempDir(), "forge"));
+  InstallTools({"tool"});
+  Write("mk.mak", "all :\n\ttool x\n");
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link" : "another user's folder");
+    std::filesystem::remove_all(own);
+    if (link) {
+      ASSERT_EQ(::symlink(zw::ToNative(sandbox().tempDir()).c_str(), own.c_str()), 0);
+    } else {
+      ASSERT_EQ(::mkdir(own.c_str(), 0777), 0);
+      ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(Run("-f mk.mak"), 0);
+    ASSERT_FALSE(calls_.empty());
+    const std::string folder = calls_[0].outputFile.substr(0, calls_[0].outputFile.find_last_of('\\'));
+    EXPECT_EQ(folder.substr(0, folder.find_last_of('\\')), zw::ToWindows(sandbox().tempDir())) << folder;
+    EXPECT_NE(std::find_if(calls_.begin(), calls_.end(), [](const forgetest::Call& c) { return c.a == "out:tool\n"; }),
+              calls_.end());
+  }
+  std::filesystem::remove_all(own);
 }
 
 TEST_F(ForgeEntryTest, WithoutCallbackMessagesGoToStandardError) {
