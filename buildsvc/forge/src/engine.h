@@ -101,18 +101,27 @@ struct Level {
   std::unordered_map<std::string, TargetRule*> rulesByTexts;
   std::vector<std::vector<std::pair<std::string, TargetRule*>>> index;
   std::vector<CacheEntry> cache;
-  // Targets whose dependencies are being made, by their upper-case names.
-  std::unordered_set<std::string> making;
-  // Targets already considered in this run, by their upper-case names, with
-  // the answer they gave (0 up to date, 1 remade): each is walked once, as a
-  // dependency shared by many would otherwise be walked once per path.
-  std::unordered_map<std::string, int> considered;
+  // The targets the walk has met, by their upper-case names: whether their
+  // dependencies are being made, and the answer of those already considered
+  // in this run (0 up to date, 1 remade, 2 no rule): each is walked once, as
+  // a dependency shared by many would otherwise be walked once per path.
+  struct TargetState {
+    bool making = false;
+    int answer = -1;  // none yet
+  };
+  std::unordered_map<std::string, TargetState> targets;
   std::vector<const TargetRule*> patternsInUse;  // pattern rules applied further up the chain
   bool beforeTaken = false;
   FileTime beforeTime = kMissing;
 };
 
 enum class Kind { Compile, Link };
+
+// A buffer of the message record: `size` characters.
+struct TextBuffer {
+  char* data = nullptr;
+  std::size_t size = 0;
+};
 
 struct Run {
   int level = 0;
@@ -133,8 +142,10 @@ struct Run {
   DWORD failedStatus = 0;
   std::string lineFolder;  // the folder before a "cd" of the current line
   bool lineChangedFolder = false;
-  // buffers the message record points at
-  std::vector<char> bufA, bufB, bufC, source, target, program;
+  // buffers the message record points at, in one block of zero pages that
+  // are touched only where written
+  TextBuffer bufA, bufB, bufC, source, target, program;
+  void* buffers = nullptr;
   std::string echo;
   // File times asked since anything last ran (outside -n), by the name as
   // written: nothing but a command or the caller changes files meanwhile.
@@ -154,7 +165,7 @@ void Message(Run& run, int code, const std::string& arg);
 void Trace(Run& run, const std::string& text);
 bool Tracing();
 void DebugOut(const std::string& text);
-void SetText(std::vector<char>& buffer, const std::string& text);
+void SetText(TextBuffer& buffer, const std::string& text);
 bool ReopenCapture(Run& run, int which, bool append);
 // After each status call the capture files are emptied in place (off: each
 // is deleted and made anew, for tests).

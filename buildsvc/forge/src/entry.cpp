@@ -19,6 +19,7 @@
 #include "win/module.h"
 #include "win/profile.h"
 #include "win/threaddir.h"
+#include "win/virtualmem.h"
 
 namespace forge {
 
@@ -115,10 +116,30 @@ bool makePrivateDir(Run& run) {
     DWORD m = GetCurrentDirectoryA(sizeof cur, cur);
     base = m > 0 && m < sizeof cur ? std::string(cur, m) : std::string(".");
   }
-  // The run's own (0700), held while it runs; those of runs that died by a signal go first.
+  // The run's own (0700), held while it runs: one an earlier run left free is taken again (those of
+  // runs that died by a signal too, emptied first), in this user's own folder of them where there
+  // is one, else directly below the temporary folder.
   std::string name;
-  if (!zw::CreateWorkFolder(base, "forge", &name, &run.privateLock)) return false;
+  if (!zw::TakeWorkFolder(base, "forge", &name, &run.privateLock) &&
+      !zw::CreateWorkFolder(base, "forge", &name, &run.privateLock))
+    return false;
   run.privateDir = name;
+  return true;
+}
+
+// The buffers of the message record, zero-filled.
+bool allocateBuffers(Run& run) {
+  TextBuffer* const buffers[] = {&run.bufA, &run.bufB, &run.bufC, &run.source, &run.target, &run.program};
+  const std::size_t sizes[] = {kPathBuffer, kPathBuffer, kPathBuffer, kTextBuffer, kTextBuffer, kPathBuffer};
+  std::size_t total = 0;
+  for (std::size_t size : sizes) total += size;
+  char* block = static_cast<char*>(VirtualAlloc(nullptr, total, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  if (!block) return false;
+  run.buffers = block;
+  for (std::size_t i = 0; i < 6; ++i) {
+    *buffers[i] = TextBuffer{block, sizes[i]};
+    block += sizes[i];
+  }
   return true;
 }
 
@@ -154,26 +175,10 @@ bool createCaptures(Run& run) {
   return true;
 }
 
-void deleteCaptures(Run& run) {
-  for (const std::string& p : run.capturePath)
-    if (!p.empty()) DeleteFileA(p.c_str());
-}
-
 void removePrivateDir(Run& run) {
   if (run.privateDir.empty()) return;
-  WIN32_FIND_DATAA fd;
-  std::string pattern = run.privateDir + "\\*";
-  HANDLE f = FindFirstFileA(pattern.c_str(), &fd);
-  if (f != INVALID_HANDLE_VALUE) {
-    do {
-      if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        DeleteFileA((run.privateDir + "\\" + fd.cFileName).c_str());
-    } while (FindNextFileA(f, &fd));
-    FindClose(f);
-  }
-  if (run.privateLock && run.privateLock != INVALID_HANDLE_VALUE) CloseHandle(run.privateLock);
+  zw::EndWorkFolder(run.privateDir, run.privateLock);
   run.privateLock = nullptr;
-  RemoveDirectoryA(run.privateDir.c_str());
 }
 
 // Options, macro definitions and targets of one level.
@@ -292,11 +297,11 @@ std::string timing(const char* label, DWORD ms) {
 
 void SetMessageLanguageForTest(int japanese) { g_languageOverride = japanese; }
 
-void SetText(std::vector<char>& buffer, const std::string& text) {
-  if (buffer.empty()) return;
-  std::size_t n = text.size() < buffer.size() - 1 ? text.size() : buffer.size() - 1;
-  std::memcpy(buffer.data(), text.data(), n);
-  buffer[n] = '\0';
+void SetText(TextBuffer& buffer, const std::string& text) {
+  if (buffer.size == 0) return;
+  std::size_t n = text.size() < buffer.size - 1 ? text.size() : buffer.size - 1;
+  std::memcpy(buffer.data, text.data(), n);
+  buffer.data[n] = '\0';
 }
 
 bool ReopenCapture(Run& run, int which, bool append) {
@@ -317,6 +322,8 @@ int Status(Run& run, int status, int otherwise) {
   closeCaptures(run);
   run.msg->status = status;
   int answer = run.callback(run.msg);
+  // Nothing is written after the end: the files are not opened again only to be deleted.
+  if (status == FORGE_RUN_END) return answer;
   for (int i = 0; i < 3; ++i) {
     // Emptied where it is: a file made anew after its deletion costs a
     // look for its name in the folder, and one already empty is left so.
@@ -447,22 +454,16 @@ extern "C" FORGE_EXPORT int Forge(char* commandLine, ForgeCallback callback) {
   bool ownFolder = zw::BeginThreadCurrentDirectory();
   makePrivateDir(*run);
   ForgeMessage message{};
-  if (callback && !run->privateDir.empty() && createCaptures(*run)) {
-    run->bufA.assign(kPathBuffer, '\0');
-    run->bufB.assign(kPathBuffer, '\0');
-    run->bufC.assign(kPathBuffer, '\0');
-    run->source.assign(kTextBuffer, '\0');
-    run->target.assign(kTextBuffer, '\0');
-    run->program.assign(kPathBuffer, '\0');
+  if (callback && !run->privateDir.empty() && allocateBuffers(*run) && createCaptures(*run)) {
     SetText(run->bufA, run->capturePath[0]);
     SetText(run->bufB, run->capturePath[1]);
     SetText(run->bufC, run->capturePath[2]);
-    message.outputFile = run->bufA.data();
-    message.messageFile = run->bufB.data();
-    message.errorFile = run->bufC.data();
-    message.sourceText = run->source.data();
-    message.targetName = run->target.data();
-    message.programName = run->program.data();
+    message.outputFile = run->bufA.data;
+    message.messageFile = run->bufB.data;
+    message.errorFile = run->bufC.data;
+    message.sourceText = run->source.data;
+    message.targetName = run->target.data;
+    message.programName = run->program.data;
     run->msg = &message;
   }
   BindDrivers(*run);
@@ -479,8 +480,8 @@ extern "C" FORGE_EXPORT int Forge(char* commandLine, ForgeCallback callback) {
   if (run->exitStatus != 0) Status(*run, FORGE_LINE_FAILED);
   Status(*run, FORGE_RUN_END);
   closeCaptures(*run);
-  deleteCaptures(*run);
-  removePrivateDir(*run);
+  removePrivateDir(*run);  // the capture files with the rest of its files
+  if (run->buffers) VirtualFree(run->buffers, 0, MEM_RELEASE);
   if (ownFolder) zw::EndThreadCurrentDirectory();
   return run->exitStatus;
 }

@@ -159,9 +159,9 @@ struct Walk {
   Run& run;
   Level& level;
   std::vector<std::unique_ptr<Step>> stack;
-  // Makes T: pushes its step, or answers at once (true, result set) for a
-  // target already considered.
-  bool enter(const std::string& T, bool required, int& result);
+  // Makes T, whose state is `state`: pushes its step, or answers at once
+  // (true, result set) for a target already considered.
+  bool enter(const std::string& T, Level::TargetState& state, bool required, int& result);
 };
 
 struct RuleStep : Step {
@@ -250,14 +250,15 @@ struct RuleStep : Step {
           }
           // A dependency already being made further up closes a cycle: it is
           // dropped like a dependency on itself, and said so.
-          if (level.making.count(UpperKey(dep))) {
+          Level::TargetState& state = level.targets[UpperKey(dep)];
+          if (state.making) {
             level.line = rule.line;
             Message(run, 510, W + " : " + dep);
             ++k;
             break;
           }
           phase = kAfterDependency;
-          if (!walk.enter(dep, false, known)) return false;
+          if (!walk.enter(dep, state, false, known)) return false;
           child = &known;
           [[fallthrough]];
         }
@@ -300,18 +301,18 @@ struct RuleStep : Step {
 };
 
 struct TargetStep : Step {
-  std::string T, key;
+  std::string T;
+  Level::TargetState& state;
   bool required;
   enum { kIndexed, kAfterIndexed, kPatterns, kAfterPattern } phase = kIndexed;
   int pass = 2;
   std::size_t next = 0;
 
-  TargetStep(const std::string& target, std::string upper, bool req)
-      : T(target), key(std::move(upper)), required(req) {}
+  TargetStep(const std::string& target, Level::TargetState& s, bool req) : T(target), state(s), required(req) {}
 
-  bool finish(Walk& walk, int r) {
-    walk.level.making.erase(key);
-    if (r == 0 || r == 1 || r == 2) walk.level.considered.insert_or_assign(std::move(key), r);
+  bool finish(Walk&, int r) {
+    state.making = false;
+    if (r == 0 || r == 1 || r == 2) state.answer = r;
     return done(r);
   }
 
@@ -374,17 +375,14 @@ struct TargetStep : Step {
   }
 };
 
-bool Walk::enter(const std::string& T, bool required, int& result) {
-  std::string key = UpperKey(T);
-  if (const auto seen = level.considered.find(key); seen != level.considered.end()) {
-    // "No rule" is an answer for a dependency; a target asked for by name is looked at again.
-    if (!required || seen->second != 2) {
-      result = seen->second;
-      return true;
-    }
+bool Walk::enter(const std::string& T, Level::TargetState& state, bool required, int& result) {
+  // "No rule" is an answer for a dependency; a target asked for by name is looked at again.
+  if (state.answer >= 0 && (!required || state.answer != 2)) {
+    result = state.answer;
+    return true;
   }
-  level.making.insert(key);
-  stack.push_back(std::make_unique<TargetStep>(T, std::move(key), required));
+  state.making = true;
+  stack.push_back(std::make_unique<TargetStep>(T, state, required));
   return false;
 }
 
@@ -424,9 +422,11 @@ int MakeExe(Run& run, std::string& T, bool required) {
     level.beforeTaken = true;
     level.beforeTime = diskTime(T);
   }
+  // A table of the makefile's size at once, not grown a step at a time.
+  if (level.targets.empty()) level.targets.reserve(level.rules.size() + 1);
   Walk walk{run, level, {}};
   int result = 0;
-  if (walk.enter(T, required, result)) return result;
+  if (walk.enter(T, level.targets[UpperKey(T)], required, result)) return result;
   const int* child = nullptr;
   while (!walk.stack.empty()) {
     Step& top = *walk.stack.back();

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -19,6 +21,20 @@ namespace {
 
 using forgetest::ForgeTest;
 using ForgeEntryTest = ForgeTest;
+
+// What the runs' work folders below the temporary folder hold besides
+// their locks (a folder kept for the next run holds its lock alone).
+std::vector<std::string> LeftInWorkFolders(const std::string& temp) {
+  std::vector<std::string> left;
+  std::error_code ec;
+  for (auto e = std::filesystem::recursive_directory_iterator(temp, ec);
+       e != std::filesystem::recursive_directory_iterator(); e.increment(ec)) {
+    const std::string path = e->path().string();
+    if (path.find("/forge") == std::string::npos || e->is_directory() || e->path().filename() == "lock") continue;
+    left.push_back(path.substr(temp.size()));
+  }
+  return left;
+}
 
 TEST_F(ForgeEntryTest, OptionErrorsEndTheCallBeforeReading) {
   struct Case {
@@ -52,7 +68,7 @@ TEST_F(ForgeEntryTest, MakefileOptionTakesTheRestOfTheWordOrTheNext) {
 }
 
 // A makefile that is a folder, a device or a FIFO is refused at once by
-// name, as a missing one is, and the run's private folder goes with it.
+// name, as a missing one is, and the run's private folder is left empty.
 TEST_F(ForgeEntryTest, AMakefileThatIsNoFileIsRefusedByName) {
   Write("folder.mak/.keep", "");
   ASSERT_EQ(mkfifo(sandbox().native("work/pipe.mak").c_str(), 0600), 0);
@@ -60,10 +76,7 @@ TEST_F(ForgeEntryTest, AMakefileThatIsNoFileIsRefusedByName) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Run(std::string("-f ") + name), 2);
     EXPECT_NE(AllC().find(std::string("F-008-0120:Can't open \"") + name + "\""), std::string::npos) << AllC();
-    std::vector<std::string> left;
-    for (const auto& e : std::filesystem::directory_iterator(sandbox().tempDir()))
-      if (e.path().filename().string().rfind("forge", 0) == 0) left.push_back(e.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>());
+    EXPECT_EQ(LeftInWorkFolders(sandbox().tempDir()), std::vector<std::string>());
   }
 }
 
@@ -93,9 +106,11 @@ TEST_F(ForgeEntryTest, EachStatusCallSeesOnlyNewOutput) {
     }
   }
   EXPECT_EQ(toolOk, 2);
-  // The capture files are gone after the call, and so is their folder.
+  // The capture files are gone after the call; their folder is left empty for the next.
   ASSERT_FALSE(calls_.empty());
-  EXPECT_EQ(GetFileAttributesA(calls_[0].outputFile.c_str()), INVALID_FILE_ATTRIBUTES);
+  for (const std::string& p : {calls_[0].outputFile, calls_[0].messageFile, calls_[0].errorFile})
+    EXPECT_EQ(GetFileAttributesA(p.c_str()), INVALID_FILE_ATTRIBUTES) << p;
+  EXPECT_EQ(LeftInWorkFolders(sandbox().tempDir()), std::vector<std::string>());
 }
 
 TEST_F(ForgeEntryTest, CaptureAndBatchFilesLiveInAPrivateTemporaryFolder) {
@@ -119,27 +134,59 @@ TEST_F(ForgeEntryTest, CaptureAndBatchFilesLiveInAPrivateTemporaryFolder) {
   EXPECT_EQ(names, (std::vector<std::string>{".", "..", ".keep", "mk.mak"}));
 }
 
-// The run's private folder is its own (0700) while it lives; one that a run killed by a signal left
-// behind goes with the next run.
+// The run's private folder is its own (0700) while it lives; what a run killed by a signal left
+// behind goes with the next run, which takes the folder again; runs one after the other share one.
 TEST_F(ForgeEntryTest, APrivateFolderLeftByARunThatDiedGoesWithTheNextRun) {
   char mark = 0;
   if (::getxattr(zw::ToNative(sandbox().tempDir()).c_str(), "user.zelt.probe", &mark, 1) < 0 && errno == ENOTSUP)
     GTEST_SKIP() << "the file system keeps no extended attributes: work folders are never swept there";
+  InstallTools({"tool"});
+  Write("mk.mak", "all :\n\ttool x\n");
+  ASSERT_EQ(Run("-f mk.mak"), 0);
+  ASSERT_FALSE(calls_.empty());
+  const std::string first = calls_[0].outputFile.substr(0, calls_[0].outputFile.find_last_of('\\'));
+  struct stat st {};
+  ASSERT_EQ(::stat(zw::ToNative(first).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  ASSERT_EQ(Run("-f mk.mak"), 0);
+  EXPECT_EQ(calls_[0].outputFile.substr(0, first.size()), first);
+
   HANDLE lock = INVALID_HANDLE_VALUE;
   std::string left;
-  ASSERT_TRUE(zw::CreateWorkFolder(sandbox().tempDir(), "forge", &left, &lock));
+  ASSERT_TRUE(zw::TakeWorkFolder(sandbox().tempDir(), "forge", &left, &lock));
   HANDLE file = INVALID_HANDLE_VALUE;
   std::string capture;
   ASSERT_TRUE(zw::CreateUniqueFile(left, "std", ".txt", &capture, &file));
   CloseHandle(file);
   CloseHandle(lock);  // the run that made it is gone
+  ASSERT_EQ(Run("-f mk.mak"), 0);
+  EXPECT_EQ(LeftInWorkFolders(sandbox().tempDir()), std::vector<std::string>());
+}
+
+// The user's own folder of work folders taken by another user (or a link in its place): the run
+// keeps its private folder directly below the temporary folder, and runs as before.
+TEST_F(ForgeEntryTest, AFolderOfWorkFoldersThatIsNotTheUsersIsNotUsed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a folder another user's needs root";
+  const std::string own = zw::ToNative(zw::UserWorkFolders(sandbox().tempDir(), "forge"));
   InstallTools({"tool"});
   Write("mk.mak", "all :\n\ttool x\n");
-  ASSERT_EQ(Run("-f mk.mak"), 0);
-  std::vector<std::string> forgeFolders;
-  for (const auto& e : std::filesystem::directory_iterator(sandbox().tempDir()))
-    if (e.path().filename().string().rfind("forge", 0) == 0) forgeFolders.push_back(e.path().filename().string());
-  EXPECT_EQ(forgeFolders, std::vector<std::string>());
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link" : "another user's folder");
+    std::filesystem::remove_all(own);
+    if (link) {
+      ASSERT_EQ(::symlink(zw::ToNative(sandbox().tempDir()).c_str(), own.c_str()), 0);
+    } else {
+      ASSERT_EQ(::mkdir(own.c_str(), 0777), 0);
+      ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(Run("-f mk.mak"), 0);
+    ASSERT_FALSE(calls_.empty());
+    const std::string folder = calls_[0].outputFile.substr(0, calls_[0].outputFile.find_last_of('\\'));
+    EXPECT_EQ(folder.substr(0, folder.find_last_of('\\')), zw::ToWindows(sandbox().tempDir())) << folder;
+    EXPECT_NE(std::find_if(calls_.begin(), calls_.end(), [](const forgetest::Call& c) { return c.a == "out:tool\n"; }),
+              calls_.end());
+  }
+  std::filesystem::remove_all(own);
 }
 
 TEST_F(ForgeEntryTest, WithoutCallbackMessagesGoToStandardError) {

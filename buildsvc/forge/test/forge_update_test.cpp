@@ -25,6 +25,10 @@ TEST_F(ForgeUpdateTest, MissingDependencies) {
   Write("mk.mak", "prog.abs : main.rel\n\techo link\n");
   EXPECT_EQ(Run("-f mk.mak"), 0);
   EXPECT_EQ(Echoes(), std::vector<std::string>{"link"});
+  // "No rule" answers for the dependency; named as a goal after it, the target is looked at again.
+  EXPECT_EQ(Run("-f mk.mak prog.abs main.rel"), 2);
+  EXPECT_EQ(Echoes(), std::vector<std::string>{"link"});
+  EXPECT_NE(AllC().find("E-008-0330:No rule to make target 'main.rel'"), std::string::npos) << AllC();
 
   Write("mk.mak", ".SUFFIXES: .rel .c\n.c.rel :\n\techo compile\n\nprog.abs : main.rel\n\techo link\n");
   EXPECT_EQ(Run("-f mk.mak"), 2);

@@ -197,11 +197,11 @@ bool CreateUniqueFile(const std::string& dir, const std::string& prefix, const s
 namespace {
 constexpr char kWorkMark[] = "user.zelt.workfile";
 
-// The file `name` of the open folder when it is one of ours (it carries the
-// mark, so no file of the user's whose name happens to match) and its maker
-// has ended (nobody holds its lock): the descriptor, locked; else -1.
-int openStale(DIR* d, const char* name) {
-  int fd = ::openat(::dirfd(d), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// The file `name` of the folder dirFd when it is one of ours (it carries the mark, so no file of the
+// user's whose name happens to match) and its maker has ended (nobody holds its lock): the
+// descriptor, opened with `flags` and locked; else -1.
+int openFree(int dirFd, const char* name, int flags) {
+  int fd = ::openat(dirFd, name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st {};
   char mark = 0;
@@ -211,6 +211,8 @@ int openStale(DIR* d, const char* name) {
   ::close(fd);
   return -1;
 }
+
+int openStale(DIR* d, const char* name) { return openFree(::dirfd(d), name, O_RDONLY); }
 }  // namespace
 
 bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std::string& ext, std::string* nameOut,
@@ -399,6 +401,22 @@ namespace {
 constexpr char kFolderLock[] = "lock";
 constexpr int kFolderChars = 8;
 
+// Whether name is a work folder's: the prefix and kFolderChars letters or digits.
+bool workFolderName(const std::string& name, const std::string& prefix) {
+  return name.size() == prefix.size() + kFolderChars && name.compare(0, prefix.size(), prefix) == 0 &&
+         name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789", prefix.size()) == std::string::npos;
+}
+
+// Removes the plain files of the open folder d (its descriptor dfd), the lock too unless keepLock.
+void removeFolderFiles(DIR* d, int dfd, bool keepLock) {
+  while (const dirent* e = ::readdir(d)) {
+    struct stat fst {};
+    if ((!keepLock || std::strcmp(e->d_name, kFolderLock) != 0) &&
+        ::fstatat(dfd, e->d_name, &fst, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(fst.st_mode))
+      ::unlinkat(dfd, e->d_name, 0);
+  }
+}
+
 // Removes the work folder `name` of the open folder when its maker has ended: it is this user's, and
 // its lock file carries the mark and is held by nobody.  Only its plain files go, then the folder.
 void sweepStaleFolder(DIR* parent, const char* name) {
@@ -407,45 +425,61 @@ void sweepStaleFolder(DIR* parent, const char* name) {
   struct stat st {};
   DIR* d = nullptr;
   if (::fstat(dfd, &st) == 0 && st.st_uid == ::geteuid() && (d = ::fdopendir(dfd))) {
-    const int lock = ::openat(dfd, kFolderLock, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat lst {};
-    char mark = 0;
-    if (lock >= 0 && ::fstat(lock, &lst) == 0 && S_ISREG(lst.st_mode) && ::fgetxattr(lock, kWorkMark, &mark, 1) == 1 &&
-        ::flock(lock, LOCK_EX | LOCK_NB) == 0) {
-      while (const dirent* e = ::readdir(d)) {
-        struct stat fst {};
-        if (std::strcmp(e->d_name, kFolderLock) != 0 && ::fstatat(dfd, e->d_name, &fst, AT_SYMLINK_NOFOLLOW) == 0 &&
-            !S_ISDIR(fst.st_mode))
-          ::unlinkat(dfd, e->d_name, 0);
-      }
+    const int lock = openFree(dfd, kFolderLock, O_RDONLY);
+    if (lock >= 0) {
+      removeFolderFiles(d, dfd, true);
       ::unlinkat(dfd, kFolderLock, 0);
       ::unlinkat(::dirfd(parent), name, AT_REMOVEDIR);
+      ::close(lock);
     }
-    if (lock >= 0) ::close(lock);
     ::closedir(d);  // closes dfd
     return;
   }
   ::close(dfd);
 }
-}  // namespace
 
-bool CreateWorkFolder(const std::string& dir, const std::string& prefix, std::string* nameOut, HANDLE* lockOut) {
-  if (!lockOut) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return false;
+// Takes the work folder `name` of the open folder for this run when its maker has ended (as
+// sweepStaleFolder would remove it): emptied of the files that run left, its lock held.  The lock's
+// descriptor, or -1.
+int claimStaleFolder(DIR* parent, const char* name) {
+  const int dfd = ::openat(::dirfd(parent), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dfd < 0) return -1;
+  struct stat st {};
+  if (::fstat(dfd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+    ::close(dfd);
+    return -1;
   }
-  *lockOut = INVALID_HANDLE_VALUE;
-  std::string nativeDir;
-  if (!folder(dir.c_str(), nativeDir)) return false;
-  if (DIR* d = ::opendir(nativeDir.c_str())) {
-    while (const dirent* e = ::readdir(d)) {
-      const std::string name = e->d_name;
-      if (name.size() == prefix.size() + kFolderChars && name.compare(0, prefix.size(), prefix) == 0 &&
-          name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789", prefix.size()) == std::string::npos)
-        sweepStaleFolder(d, name.c_str());
-    }
-    ::closedir(d);
+  int lock = openFree(dfd, kFolderLock, O_RDWR);
+  // Still the folder's own lock: a sweep that took it first has removed it, and the folder.
+  struct stat held {
+  }, named{};
+  if (lock >= 0 && (::fstat(lock, &held) != 0 || ::fstatat(dfd, kFolderLock, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+                    held.st_ino != named.st_ino || held.st_dev != named.st_dev)) {
+    ::close(lock);
+    lock = -1;
   }
+  DIR* d = lock >= 0 ? ::fdopendir(dfd) : nullptr;
+  if (!d) {
+    if (lock >= 0) ::close(lock);
+    ::close(dfd);
+    return -1;
+  }
+  removeFolderFiles(d, dfd, true);
+  ::closedir(d);  // closes dfd
+  return lock;
+}
+
+// The handle of a work folder's lock descriptor.
+HANDLE lockHandle(int fd) {
+  FileStat st;
+  StatFd(fd, st);
+  auto obj = std::make_shared<file::FileObject>(fd, st.key);
+  obj->desiredAccess = obj->access = GENERIC_READ | GENERIC_WRITE;
+  return NewHandle(obj, Kind::File);
+}
+
+// Makes a new work folder below the native folder nativeDir.
+bool makeWorkFolder(const std::string& nativeDir, const std::string& prefix, std::string* nameOut, HANDLE* lockOut) {
   static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   const std::string base = nativeDir + (nativeDir.back() == '/' ? "" : "/");
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -470,17 +504,78 @@ bool CreateWorkFolder(const std::string& dir, const std::string& prefix, std::st
       return false;
     }
     ::fsetxattr(fd, kWorkMark, "1", 1, 0);  // a file system without it: never swept
-    FileStat st;
-    StatFd(fd, st);
-    auto obj = std::make_shared<file::FileObject>(fd, st.key);
-    obj->desiredAccess = obj->access = GENERIC_READ | GENERIC_WRITE;
-    *lockOut = NewHandle(obj, Kind::File);
+    *lockOut = lockHandle(fd);
     if (nameOut) *nameOut = ToWindows(native);
     SetLastError(ERROR_SUCCESS);
     return true;
   }
   SetLastError(ERROR_FILE_EXISTS);
   return false;
+}
+}  // namespace
+
+bool CreateWorkFolder(const std::string& dir, const std::string& prefix, std::string* nameOut, HANDLE* lockOut) {
+  if (!lockOut) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  *lockOut = INVALID_HANDLE_VALUE;
+  std::string nativeDir;
+  if (!folder(dir.c_str(), nativeDir)) return false;
+  if (DIR* d = ::opendir(nativeDir.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (workFolderName(e->d_name, prefix)) sweepStaleFolder(d, e->d_name);
+    ::closedir(d);
+  }
+  return makeWorkFolder(nativeDir, prefix, nameOut, lockOut);
+}
+
+std::string UserWorkFolders(const std::string& dir, const std::string& prefix) {
+  std::string native;
+  if (!ResolveName(dir.c_str(), native) || native.empty()) return {};
+  return ToWindows(native + (native.back() == '/' ? "" : "/") + prefix + "-" + std::to_string(::geteuid()));
+}
+
+bool TakeWorkFolder(const std::string& dir, const std::string& prefix, std::string* nameOut, HANDLE* lockOut) {
+  if (!lockOut) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  *lockOut = INVALID_HANDLE_VALUE;
+  const std::string own = UserWorkFolders(dir, prefix);
+  if (own.empty() || !CreateOwnFolder(own)) return false;
+  const std::string nativeDir = ToNative(own);
+  int lock = -1;
+  std::string taken;
+  if (DIR* d = ::opendir(nativeDir.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      if (!workFolderName(e->d_name, prefix)) continue;
+      if (lock >= 0) {
+        sweepStaleFolder(d, e->d_name);
+      } else if ((lock = claimStaleFolder(d, e->d_name)) >= 0) {
+        taken = e->d_name;
+      }
+    }
+    ::closedir(d);
+  }
+  if (lock < 0) return makeWorkFolder(nativeDir, prefix, nameOut, lockOut);
+  *lockOut = lockHandle(lock);
+  if (nameOut) *nameOut = ToWindows(nativeDir + "/" + taken);
+  SetLastError(ERROR_SUCCESS);
+  return true;
+}
+
+void EndWorkFolder(const std::string& name, HANDLE lock) {
+  const std::string native = ToNative(name);
+  char mark = 0;
+  const bool kept =
+      !native.empty() && ::getxattr((native + "/" + kFolderLock).c_str(), kWorkMark, &mark, 1) == 1 && mark == '1';
+  if (DIR* d = native.empty() ? nullptr : ::opendir(native.c_str())) {
+    removeFolderFiles(d, ::dirfd(d), kept);
+    ::closedir(d);
+  }
+  if (lock && lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
+  if (!kept && !native.empty()) ::rmdir(native.c_str());
 }
 
 bool CreatePrivateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext,

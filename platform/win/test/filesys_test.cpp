@@ -922,4 +922,78 @@ TEST_F(FileTemp, AWorkFolderOfARunThatDiedGoesWithTheNext) {
   EXPECT_FALSE(zw::CreateWorkFolder("C:\\none", "forge", &next, &none));
 }
 
+// Work folders kept from run to run in the user's own folder of them: a
+// run that ended (cleanly or by dying) leaves its folder to the next, which
+// finds it emptied of that run's files; a live run's folder and a user's
+// folder of the same form are never taken; a folder of them that another
+// user owns is refused.
+TEST_F(FileTemp, AWorkFolderOfAnEndedRunIsTakenAgainEmpty) {
+  const std::string dir = sandbox().tempDir();
+  if (!KeepsMarks(dir))
+    GTEST_SKIP() << "the file system keeps no extended attributes: work folders are never swept there";
+  const std::string own = zw::UserWorkFolders(dir, "forge");
+  const auto files = [](const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(zw::ToNative(folder)))
+      names.insert(e.path().filename().string());
+    return names;
+  };
+  std::string first, second;
+  HANDLE firstLock = INVALID_HANDLE_VALUE, secondLock = INVALID_HANDLE_VALUE;
+  ASSERT_TRUE(zw::TakeWorkFolder(dir, "forge", &first, &firstLock));
+  ASSERT_TRUE(zw::TakeWorkFolder(dir, "forge", &second, &secondLock));
+  EXPECT_NE(first, second);  // the first is held
+  EXPECT_EQ(first.rfind(own + "\\forge", 0), 0u) << first;
+  struct stat st {};
+  ASSERT_EQ(::stat(zw::ToNative(own).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  ASSERT_EQ(::stat(zw::ToNative(first).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  HANDLE file = INVALID_HANDLE_VALUE;
+  std::string batch, capture;
+  ASSERT_TRUE(zw::CreateUniqueFile(first, "bt", ".bat", &batch, &file));
+  CloseHandle(file);
+  // A run that dies: its lock goes free with its files still there.
+  ASSERT_TRUE(zw::CreateUniqueFile(second, "std", ".txt", &capture, &file));
+  CloseHandle(file);
+  CloseHandle(secondLock);
+  const std::string user = own.substr(own.find_last_of("\\") + 1) + "/forgeusers01";
+  sandbox().writeFile("Temp/" + user + "/keep.txt", "mine");
+
+  // The next run takes the dead run's folder emptied; the live one's and the user's stay as they are.
+  std::string next;
+  HANDLE nextLock = INVALID_HANDLE_VALUE;
+  ASSERT_TRUE(zw::TakeWorkFolder(dir, "forge", &next, &nextLock));
+  EXPECT_EQ(next, second);
+  EXPECT_EQ(files(next), (std::set<std::string>{"lock"}));
+  EXPECT_EQ(files(first).size(), 2u);
+  EXPECT_EQ(sandbox().readFile("Temp/" + user + "/keep.txt"), "mine");
+  // A run that ends: its files go, its folder and lock stay for the next.
+  zw::EndWorkFolder(first, firstLock);
+  EXPECT_EQ(files(first), (std::set<std::string>{"lock"}));
+  ASSERT_TRUE(zw::TakeWorkFolder(dir, "forge", &first, &firstLock));
+  EXPECT_EQ(first, batch.substr(0, batch.find_last_of("\\")));
+  // Two free ones: one is taken, the other goes.
+  zw::EndWorkFolder(next, nextLock);
+  CloseHandle(firstLock);
+  ASSERT_TRUE(zw::TakeWorkFolder(dir, "forge", &next, &nextLock));
+  EXPECT_EQ(files(own), (std::set<std::string>{next.substr(next.find_last_of("\\") + 1), "forgeusers01"}));
+  zw::EndWorkFolder(next, nextLock);
+
+  // A lock without the mark (a file system that keeps none): the folder goes at the end.
+  ASSERT_TRUE(zw::TakeWorkFolder(dir, "forge", &next, &nextLock));
+  ASSERT_EQ(::removexattr((zw::ToNative(next) + "/lock").c_str(), "user.zelt.workfile"), 0);
+  zw::EndWorkFolder(next, nextLock);
+  EXPECT_FALSE(std::filesystem::exists(zw::ToNative(next)));
+
+  // Another user's folder of them is refused.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(zw::ToNative(own).c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(zw::TakeWorkFolder(dir, "forge", &next, &nextLock));
+    EXPECT_EQ(nextLock, INVALID_HANDLE_VALUE);
+    ASSERT_EQ(::chown(zw::ToNative(own).c_str(), 0, 0), 0);
+  }
+  EXPECT_FALSE(zw::TakeWorkFolder("C:\\none", "forge", &next, &nextLock));
+}
+
 }  // namespace

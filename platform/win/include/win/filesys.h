@@ -195,6 +195,23 @@ bool CreatePrivateUniqueFile(const std::string& dir, const std::string& prefix, 
 // set on failure.
 bool CreateWorkFolder(const std::string& dir, const std::string& prefix, std::string* nameOut, HANDLE* lockOut);
 
+// This user's own folder below dir that TakeWorkFolder keeps its work
+// folders in: "<prefix>-<uid>" (empty when dir cannot be resolved).
+std::string UserWorkFolders(const std::string& dir, const std::string& prefix);
+// A run's private work folder as CreateWorkFolder makes one, kept from run
+// to run: it lies in UserWorkFolders(dir, prefix) (made 0700 when missing;
+// false when it is not this user's), and a work folder there whose run has
+// ended, cleanly or by dying, is emptied of its files and taken again, its
+// lock held, rather than removed and made anew (removing a folder costs the
+// file system far more than emptying one).  Other free ones go as
+// CreateWorkFolder's sweep takes them.  A run ends with EndWorkFolder.
+bool TakeWorkFolder(const std::string& dir, const std::string& prefix, std::string* nameOut, HANDLE* lockOut);
+// Ends the run of a work folder from TakeWorkFolder or CreateWorkFolder:
+// its plain files go and its lock is closed; the folder and its lock stay
+// for a later run when the lock is marked (a later run finds it), else they
+// go too.
+void EndWorkFolder(const std::string& name, HANDLE lock);
+
 // Makes the folder `dir` (Windows or native name; its parent must exist)
 // for its owner only (0700).  True also when a folder of that name exists
 // already; false with the last error set otherwise.
