@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "findinfiles.h"
 #include "harness.h"
 #include "workspace.h"
 
@@ -18,10 +19,10 @@ using gui::Match;
 using gui::Tree;
 using gui::Window;
 
-constexpr long long kFindWhat = 4201, kTypes = 4202, kFolder = 4203, kMatchCase = 4207, kSubFolders = 4211,
-                    kFind = 4200;
+constexpr long long kFindWhat = gui::kFindWhat, kTypes = gui::kFindTypes, kFolder = gui::kFindFolder,
+                    kMatchCase = gui::kFindMatchCase, kSubFolders = gui::kFindSubFolders, kFind = gui::kFindButton;
 
-class GuiFindInFiles : public gui::GuiTest {
+class GuiFindInFiles : public gui::FindInFilesSteps<gui::GuiTest> {
  protected:
   GuiFindInFiles() {
     // CR LF lines, a hit on the last line without a line end, a hit of the
@@ -30,16 +31,6 @@ class GuiFindInFiles : public gui::GuiTest {
     workspace.WriteFile("s/deep/two.c", "/* needle */\n");
     workspace.WriteFile("s/three.h", "int needle;\r\n");
     args.push_back(workspace.WindowsPath("ws.zws"));
-  }
-  // Replaces the text of the dialog's combo box by typing.
-  void Fill(const Window& dialog, long long id, const std::string& text) {
-    const auto box = waitWindow(Match().withId(id).inside(dialog));
-    ASSERT_TRUE(box) << id;
-    click(*box);
-    key("End");
-    key("shift+Home");
-    type(text);
-    ASSERT_TRUE(waitWindow(Match().withId(id).withText(text).inside(dialog))) << tree().describe();
   }
   // Ticks a check box of the dialog (a fresh profile leaves them clear).
   // A dropped combo-box list would take the click for itself: the click

@@ -15,6 +15,7 @@
 #include "oleaut/safearray.h"
 #include "scribeconf/scribeconf.h"
 #include "textdesk/debugoption.h"
+#include "textdesk/doctemplates.h"
 #include "win/error.h"
 #include "ui/msgbox.h"
 #include "win/filesys.h"
@@ -604,10 +605,13 @@ std::string::size_type NameStart(const std::string& p) {
 }  // namespace
 
 CString GetShortPath(const CString& path) {
-  const DWORD needed = GetShortPathNameA(path, nullptr, 0);
+  // Of the full path: ".\a.c", "..\w\a.c", "C:\w\.\a.c" and "\w\a.c" name
+  // the file "C:\w\a.c" names.
+  const CString full = GetFullPathFromFolder(path, CString());
+  const DWORD needed = GetShortPathNameA(full, nullptr, 0);
   if (needed == 0) return path;
   std::string buffer(needed, '\0');
-  const DWORD got = GetShortPathNameA(path, buffer.data(), needed);
+  const DWORD got = GetShortPathNameA(full, buffer.data(), needed);
   if (got == 0 || got >= needed) return path;
   buffer.resize(got);
   // One spelling per file: the system keeps the drive letter as given.

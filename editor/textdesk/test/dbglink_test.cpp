@@ -437,5 +437,19 @@ TEST_F(DbgLinkTest, ShortPathsMatchForSpellingsOfOneFile) {
   EXPECT_EQ(textdesk::GetShortPath("C:\\Src\\gone.c"), "C:\\Src\\gone.c");
 }
 
+TEST_F(DbgLinkTest, ShortPathsOfRelativeAndDottedSpellingsAreTheFullOnes) {
+  sandbox().writeFile("Src/Main.c", "int x;\n");
+  char was[MAX_PATH] = {};
+  ASSERT_NE(GetCurrentDirectoryA(sizeof was, was), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\Src"));
+  const CString file = textdesk::GetShortPath("C:\\Src\\Main.c");
+  for (const char* spelling : {"Main.c", ".\\Main.c", "./main.c", "..\\Src\\Main.c", "C:\\Src\\.\\Main.c",
+                               "C:\\Src\\..\\Src\\MAIN.C", "C:/Src/Main.c", "C:\\Src\\\\Main.c", "\\Src\\Main.c"})
+    EXPECT_EQ(textdesk::GetShortPath(spelling), file) << spelling;
+  // A name that names no file stays as given.
+  EXPECT_EQ(textdesk::GetShortPath("..\\Main.c"), "..\\Main.c");
+  SetCurrentDirectoryA(was);
+}
+
 }  // namespace
 }  // namespace textdesk_test

@@ -165,6 +165,29 @@ TEST_F(SourceServiceTest, JumpsAndLineMapping) {
   EXPECT_EQ(view->m_nCaretLine, 61);
 }
 
+// A jump (a Find in Files hit, a build message) names the file as its
+// line does: relative to the project folder, with "." or "..", in another
+// case or with forward slashes.  Each spelling goes to the window the file
+// has, to the line asked for, and opens no other window on it.
+TEST_F(SourceServiceTest, AJumpToAnOpenFileSpelledAnotherWayGoesToItsWindow) {
+  CSourceDocument* doc = OpenSource("C:\\Work\\a.c");
+  ASSERT_NE(doc, nullptr);
+  host_->projectPath = "C:\\Work";
+  const auto views = [doc] {
+    int n = 0;
+    for (POSITION pos = doc->GetFirstViewPosition(); pos; doc->GetNextView(pos)) ++n;
+    return n;
+  };
+  LONG line = 10;
+  for (const char* spelling : {".\\a.c", "..\\Work\\a.c", "C:\\Work\\.\\a.c", "C:\\Work\\..\\Work\\a.c",
+                               "c:\\work\\A.C", "C:/Work/a.c", "C:\\Work\\\\a.c"}) {
+    EXPECT_EQ(service->Jump(Bstr(spelling), ++line), S_OK) << spelling;
+    EXPECT_EQ(SourceDocuments().size(), 1u) << spelling;
+    EXPECT_EQ(views(), 1) << spelling;
+    EXPECT_EQ(SourceViewOf(doc)->m_nCaretLine, line) << spelling;
+  }
+}
+
 TEST_F(SourceServiceTest, NamesFoundNowhereWarnOnceThenGoToTheOutput) {
   Connect();
   zui::QueueMessageBoxAnswer(IDOK);
