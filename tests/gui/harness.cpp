@@ -23,11 +23,14 @@
 #include <string_view>
 #include <thread>
 
+#include <png.h>
+
 #include "gdi/raster.h"
 #include "testkit/sandbox.h"
 #include "testkit/sanitizers.h"
 #include "testkit/unixsocket.h"
 #include "testkit/xvfb.h"
+#include "win/atomicfile.h"
 
 // Xlib last: its macros.
 #include "testkit/xpeer.h"
@@ -57,6 +60,34 @@ std::string Plain(const std::string& text) {
     out += text[i];
   }
   return out;
+}
+
+// Compressed for speed: a run writes thousands of them.
+bool WriteScreenshot(const zgdi::Image& image, const std::string& path) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+    return false;
+  std::vector<unsigned char> rgb(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3);
+  unsigned char* to = rgb.data();
+  for (std::uint32_t p : image.pixels) {
+    *to++ = static_cast<unsigned char>(p >> 16);
+    *to++ = static_cast<unsigned char>(p >> 8);
+    *to++ = static_cast<unsigned char>(p);
+  }
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB;
+  png.flags = PNG_IMAGE_FLAG_FAST;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgb.data(), 0, nullptr)) return false;
+  std::string bytes(size, '\0');
+  const bool written = png_image_write_to_memory(&png, bytes.data(), &size, 0, rgb.data(), 0, nullptr);
+  png_image_free(&png);
+  if (!written) return false;
+  bytes.resize(size);
+  return zw::WriteFileAtomic(path, bytes);
 }
 
 bool Names(const std::string& itemText, const std::string& name) {
@@ -1763,7 +1794,7 @@ std::string GuiTest::picture(const std::string& step) {
             height = DisplayHeight(impl_->x, DefaultScreen(impl_->x));
   const zgdi::Image picture = zt::XWindowPixels(impl_->x, DefaultRootWindow(impl_->x), width, height);
   if (picture.pixels.empty()) return std::string();
-  zgdi::WritePng(picture, path);
+  WriteScreenshot(picture, path);
   return path;
 }
 

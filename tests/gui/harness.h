@@ -27,6 +27,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gdi/raster.h"
+
 namespace gui {
 
 struct Point {
@@ -72,6 +74,10 @@ struct Item {
 
 // Window texts compared as a person reads them: "&File" is "File".
 std::string Plain(const std::string& text);
+// A screenshot written as a PNG file (0x00RRGGBB pixels, rows top-down),
+// compressed for speed rather than size; false, and no file, when the
+// image is empty or its pixels do not fill it.
+bool WriteScreenshot(const zgdi::Image& image, const std::string& path);
 // Whether an item's text names it: the same text as a person reads it, or
 // that text followed by the number of the window the item opens, as a
 // command that opens one of several numbered windows says ("Memory[1]").

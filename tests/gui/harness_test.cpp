@@ -2,7 +2,11 @@
 // real clicks and keys, screenshots that show what the display shows.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,6 +115,62 @@ TEST(GuiBoxTitles, BoxesTitledWithAModulesNameOrNothingFail) {
   gui::CheckMessageBoxCaptions(BoxTree(300, "Zelt"));
   gui::CheckMessageBoxCaptions(
       BoxTree(400, "", "window hwnd=410 parent=400 class=\"Edit\" text=\"\" id=13315 visible=1\n"));
+}
+
+// The screenshot writer's files read back as the image they were written
+// from, as the general PNG writer's do, whatever the image's size and
+// colours; an image that is empty or not filled by its pixels gives none.
+TEST(GuiScreenshots, AWrittenScreenshotReadsBackAsItsImage) {
+  auto image = [](int width, int height, const std::function<std::uint32_t(int, int)>& colour) {
+    zgdi::Image im;
+    im.width = width;
+    im.height = height;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) im.pixels.push_back(colour(x, y));
+    return im;
+  };
+  std::uint32_t seed = 12345;
+  auto noise = [&](int, int) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 4) & 0xFFFFFFu;
+  };
+  const struct {
+    const char* what;
+    zgdi::Image image;
+  } cases[] = {
+      {"one pixel", image(1, 1, [](int, int) { return 0x123456u; })},
+      {"each channel apart", image(3, 1, [](int x, int) { return 0xFFu << (8 * x); })},
+      {"an odd width", image(7, 5, [](int x, int y) { return static_cast<std::uint32_t>(x * 37 + y * 1000); })},
+      {"a screen's worth of one colour", image(1600, 1000, [](int, int) { return 0x000000u; })},
+      {"noise", image(97, 13, noise)},
+      {"a byte above the colour", image(4, 4, [](int x, int y) { return 0xFF000000u | (x * 64u) << 8 | y * 64u; })},
+  };
+  const std::string folder = ::testing::TempDir() + "/gui-screenshots-" + std::to_string(getpid());
+  std::filesystem::create_directories(folder);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string fast = folder + "/fast.png", general = folder + "/general.png";
+    ASSERT_TRUE(gui::WriteScreenshot(c.image, fast));
+    ASSERT_TRUE(zgdi::WritePng(c.image, general));
+    zgdi::Image fastBack, generalBack;
+    std::string error;
+    ASSERT_TRUE(zgdi::ReadPng(fast, &fastBack, &error)) << error;
+    ASSERT_TRUE(zgdi::ReadPng(general, &generalBack, &error)) << error;
+    EXPECT_EQ(fastBack.width, c.image.width);
+    EXPECT_EQ(fastBack.height, c.image.height);
+    EXPECT_EQ(fastBack.pixels, generalBack.pixels);
+    std::vector<std::uint32_t> colours;
+    for (std::uint32_t p : c.image.pixels) colours.push_back(p & 0xFFFFFFu);
+    EXPECT_EQ(fastBack.pixels, colours);
+  }
+  zgdi::Image unfilled = image(4, 4, [](int, int) { return 0u; });
+  unfilled.pixels.pop_back();
+  for (const zgdi::Image& bad : {zgdi::Image{}, unfilled}) {
+    const std::string path = folder + "/bad.png";
+    EXPECT_FALSE(gui::WriteScreenshot(bad, path));
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

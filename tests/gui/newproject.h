@@ -540,9 +540,10 @@ class NewProjectTest : public GuiTest {
     ASSERT_TRUE(waitUntil(
         [&](const Tree& t) {
           rows = ExportRows(t);
-          return rows.size() == 2;
+          // A row is listed before its box is drawn.
+          return rows.size() == 2 && DarkPixels(ExportBox(rows[0])) > 0 && DarkPixels(ExportBox(rows[1])) > 0;
         },
-        "both projects' rows"))
+        "both projects' rows with their boxes"))
         << tree().describe();
     settle();
     const std::string first = ExportBox(rows[0]), second = ExportBox(rows[1]);

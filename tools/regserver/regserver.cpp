@@ -68,6 +68,9 @@ int main(int argc, char** argv) {
   int failures = 0;
   // Every registration goes into the file in one write, at the end.
   zw::RegistryBatch batch;
+  // The modules stay loaded until every one is registered: the libraries
+  // they share are then loaded (and bound) once, not once per module.
+  std::vector<HMODULE> loaded;
   for (int i = 1; i < argc; ++i) {
     std::error_code error;
     std::vector<std::filesystem::path> modules;
@@ -88,7 +91,7 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n", hr >= 0 ? "Registered" : "Failed to register", path.filename().string().c_str());
         if (hr < 0) ++failures;
       }
-      FreeLibrary(module);
+      loaded.push_back(module);
     }
     const std::filesystem::path product = std::filesystem::path(argv[i]) / "Product.ini";
     if (std::filesystem::exists(product, error)) {
@@ -97,6 +100,7 @@ int main(int argc, char** argv) {
       if (!ok) ++failures;
     }
   }
+  for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) FreeLibrary(*it);
   if (const LONG rc = batch.finish(); rc != ERROR_SUCCESS) {
     std::fprintf(stderr, "regserver: the registry %s was not written: %s\n", zw::RegistryFile().c_str(),
                  zw::SystemErrorText(static_cast<DWORD>(rc)).c_str());

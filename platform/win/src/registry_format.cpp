@@ -66,13 +66,20 @@ void appendValue(std::string& out, const Value& v) {
   out += '\n';
 }
 
+// A key's lines, then its subkeys'; a key whose values did not change since
+// the last time gives the lines it gave then (its path never changes).
 void appendNode(std::string& out, const Node& n, std::string& path, bool root) {
-  if (!root || !n.values.empty()) {
-    out += "\n[";
-    out += path;
-    out += "]\n";
-    for (const Value& v : n.values) appendValue(out, v);
+  if (!n.linesKept) {
+    n.lines.clear();
+    if (!root || !n.values.empty()) {
+      n.lines += "\n[";
+      n.lines += path;
+      n.lines += "]\n";
+      for (const Value& v : n.values) appendValue(n.lines, v);
+    }
+    n.linesKept = true;
   }
+  out += n.lines;
   for (const auto& k : n.kids) {
     std::size_t len = path.size();
     path += '\\';

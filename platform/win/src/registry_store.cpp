@@ -59,9 +59,11 @@ bool Node::setValue(std::string_view name, DWORD type, std::string data) {
     if (v.type == type && v.data == data) return false;
     v.type = type;
     v.data = std::move(data);
+    linesKept = false;
     return true;
   }
   values.push_back(Value{std::string(name), Fold(name), type, std::move(data)});
+  linesKept = false;
   return true;
 }
 
@@ -69,6 +71,7 @@ bool Node::eraseValue(std::string_view name) {
   for (auto it = values.begin(); it != values.end(); ++it) {
     if (it->name.size() == name.size() && EqualNoCase(it->name, name)) {
       values.erase(it);
+      linesKept = false;
       return true;
     }
   }

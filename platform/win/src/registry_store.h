@@ -26,6 +26,10 @@ struct Node {
   std::string folded;
   std::vector<std::unique_ptr<Node>> kids;  // sorted by folded name
   std::vector<Value> values;                // in the order first set
+  // The key's own lines of the file (its header and values), kept from the
+  // last Serialize until its values change; the methods below drop it.
+  mutable std::string lines;
+  mutable bool linesKept = false;
 
   Node* child(std::string_view foldedName) const;
   // The child of that name, created when missing (*created tells).
@@ -38,6 +42,7 @@ struct Node {
   void clear() {
     kids.clear();
     values.clear();
+    linesKept = false;
   }
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "registry_store.h"
 #include "testkit/sandbox.h"
 #include "win/error.h"
 
@@ -497,6 +498,96 @@ TEST_F(Registry, RegistryFileChoice) {
   sandbox().setEnv("XDG_CONFIG_HOME", std::nullopt);
   sandbox().setEnv("HOME", sandbox().root() + "/home");
   EXPECT_EQ(zw::RegistryFile(), sandbox().root() + "/home/.config/zelt/registry.txt");
+}
+
+// The file's text after a change, made with the lines each key kept from the
+// text before, equals the text made anew from every key, whichever change.
+TEST(RegistryText, KeptKeyLinesGiveTheTextMadeAnew) {
+  using zw::reg::Node;
+  using zw::reg::Tree;
+  auto makeAnew = [](const Tree& tree) {
+    std::function<void(const Node&)> forget = [&](const Node& n) {
+      n.linesKept = false;
+      for (const auto& k : n.kids) forget(*k);
+    };
+    for (const Node& root : tree.roots) forget(root);
+    return zw::reg::Serialize(tree);
+  };
+  auto key = [](Tree& t, std::initializer_list<const char*> path) {
+    Node* n = &t.roots[1];
+    for (const char* name : path) n = n->ensureChild(name, nullptr);
+    return n;
+  };
+  const std::string start =
+      "[HKEY_CURRENT_USER\\Software\\Zelt]\n\"Size\"=dword:0000000a\n\"Name\"=sz:\"Courier\"\n"
+      "[HKEY_CURRENT_USER\\Software\\Zelt\\Font]\n\"Bold\"=dword:00000001\n"
+      "[HKEY_CURRENT_USER\\Software\\Zelt\\Recent]\n\"File1\"=sz:\"a.c\"\n"
+      "[HKEY_LOCAL_MACHINE]\n\"top\"=sz:\"m\"\n[HKEY_LOCAL_MACHINE\\Software\\Zelt]\n@=sz:\"machine\"\n";
+  const struct {
+    const char* what;
+    std::function<void(Tree&)> change;
+  } cases[] = {
+      {"nothing", [](Tree&) {}},
+      {"a value added",
+       [&](Tree& t) {
+         key(t, {"Software", "Zelt", "Font"})->setValue("Italic", REG_DWORD, bytes("\1\0\0\0", 4));
+       }},
+      {"a value's data",
+       [&](Tree& t) {
+         key(t, {"Software", "Zelt"})->setValue("Name", REG_SZ, std::string("Mono\0", 5));
+       }},
+      {"a value's type",
+       [&](Tree& t) {
+         key(t, {"Software", "Zelt"})->setValue("Size", REG_BINARY, bytes("\x0a\0\0\0", 4));
+       }},
+      {"a value set as it was",
+       [&](Tree& t) {
+         key(t, {"Software", "Zelt"})->setValue("Size", REG_DWORD, bytes("\x0a\0\0\0", 4));
+       }},
+      {"a value erased",
+       [&](Tree& t) {
+         key(t, {"Software", "Zelt"})->eraseValue("size");
+       }},
+      {"a key erased",
+       [&](Tree& t) {
+         key(t, {"Software", "Zelt"})->eraseChild("font");
+       }},
+      {"a key added",
+       [&](Tree& t) {
+         key(t, {"Software", "Zelt", "Font", "Sizes"})->setValue("", REG_SZ, bytes("8", 2));
+       }},
+      {"an empty key added",
+       [&](Tree& t) {
+         key(t, {"Software", "Zelt", "Empty"});
+       }},
+      {"a key cleared",
+       [&](Tree& t) {
+         key(t, {"Software", "Zelt"})->clear();
+       }},
+      {"a root's first value", [](Tree& t) { t.roots[1].setValue("top", REG_SZ, std::string("x\0", 2)); }},
+      {"a root's last value", [](Tree& t) { t.roots[2].eraseValue("top"); }},
+      {"a default value erased",
+       [](Tree& t) { t.roots[2].ensureChild("Software", nullptr)->ensureChild("Zelt", nullptr)->eraseValue(""); }},
+      {"read again",
+       [](Tree& t) {
+         t.clear();
+         zw::reg::Parse("[HKEY_CURRENT_USER\\Other]\n\"v\"=sz:\"w\"\n", t);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tree tree;
+    zw::reg::Parse(start, tree);
+    const std::string before = zw::reg::Serialize(tree);
+    ASSERT_NE(before.find("Courier"), std::string::npos);
+    ASSERT_NE(before.find("[HKEY_LOCAL_MACHINE]\n\"top\""), std::string::npos);
+    c.change(tree);
+    const std::string kept = zw::reg::Serialize(tree);
+    EXPECT_EQ(kept, makeAnew(tree));
+    // Twice in a row: what was kept the first time stays right.
+    c.change(tree);
+    EXPECT_EQ(zw::reg::Serialize(tree), makeAnew(tree));
+  }
 }
 
 }  // namespace
