@@ -983,10 +983,16 @@ IMPLEMENT_DYNCREATE(WsLayoutTestView, CView)
 
 namespace {
 
-TEST_F(HostWorkspace, ChildFramesAreKeptWithPathsRelativeToTheWorkspace) {
+// The add-in's text kind, added to the application.
+CZeltBaseDocTemplate* AddTextTemplate(CWinApp& app) {
   auto* docTemplate = new CZeltBaseDocTemplate(13101, RUNTIME_CLASS(WsLayoutTestDoc), RUNTIME_CLASS(CMDIChildWnd),
                                                RUNTIME_CLASS(WsLayoutTestView), "TestText");
-  app->AddDocTemplate(docTemplate);
+  app.AddDocTemplate(docTemplate);
+  return docTemplate;
+}
+
+TEST_F(HostWorkspace, ChildFramesAreKeptWithPathsRelativeToTheWorkspace) {
+  CZeltBaseDocTemplate* docTemplate = AddTextTemplate(*app);
   ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
   CDocument* doc = docTemplate->OpenDocumentFile("C:\\w\\src\\a.txt");
   ASSERT_NE(nullptr, doc);
@@ -1010,6 +1016,43 @@ TEST_F(HostWorkspace, ChildFramesAreKeptWithPathsRelativeToTheWorkspace) {
   EXPECT_EQ(CString("C:\\w\\src\\a.txt"), again->GetPathName());
   EXPECT_EQ(nullptr, pos);
   again->OnCloseDocument();
+}
+
+// Two windows on one file come back as two windows on one document;
+// beside it a file with one window keeps one.  A restore onto windows
+// open already takes those and makes none in excess.
+TEST_F(HostWorkspace, TwoWindowsOnOneFileComeBackAsTwoViewsOfOneDocument) {
+  CZeltBaseDocTemplate* docTemplate = AddTextTemplate(*app);
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  CDocument* twice = docTemplate->OpenDocumentFile("C:\\w\\a.txt");
+  CDocument* once = docTemplate->OpenDocumentFile("C:\\w\\b.txt");
+  ASSERT_TRUE(twice && once);
+  CFrameWnd* second = docTemplate->CreateNewFrame(twice, nullptr);
+  ASSERT_NE(nullptr, second);
+  second->InitialUpdateFrame(twice, TRUE);
+  ASSERT_TRUE(mgr->SaveFrameState("", "C:\\w\\lay.ini"));
+
+  // Per open file, the number of its windows.
+  const auto windows = [docTemplate] {
+    std::map<std::string, int> out;
+    for (POSITION pos = docTemplate->GetFirstDocPosition(); pos;) {
+      CDocument* doc = docTemplate->GetNextDoc(pos);
+      int& n = out[static_cast<LPCSTR>(doc->GetPathName())];
+      for (POSITION v = doc->GetFirstViewPosition(); v; doc->GetNextView(v)) ++n;
+    }
+    return out;
+  };
+  const std::map<std::string, int> expected{{"C:\\w\\a.txt", 2}, {"C:\\w\\b.txt", 1}};
+  ASSERT_EQ(expected, windows());
+  ASSERT_TRUE(mgr->LoadFrameState("", "C:\\w\\lay.ini"));
+  EXPECT_EQ(expected, windows());
+
+  twice->OnCloseDocument();
+  once->OnCloseDocument();
+  ASSERT_EQ(nullptr, docTemplate->GetFirstDocPosition());
+  ASSERT_TRUE(mgr->LoadFrameState("", "C:\\w\\lay.ini"));
+  EXPECT_EQ(expected, windows());
+  for (POSITION pos = docTemplate->GetFirstDocPosition(); pos;) docTemplate->GetNextDoc(pos)->OnCloseDocument();
 }
 
 TEST_F(HostWorkspace, AWindowThatHoldsNoFileComesBackAsANewDocumentNotAFile) {
@@ -1039,9 +1082,7 @@ TEST_F(HostWorkspace, AWindowThatHoldsNoFileComesBackAsANewDocumentNotAFile) {
 // maximised: a child maximised behind the active one does not make the
 // active one come back maximised; it keeps that in its own placement.
 TEST_F(HostWorkspace, TheActiveChildAloneDecidesWhetherTheRestoreMaximisesIt) {
-  auto* docTemplate = new CZeltBaseDocTemplate(13101, RUNTIME_CLASS(WsLayoutTestDoc), RUNTIME_CLASS(CMDIChildWnd),
-                                               RUNTIME_CLASS(WsLayoutTestView), "TestText");
-  app->AddDocTemplate(docTemplate);
+  CZeltBaseDocTemplate* docTemplate = AddTextTemplate(*app);
   ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
   const auto frameOf = [](CDocument* doc) {
     POSITION pos = doc->GetFirstViewPosition();

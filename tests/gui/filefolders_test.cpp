@@ -54,21 +54,8 @@ TEST_F(GuiFileFolders, TheTemporaryMakefileGoesWithTheWorkspace) {
   NewProject();
   std::string last;
   ASSERT_TRUE(build("Debug", &last)) << last;
-  ASSERT_TRUE(menu("File>Close Workspace"));
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        // A question on the way (save the changed documents?) is answered No.
-        for (const Window* box : t.findAll(Match().ofClass("#32770").topLevel()))
-          if (const Window* no = t.find(Match().withText("No").ofClass("Button").inside(*box))) {
-            click(*no);
-            return false;
-          }
-        const Window* frame = t.mainFrame();
-        return frame && frame->text.rfind("Hello", 0) != 0;
-      },
-      "the workspace closed"))
-      << tree().describe();
-  shot("workspace closed");
+  CloseWorkspaceAnswering("No");
+  ASSERT_FALSE(HasFatalFailure());
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(Folder())) files.push_back(e.path().filename().string());
   EXPECT_NE(std::find(files.begin(), files.end(), "Hello.ZBP"), files.end()) << ::testing::PrintToString(files);

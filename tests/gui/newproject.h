@@ -290,6 +290,24 @@ class NewProjectTest : public GuiTest {
     ASSERT_TRUE(source) << tree().describe();
     doubleClick(source->rect.center());
   }
+  // File > Close Workspace, each question on the way (save the changed
+  // documents?) answered with the button of that text.
+  void CloseWorkspaceAnswering(const std::string& answer) {
+    ASSERT_TRUE(menu("File>Close Workspace"));
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Window* box : t.findAll(Match().ofClass("#32770").topLevel()))
+            if (const Window* button = t.find(Match().withText(answer).ofClass("Button").inside(*box))) {
+              click(*button);
+              return false;
+            }
+          const Window* frame = t.mainFrame();
+          return frame && frame->text.rfind("Hello", 0) != 0;
+        },
+        "the workspace closed"))
+        << tree().describe();
+    shot("workspace closed");
+  }
   // File > New's Projects page with the blank project chosen and "Hello"
   // typed as its name: the New dialog (none, with a failure, when a step
   // did not come).

@@ -28,6 +28,18 @@ namespace {
 
 constexpr int kMaxRecent = 16;
 
+// Whether a document of the application's templates is still open.
+bool IsOpenDocument(CDocument* doc) {
+  CWinApp* app = AfxGetApp();
+  if (!app || !doc) return false;
+  for (POSITION t = app->GetFirstDocTemplatePosition(); t;) {
+    CDocTemplate* docTemplate = app->GetNextDocTemplate(t);
+    for (POSITION d = docTemplate ? docTemplate->GetFirstDocPosition() : nullptr; d;)
+      if (docTemplate->GetNextDoc(d) == doc) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 SECWorkspaceManagerEx::SECWorkspaceManagerEx() = default;
@@ -448,13 +460,45 @@ BOOL SECWorkspaceManagerEx::LoadChildFrames(SECPersistentTreeNode* pRoot) {
   m_pActiveRestored = nullptr;
   SECPersistentTreeNode* frames = pRoot ? pRoot->FindChild("Frames") : nullptr;
   if (!frames) return TRUE;
+  // A document named by an earlier entry (same file, same template) gets
+  // a further frame once each of its frames is one this restore placed:
+  // two windows on one file come back as two, and windows open before
+  // the restore are taken first.
+  struct Opened {
+    CString path, templateName;
+    CDocument* doc;
+  };
+  std::vector<Opened> opened;
+  std::vector<CFrameWnd*> placed;
+  const auto earlier = [&](const CString& path, const CString& templateName) -> CDocument* {
+    if (path.IsEmpty()) return nullptr;
+    for (const Opened& o : opened) {
+      if (o.path.CompareNoCase(path) != 0 || o.templateName != templateName || !IsOpenDocument(o.doc)) continue;
+      for (POSITION pos = o.doc->GetFirstViewPosition(); pos;) {
+        CView* view = o.doc->GetNextView(pos);
+        CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
+        if (frame && std::find(placed.begin(), placed.end(), frame) == placed.end()) return nullptr;
+      }
+      return o.doc;
+    }
+    return nullptr;
+  };
   // The frames were written from the front one back: restored from the
   // back one forward, each above those before it, they keep their order.
   for (int i = frames->GetChildCount() - 1; i >= 0; --i) {
-    CDocument* doc = nullptr;
+    SECPersistentTreeNode* node = frames->GetChildAt(i);
+    CString path, templateName;
+    if (node) {
+      node->GetStringValue("DocPathName", path);
+      node->GetStringValue("DocTemplateName", templateName);
+    }
+    CDocument* doc = earlier(path, templateName);
     CFrameWnd* frame = nullptr;
     CFrameWnd* active = nullptr;
-    LoadChildFrame(frames->GetChildAt(i), doc, frame, active);
+    if (LoadChildFrame(node, doc, frame, active) && doc) {
+      if (frame) placed.push_back(frame);
+      if (!path.IsEmpty()) opened.push_back({path, templateName, doc});
+    }
     if (active) m_pActiveRestored = active;
   }
   return TRUE;
