@@ -386,20 +386,28 @@ TEST_F(GuiBuildSettingsExclude, AFileExcludedFromTheBuildStaysOutOfItWhenTheWork
   shot("built with extra.c");
 }
 
-// A workspace with one QuorA project: the shipped installation makes no
-// Quor project, so the project comes as a person gets one from elsewhere.
-class GuiQuorABuildSettings : public BuildSettingsSteps<gui::GuiTest> {
+// A workspace with one QuorA project (with the compile options given, when
+// any): the shipped installation makes no Quor project, so the project
+// comes as a person gets one from elsewhere.
+class QuorAWorkspace : public BuildSettingsSteps<gui::GuiTest> {
  protected:
-  GuiQuorABuildSettings() {
+  explicit QuorAWorkspace(const std::string& compileOptions) {
     workspace.Write("ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nQ=.\\q\r\n");
     workspace.Write("q/Q.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
     workspace.Write("q/Q.zbp",
                     "[PROJECT]\r\nOutput=q.abs\r\nCPU=QuorA\r\nCPUFAMILY=Quor\r\nTarget=Debug;\r\nSOURCECOUNT=1\r\n"
-                    "SOURCE0=main.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\\Debug\r\nProjectLink=-la -oq.abs\r\n");
+                    "SOURCE0=main.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\\Debug\r\n" +
+                        (compileOptions.empty() ? std::string() : "ProjectCompile=" + compileOptions + "\r\n") +
+                        "ProjectLink=-la -oq.abs\r\n");
     workspace.Write("q/main.c", "int main(void) { return 0; }\n");
     args.push_back(workspace.WindowsPath("ws.zws"));
   }
   gui::TestWorkspace workspace;
+};
+
+class GuiQuorABuildSettings : public QuorAWorkspace {
+ protected:
+  GuiQuorABuildSettings() : QuorAWorkspace("") {}
 };
 
 TEST_F(GuiQuorABuildSettings, TheMappingNoTBoxStaysOffWhileTheLaBoxIsTurnedOffAndOn) {
@@ -434,21 +442,10 @@ TEST_F(GuiQuorABuildSettings, TheMappingNoTBoxStaysOffWhileTheLaBoxIsTurnedOffAn
   EXPECT_TRUE(closeWith(*dialog, "Cancel"));
 }
 
-// The QuorA project, with compile options of its own, as it comes from
-// elsewhere.
-class GuiQuorAToVorn : public BuildSettingsSteps<gui::GuiTest> {
+// The QuorA project, with compile options of its own.
+class GuiQuorAToVorn : public QuorAWorkspace {
  protected:
-  GuiQuorAToVorn() {
-    workspace.Write("ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nQ=.\\q\r\n");
-    workspace.Write("q/Q.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
-    workspace.Write("q/Q.zbp",
-                    "[PROJECT]\r\nOutput=q.abs\r\nCPU=QuorA\r\nCPUFAMILY=Quor\r\nTarget=Debug;\r\nSOURCECOUNT=1\r\n"
-                    "SOURCE0=main.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\\Debug\r\nProjectCompile=-g\r\n"
-                    "ProjectLink=-la -oq.abs\r\n");
-    workspace.Write("q/main.c", "int main(void) { return 0; }\n");
-    args.push_back(workspace.WindowsPath("ws.zws"));
-  }
-  gui::TestWorkspace workspace;
+  GuiQuorAToVorn() : QuorAWorkspace("-g") {}
 };
 
 // Properties of the project, the Vorn family chosen, OK: the Vorn build
