@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark and writes bench/README.md: one table of each
-# benchmark, its peer and its figure (paired runs: median, min-max), with
-# the commit and the machine's core count.
+# benchmark, its peer, its goal and its figure then and now (paired runs:
+# median, min-max), with the commit, the machine's core count and the load.
 #
 #   bench/table.sh [out folder] [--with-build-time] [--only NAME,...] [--runs N]
 #
@@ -184,7 +184,7 @@ script_figure idle_cpu.sh sh "$src/bench/idle_cpu.sh" "$out"
 if [ "$with_build_time" = 1 ]; then
   script_figure build-time.sh bash "$src/bench/build-time.sh" -j 2 --pin
 elif wanted build-time.sh; then
-  row build-time.sh "cold configure, build and test" "-" "not run here (bench/table.sh --with-build-time)"
+  row build-time.sh "cold configure, build and test, pinned to 2 cores" "-" "not run here (bench/table.sh --with-build-time)"
 fi
 
 # Every row measured now: benchmark, what, peer, figure.
@@ -193,88 +193,13 @@ sed -e 's/\t/ | /g' "$work/rows"
 commit=$(git -C "$src" rev-parse --short HEAD 2>/dev/null || echo "-")
 [ -z "$(git -C "$src" status --porcelain 2>/dev/null)" ] || commit="$commit (with changes)"
 
+# The README written anew (or, with --only, the named benchmarks' rows
+# replaced): each row with its goal (bench/goals.tsv) and its figure then
+# (the README before) and now; the notes after the table stay.
+python3 "$src/bench/table_write.py" "$src/bench/README.md" "$work/rows" "$src/bench/goals.tsv" "$commit" \
+  "$(date -u +%Y-%m-%d)" "$(nproc) cores ($(uname -m))" "$load_before" "$(cut -d' ' -f1-3 /proc/loadavg)" "$only"
 if [ -n "$only" ]; then
-  # The rows of the benchmarks not run stay, in their order; a benchmark's
-  # new rows take the place of its old ones (at the end for a benchmark new
-  # to the table).  The head gets one sentence naming the rows run anew.
-  python3 - "$src/bench/README.md" "$work/rows" "$only" "$commit" "$(date -u +%Y-%m-%d)" "$load_before" \
-    "$(cut -d' ' -f1-3 /proc/loadavg)" << 'EOF'
-import sys
-readme, rows_path, only, commit, day, load_before, load_after = sys.argv[1:]
-names = [n for n in only.strip(",").split(",") if n]
-lines = open(readme).read().split("\n")
-cut = next(i for i, l in enumerate(lines) if l.startswith("| benchmark |"))
-head = "\n".join(lines[:cut]).strip("\n").split("\n\n")
-table = [l for l in lines[cut + 2:] if l.startswith("| ")]
-new_rows = {}
-for r in open(rows_path).read().splitlines():
-    cells = [c.replace("|", "\\|") for c in r.split("\t")]
-    new_rows.setdefault(cells[0], []).append("| " + " | ".join(cells) + " |")
-ran = [n for n in names if n in new_rows]
-if not ran:
-    sys.exit("none of the named benchmarks ran: bench/README.md stays as it is")
-out, placed = [], set()
-for l in table:
-    name = l[2:].split(" | ", 1)[0]
-    if name in ran:
-        if name not in placed:
-            out.extend(new_rows[name])
-            placed.add(name)
-        continue
-    out.append(l)
-out.extend(r for n in ran if n not in placed for r in new_rows[n])
-def wrap(text):
-    words, line, lines = text.split(), "", []
-    for w in words:
-        if line and len(line) + 1 + len(w) > 76:
-            lines.append(line)
-            line = w
-        else:
-            line = f"{line} {w}" if line else w
-    return "\n".join(lines + [line])
-def listing(items):
-    return items[0] if len(items) == 1 else ", ".join(items[:-1]) + " and " + items[-1]
-# An older sentence "The rows of ... were measured ... at the end." keeps
-# the rows not run now (and goes when none is left).
-import re
-older = re.compile(r"The rows of (.+?) were measured (.+?) at the end\.")
-def trimmed(match):
-    left = [x.strip() for x in match.group(1).replace(" and ", ", ").split(",") if x.strip() and x.strip() not in ran]
-    return f"The rows of {listing(left)} were measured {match.group(2)} at the end." if left else ""
-kept = []
-for p in head:
-    if "The rows of " in p:
-        flat = " ".join(p.split())
-        text = " ".join(older.sub(trimmed, flat).split())
-        if not text:
-            continue
-        if text != flat:
-            p = wrap(text)
-    kept.append(p)
-head = kept + [wrap(f"The rows of {listing(ran)} were measured at commit {commit}, {day}, load average "
-                    f"{load_before} at the start and {load_after} at the end.")]
-with open(readme, "w") as f:
-    f.write("\n\n".join(head) + "\n\n| benchmark | what | peer | figure |\n|---|---|---|---|\n" + "\n".join(out) + "\n")
-EOF
   echo "wrote $src/bench/README.md (rows of ${only//,/ })" >&2
-  exit 0
+else
+  echo "wrote $src/bench/README.md" >&2
 fi
-{
-  echo "# Benchmarks"
-  echo
-  echo "Every benchmark with its peer and its figure: for a peer, the project's"
-  echo "time over the peer's in paired runs (each round runs both back to back),"
-  echo "the median with the rounds' minimum and maximum; without one, the"
-  echo "benchmark's own figures (the median of its rounds or runs with their"
-  echo "minimum and maximum).  Google Benchmark programs are built by every"
-  echo "preset (measure with \`release\`); the shell scripts take the out folder."
-  echo "Regenerate this file with \`bench/table.sh\` (see its head)."
-  echo
-  echo "Commit $commit, $(date -u +%Y-%m-%d), $(nproc) cores ($(uname -m)), load average"
-  echo "$load_before at the start and $(cut -d' ' -f1-3 /proc/loadavg) at the end."
-  echo
-  echo "| benchmark | what | peer | figure |"
-  echo "|---|---|---|---|"
-  sed -e 's/|/\\|/g' -e 's/\t/ | /g' -e 's/^/| /' -e 's/$/ |/' "$work/rows"
-} > "$src/bench/README.md"
-echo "wrote $src/bench/README.md" >&2
