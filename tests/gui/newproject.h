@@ -386,6 +386,20 @@ class NewProjectTest : public GuiTest {
     click(*row);
     return sheet;
   }
+  // The tool bar button of that command once it is enabled (none, with a
+  // failure, when it does not come).
+  std::optional<Item> enabledToolButton(long long id, const std::string& what) {
+    std::optional<Item> button;
+    waitUntil(
+        [&](const Tree& t) {
+          button.reset();
+          for (const Item& i : t.items)
+            if (i.kind == "toolbutton" && i.id == id && (i.state & 0x400) == 0) button = i;
+          return button.has_value();
+        },
+        what);
+    return button;
+  }
   // The name typed into the New dialog's name box, given the keys by a
   // click: the box (none when it did not take them).
   std::optional<Window> TypeTheName(const Window& sheet, const std::string& name) {

@@ -1,4 +1,7 @@
-// The Window menu names each window so that a person tells them apart.
+// The Window menu names each window so that a person tells them apart:
+// the read-me files of projects whose paths shorten alike are two entries
+// that differ, and a window hidden (the current-PC window's close box) has
+// no entry until it shows again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,16 +11,17 @@
 
 #include "harness.h"
 #include "newproject.h"
+#include "simsession.h"
+#include "sourcemarks.h"
 #include "windowmenu.h"
 
 namespace {
 
-using gui::Item;
 using gui::Match;
 using gui::Tree;
 using gui::Window;
 
-class GuiWindowNames : public gui::NewProjectTest {
+class GuiWindowNames : public gui::SimulatorSessionTest {
  protected:
   // File > New's blank project of that name added to the open workspace,
   // through its wizard's two pages.
@@ -51,7 +55,8 @@ class GuiWindowNames : public gui::NewProjectTest {
   std::vector<std::string> WindowMenuTitles(const std::string& step) {
     std::vector<std::string> titles;
     if (!menu("Window")) return titles;
-    EXPECT_TRUE(waitUntil([](const Tree& t) { return !gui::NumberedMenuEntries(t).empty(); }, "the windows listed"));
+    EXPECT_TRUE(waitItem("menu", "Close All"));
+    settle();
     for (const std::string& entry : gui::NumberedMenuEntries(tree())) titles.push_back(gui::EntryTitle(entry));
     shot("the window menu " + step);
     key("Escape");
@@ -109,6 +114,35 @@ TEST_F(GuiWindowNames, TheReadMeFilesOfProjectsInLongerFoldersAreToldApart) {
   EXPECT_EQ(6u, again.size()) << ::testing::PrintToString(again);
   EXPECT_EQ(3, readMes(again)) << ::testing::PrintToString(again);
   EXPECT_TRUE(distinct(again)) << "a title twice: " << ::testing::PrintToString(again);
+}
+
+// The current-PC window closed by its close box is hidden, not ended: the
+// Window menu leaves it out, and names it once when a step shows it again.
+TEST_F(GuiWindowNames, AHiddenCurrentPcWindowIsNotListed) {
+  StartSession();
+  ASSERT_FALSE(HasFatalFailure());
+  const auto pcEntries = [](const std::vector<std::string>& titles) {
+    return std::count_if(titles.begin(), titles.end(),
+                         [](const std::string& t) { return t.rfind("CurrentPC", 0) == 0; });
+  };
+  EXPECT_EQ(1, pcEntries(WindowMenuTitles("in the session")));
+  {
+    const Tree t = tree();
+    const auto close = gui::CaptionPart(t, gui::Child(t, "CurrentPC"), "close");
+    ASSERT_TRUE(close) << t.describe();
+    click(*close);
+  }
+  ASSERT_TRUE(waitGone(Match().startingWith("CurrentPC"))) << tree().describe();
+  const std::vector<std::string> hidden = WindowMenuTitles("current PC closed");
+  EXPECT_EQ(0, pcEntries(hidden)) << ::testing::PrintToString(hidden);
+  // The Current PC Window button shows it again.
+  const auto button = enabledToolButton(39576, "the Current PC Window button enabled");
+  ASSERT_TRUE(button) << tree().describe();
+  click(*button);
+  ASSERT_TRUE(waitWindow(Match().startingWith("CurrentPC"))) << tree().describe();
+  settle();
+  const std::vector<std::string> shown = WindowMenuTitles("shown again");
+  EXPECT_EQ(1, pcEntries(shown)) << ::testing::PrintToString(shown);
 }
 
 }  // namespace
