@@ -108,10 +108,10 @@ void CSourceDocument::SetTitle(LPCSTR lpszTitle) {
   // ("C:\w\...\Readme.txt" of two projects): the title then keeps more
   // of its path, up to the whole, until the two differ.
   const std::vector<CString> others = OtherFilesTitles();
-  const int full = static_cast<int>(given.size());
-  CString title = shortened(TheProFile().GetTitleFileSize());
-  for (int length = TheProFile().GetTitleFileSize() + 1;
-       length <= full && std::find(others.begin(), others.end(), title) != others.end(); ++length)
+  const int size = TheProFile().GetTitleFileSize(), full = static_cast<int>(given.size());
+  CString title = shortened(size);
+  for (int length = size + 1; length <= full && std::find(others.begin(), others.end(), title) != others.end();
+       ++length)
     title = shortened(length);
   CDocument::SetTitle(title);
 }
