@@ -372,21 +372,48 @@ class NewProjectTest : public GuiTest {
     shot("wizard-finished");
   }
 
+  // File > New, its page of that tab and the row of that kind chosen: the
+  // New dialog (none, with a failure, when a step did not come).
+  std::optional<Window> NewDialogOn(const std::string& tab, const std::string& kind) {
+    if (!menu("File>New...")) return std::nullopt;
+    const auto sheet = dialog("New");
+    const auto page = sheet ? waitItem("tab", tab) : std::nullopt;
+    const auto row = page ? (click(*page), waitItem("row", kind)) : std::nullopt;
+    if (!row) {
+      ADD_FAILURE() << "the New dialog's " << tab << " page and its " << kind << "\n" << tree().describe();
+      return std::nullopt;
+    }
+    click(*row);
+    return sheet;
+  }
+  // The tool bar button of that command once it is enabled (none, with a
+  // failure, when it does not come).
+  std::optional<Item> enabledToolButton(long long id, const std::string& what) {
+    std::optional<Item> button;
+    waitUntil(
+        [&](const Tree& t) {
+          button.reset();
+          for (const Item& i : t.items)
+            if (i.kind == "toolbutton" && i.id == id && (i.state & 0x400) == 0) button = i;
+          return button.has_value();
+        },
+        what);
+    return button;
+  }
+  // The name typed into the New dialog's name box, given the keys by a
+  // click: the box (none when it did not take them).
+  std::optional<Window> TypeTheName(const Window& sheet, const std::string& name) {
+    const auto box = waitWindow(Match().withId(13315).ofClass("Edit").inside(sheet));
+    if (!box || !clickToFocus(*box, "the name box")) return std::nullopt;
+    type(name);
+    return box;
+  }
   // A C source file of the project made through File > New's Files page.
   void NewSourceFile(const std::string& name) {
-    ASSERT_TRUE(menu("File>New..."));
-    const auto sheet = dialog("New");
+    const auto sheet = NewDialogOn("Files", "C Source File");
     ASSERT_TRUE(sheet);
-    const auto filesTab = waitItem("tab", "Files");
-    ASSERT_TRUE(filesTab);
-    click(*filesTab);
-    const auto row = waitItem("row", "C Source File");
-    ASSERT_TRUE(row) << tree().describe();
-    click(*row);
-    const auto nameBox = waitWindow(Match().withId(13315).ofClass("Edit").inside(*sheet));
+    const auto nameBox = TypeTheName(*sheet, name);
     ASSERT_TRUE(nameBox);
-    ASSERT_TRUE(clickToFocus(*nameBox, "the name box"));
-    type(name);
     ASSERT_TRUE(waitUntil(
         [&](const Tree& t) {
           const Window* now = t.byHandle(nameBox->hwnd);

@@ -41,16 +41,8 @@ class GuiTwoWindows : public gui::SimulatorSessionTest {
   void SecondReadmeWindow() {
     front("Readme.txt");
     if (HasFatalFailure()) return;
-    std::optional<Item> button;
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          button.reset();
-          for (const Item& i : t.items)
-            if (i.kind == "toolbutton" && i.id == 39213 && (i.state & 0x400) == 0) button = i;
-          return button.has_value();
-        },
-        "the New Window button enabled"))
-        << tree().describe();
+    const auto button = enabledToolButton(39213, "the New Window button enabled");
+    ASSERT_TRUE(button) << tree().describe();
     click(*button);
     ASSERT_TRUE(waitUntil(TwoViews, "two windows on Readme.txt"))
         << ::testing::PrintToString(ReadmeWindows(tree())) << tree().describe();

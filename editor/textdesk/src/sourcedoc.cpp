@@ -9,6 +9,7 @@
 #include "oleaut/bstr.h"
 #include "dbgcall.h"
 #include "engine/editview.h"
+#include "mfc/app.h"
 #include "mfc/frame.h"
 #include "scribeconf/scribeconf.h"
 #include "textdesk/dbglink.h"
@@ -89,17 +90,47 @@ void CSourceDocument::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU) {
 }
 
 void CSourceDocument::SetTitle(LPCSTR lpszTitle) {
-  std::string text(lpszTitle ? lpszTitle : "");
-  text.push_back('\0');
-  AbbreviateName(text.data(), TheProFile().GetTitleFileSize(), TRUE);
-  CString title(text.c_str());
-  if (m_nMixed == 0) {
-    const CString mark = TextDeskString(kIdsReadOnlyMark);
-    const bool marked = EndsWith(title, mark);
-    if (m_edit.IsReadOnly() && !marked) title += mark;
-    if (!m_edit.IsReadOnly() && marked) title = title.Left(title.GetLength() - mark.GetLength());
-  }
+  const std::string given(lpszTitle ? lpszTitle : "");
+  const auto shortened = [&](int length) {
+    std::string text = given;
+    text.push_back('\0');
+    AbbreviateName(text.data(), length, TRUE);
+    CString title(text.c_str());
+    if (m_nMixed == 0) {
+      const CString mark = TextDeskString(kIdsReadOnlyMark);
+      const bool marked = EndsWith(title, mark);
+      if (m_edit.IsReadOnly() && !marked) title += mark;
+      if (!m_edit.IsReadOnly() && marked) title = title.Left(title.GetLength() - mark.GetLength());
+    }
+    return title;
+  };
+  // A path shortened to the title length may read as another window's
+  // ("C:\w\...\Readme.txt" of two projects): the title then keeps more
+  // of its path, up to the whole, until the two differ.
+  const std::vector<CString> others = OtherFilesTitles();
+  const int size = TheProFile().GetTitleFileSize(), full = static_cast<int>(given.size());
+  CString title = shortened(size);
+  for (int length = size + 1; length <= full && std::find(others.begin(), others.end(), title) != others.end();
+       ++length)
+    title = shortened(length);
   CDocument::SetTitle(title);
+}
+
+std::vector<CString> CSourceDocument::OtherFilesTitles() const {
+  std::vector<CString> titles;
+  CWinApp* app = AfxGetApp();
+  for (POSITION tp = app ? app->GetFirstDocTemplatePosition() : nullptr; tp;) {
+    CDocTemplate* templ = app->GetNextDocTemplate(tp);
+    for (POSITION dp = templ->GetFirstDocPosition(); dp;) {
+      CDocument* doc = templ->GetNextDoc(dp);
+      if (doc == this) continue;
+      const auto* source = dynamic_cast<const CSourceDocument*>(doc);
+      const CString path = source && !source->m_strFilePath.IsEmpty() ? source->m_strFilePath : doc->GetPathName();
+      if (!path.IsEmpty() && path.CompareNoCase(m_strFilePath) == 0) continue;
+      titles.push_back(doc->GetTitle());
+    }
+  }
+  return titles;
 }
 
 void CSourceDocument::ActivateAndCheckFile() {

@@ -146,6 +146,23 @@ TEST_F(SourceDocTest, ReadOnlyOutsideWhileModified) {
   EXPECT_EQ(std::string(doc->GetTitle()).find("[Read Only]"), std::string::npos);
 }
 
+// Two files whose paths shorten alike get titles that differ: the later
+// one keeps more of its path; a title of its own stays short.
+TEST_F(SourceDocTest, TitlesThatWouldReadAlikeKeepMoreOfTheirPath) {
+  CSourceDocument* alpha = OpenSource("Projects/Alpha/Readme.txt", "a\r\n");
+  CSourceDocument* beta = OpenSource("Projects/Beta/Readme.txt", "b\r\n");
+  CSourceDocument* notes = OpenSource("Projects/Gamma/Notes.txt", "c\r\n");
+  ASSERT_TRUE(alpha && beta && notes);
+  EXPECT_EQ(std::string(alpha->GetTitle()), "C:\\Projects\\...\\Readme.txt");
+  EXPECT_EQ(std::string(beta->GetTitle()), "C:\\Projects\\Beta\\Readme.txt");
+  EXPECT_EQ(std::string(notes->GetTitle()), "C:\\Projects\\...\\Notes.txt");
+  // Named again (a read-only change, a save), each keeps the title it has.
+  alpha->SetTitle(alpha->m_strFilePath);
+  beta->SetTitle(beta->m_strFilePath);
+  EXPECT_EQ(std::string(alpha->GetTitle()), "C:\\Projects\\...\\Readme.txt");
+  EXPECT_EQ(std::string(beta->GetTitle()), "C:\\Projects\\Beta\\Readme.txt");
+}
+
 TEST_F(SourceDocTest, YesThatCannotSaveKeepsTheChanges) {
   CSourceDocument* doc = OpenSource("Work/e.c", Lines(3, "x"));
   ASSERT_NE(doc, nullptr);

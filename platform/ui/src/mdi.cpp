@@ -17,6 +17,14 @@ HWND ClientOf(HWND child) {
   return w ? w->parent : HWND();
 }
 
+// The children the window menu lists: those not hidden, in creation order.
+std::vector<HWND> ListedChildren(const Wnd& client) {
+  std::vector<HWND> kids;
+  for (HWND h : client.mdiChildren)
+    if (auto k = GetWnd(h); k && (k->style & WS_VISIBLE)) kids.push_back(h);
+  return kids;
+}
+
 // Rewrites the child list at the end of the window menu.
 void RefreshWindowMenu(HWND client) {
   HMENU menu;
@@ -30,7 +38,7 @@ void RefreshWindowMenu(HWND client) {
     menu = c->mdiWindowMenu;
     first = c->mdiFirstChild;
     active = c->mdiActive;
-    kids = c->mdiChildren;
+    kids = ListedChildren(*c);
   }
   // Drop the old list (ids first .. first + n) and its separator.
   for (int i = GetMenuItemCount(menu) - 1; i >= 0; --i) {
@@ -427,7 +435,7 @@ LRESULT DefFrameProcA(HWND hwnd, HWND mdiClient, UINT msg, WPARAM wParam, LPARAM
         std::lock_guard<std::recursive_mutex> lk(UiMutex());
         auto c = GetWnd(mdiClient);
         if (c) {
-          kids = c->mdiChildren;
+          kids = ListedChildren(*c);
           first = c->mdiFirstChild;
         }
       }
@@ -474,6 +482,13 @@ LRESULT DefMDIChildProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOVE: {
       const LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
       if (client) CalcChildScroll(client);
+      return r;
+    }
+    case WM_WINDOWPOSCHANGED: {
+      // A child hidden or shown again leaves the window menu or comes back.
+      const LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
+      const auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if (client && wp && (wp->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))) RefreshWindowMenu(client);
       return r;
     }
     case WM_SETTEXT: {

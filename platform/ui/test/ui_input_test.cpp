@@ -229,6 +229,43 @@ TEST_F(UiMdi, ClientCreatesActivatesListsAndDestroysChildren) {
   EXPECT_TRUE(UnregisterClassA("UiMdiChild", HINSTANCE()));
 }
 
+// A hidden child leaves the window menu and comes back when shown; the
+// entries' commands reach the children they name.
+TEST_F(UiMdi, AHiddenChildIsNotListed) {
+  zt::MessageRecorder frameRec;
+  HWND frame = frameRec.create("Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HMENU windowMenu = CreatePopupMenu();
+  AppendMenuA(windowMenu, MF_STRING, 500, "&Cascade");
+  HWND client = Client(frame, windowMenu, "UiMdiHidden");
+  ASSERT_TRUE(client);
+  HWND kids[3];
+  for (int i = 0; i < 3; ++i) {
+    const std::string title = "file" + std::to_string(i) + ".c";
+    kids[i] = CreateMDIWindowA("UiMdiHidden", title.c_str(), 0, 0, 0, 200, 100, client, HINSTANCE(), 0);
+    ASSERT_TRUE(kids[i]);
+  }
+  ShowWindow(kids[1], SW_HIDE);
+  EXPECT_EQ(zui::DumpMenu(windowMenu),
+            "&Cascade [500]\n"
+            "----\n"
+            "&1 file0.c [65280]\n"
+            "&2 file2.c [65281] checked\n");
+  DefFrameProcA(frame, client, WM_COMMAND, 0xFF00, 0);
+  EXPECT_EQ(HWND(static_cast<std::uint32_t>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0))), kids[0]);
+  DefFrameProcA(frame, client, WM_COMMAND, 0xFF01, 0);
+  EXPECT_EQ(HWND(static_cast<std::uint32_t>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0))), kids[2]);
+  ShowWindow(kids[1], SW_SHOW);
+  EXPECT_EQ(zui::DumpMenu(windowMenu),
+            "&Cascade [500]\n"
+            "----\n"
+            "&1 file0.c [65280]\n"
+            "&2 file1.c [65281]\n"
+            "&3 file2.c [65282] checked\n");
+  DestroyWindow(frame);
+  DestroyMenu(windowMenu);
+  EXPECT_TRUE(UnregisterClassA("UiMdiHidden", HINSTANCE()));
+}
+
 // With a child maximised, the child made active in its place is maximised
 // and the one before it restored, however it was made active.
 TEST_F(UiMdi, TheChildMadeActiveTakesTheMaximisedState) {

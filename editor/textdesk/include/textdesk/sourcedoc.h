@@ -26,6 +26,8 @@ class CSourceDocument : public CTextDocument {
   BOOL OnSaveDocument(LPCSTR lpszPathName) override;
   void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
   void SetTitle(LPCSTR lpszTitle) override;
+  // The titles of the open documents that show other files than this one.
+  std::vector<CString> OtherFilesTitles() const;
 
   virtual void ActivateAndCheckFile();
   // The first view's frame: restored when iconic, else the active child.
