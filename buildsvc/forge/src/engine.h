@@ -24,8 +24,8 @@ inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
 // A file's modification time at the file system's resolution; a file that
 // does not exist has none (kMissing).
 struct FileTime {
-  bool exists = false;
   zw::WriteTime time;
+  bool exists = false;
   friend bool operator==(const FileTime&, const FileTime&) = default;
 };
 constexpr FileTime kMissing{};
@@ -99,7 +99,15 @@ struct Level {
   std::vector<std::unique_ptr<TargetRule>> rules;
   // Target rules by their targets and dependencies texts (for -z).
   std::unordered_map<std::string, TargetRule*> rulesByTexts;
-  std::vector<std::vector<std::pair<std::string, TargetRule*>>> index;
+  // The target words of the rules in makefile order, each bucket's chained
+  // from its first (-1 ends a chain): one table, not one list per bucket.
+  struct IndexEntry {
+    const std::string* word;  // in its rule's targetWords
+    TargetRule* rule;
+    int next;
+  };
+  std::vector<IndexEntry> index;
+  std::vector<int> indexFirst, indexLast;  // by bucket
   std::vector<CacheEntry> cache;
   // The targets the walk has met, by their upper-case names: whether their
   // dependencies are being made, and the answer of those already considered

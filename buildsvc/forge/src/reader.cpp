@@ -1,6 +1,7 @@
 // Reading a makefile of the engine's dialect: physical and logical lines,
 // comments, macro definitions and expansion, conditionals, target rules,
 // suffix rules and pattern rules.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string_view>
@@ -39,8 +40,18 @@ unsigned bucketOf(const std::string& name) {
 }
 
 void addToIndex(Level& level, const std::string& word, TargetRule* rule) {
-  if (level.index.empty()) level.index.resize(kIndexBuckets);
-  level.index[bucketOf(word)].emplace_back(word, rule);
+  if (level.indexFirst.empty()) {
+    level.indexFirst.assign(kIndexBuckets, -1);
+    level.indexLast.assign(kIndexBuckets, -1);
+  }
+  const unsigned bucket = bucketOf(word);
+  const int at = static_cast<int>(level.index.size());
+  level.index.push_back({&word, rule, -1});
+  if (level.indexLast[bucket] < 0)
+    level.indexFirst[bucket] = at;
+  else
+    level.index[level.indexLast[bucket]].next = at;
+  level.indexLast[bucket] = at;
 }
 
 std::string_view trimRightView(std::string_view s) {
@@ -530,9 +541,9 @@ std::string Expand(Run& run, Level& level, const std::string& text, bool special
 }
 
 TargetRule* FindRule(Level& level, const std::string& name) {
-  if (level.index.empty()) return nullptr;
-  for (auto& [word, rule] : level.index[bucketOf(name)])
-    if (EqualNoCase(word, name)) return rule;
+  if (level.indexFirst.empty()) return nullptr;
+  for (int at = level.indexFirst[bucketOf(name)]; at >= 0; at = level.index[at].next)
+    if (EqualNoCase(*level.index[at].word, name)) return level.index[at].rule;
   return nullptr;
 }
 
@@ -612,6 +623,10 @@ int ReadMakefile(Run& run, Level& level) {
     Message(run, 120, level.makefile);
     return -1;
   }
+  // Room in the index for a rule on every line: grown a step at a time it
+  // would leave its smaller tables behind.
+  level.index.reserve(level.index.size() + static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) +
+                      1);
   Reader reader{run, level};
   return reader.read(content);
 }
