@@ -99,16 +99,6 @@ struct Level {
   std::vector<std::unique_ptr<TargetRule>> rules;
   // Target rules by their targets and dependencies texts (for -z).
   std::unordered_map<std::string, TargetRule*> rulesByTexts;
-  // The target words of the rules in makefile order, each bucket's chained
-  // from its first (-1 ends a chain): one table, not one list per bucket.
-  struct IndexEntry {
-    const std::string* word;  // in its rule's targetWords
-    TargetRule* rule;
-    int next;
-  };
-  std::vector<IndexEntry> index;
-  std::vector<int> indexFirst, indexLast;  // by bucket
-  std::vector<CacheEntry> cache;
   // The targets the walk has met, by their upper-case names: whether their
   // dependencies are being made, and the answer of those already considered
   // in this run (0 up to date, 1 remade, 2 no rule): each is walked once, as
@@ -117,6 +107,19 @@ struct Level {
     bool making = false;
     int answer = -1;  // none yet
   };
+  // The target words of the rules in makefile order, each bucket's chained
+  // from its first (-1 ends a chain): one table, not one list per bucket.
+  // The first entry of a name of ASCII characters holds its state.
+  struct IndexEntry {
+    const std::string* word;  // in its rule's targetWords
+    TargetRule* rule;
+    int next;
+    TargetState state;
+  };
+  std::vector<IndexEntry> index;
+  std::vector<int> indexFirst, indexLast;  // by bucket
+  std::vector<CacheEntry> cache;
+  // The states of the other targets.
   std::unordered_map<std::string, TargetState> targets;
   std::vector<const TargetRule*> patternsInUse;  // pattern rules applied further up the chain
   bool beforeTaken = false;
@@ -186,6 +189,8 @@ void NoteProgramFailed(Run& run, DWORD status);
 int ReadMakefile(Run& run, Level& level);
 std::string Expand(Run& run, Level& level, const std::string& text, bool specials);
 TargetRule* FindRule(Level& level, const std::string& name);
+// What the walk knows of the target of that name (letter case ignored).
+Level::TargetState& StateOf(Level& level, const std::string& name);
 std::vector<std::string> Words(const std::string& text, bool removeQuotes);
 using zw::EqualNoCase;
 std::string Trim(const std::string& s);

@@ -46,7 +46,7 @@ void addToIndex(Level& level, const std::string& word, TargetRule* rule) {
   }
   const unsigned bucket = bucketOf(word);
   const int at = static_cast<int>(level.index.size());
-  level.index.push_back({&word, rule, -1});
+  level.index.push_back({&word, rule, -1, {}});
   if (level.indexLast[bucket] < 0)
     level.indexFirst[bucket] = at;
   else
@@ -540,11 +540,29 @@ std::string Expand(Run& run, Level& level, const std::string& text, bool special
   return out;
 }
 
-TargetRule* FindRule(Level& level, const std::string& name) {
+namespace {
+
+Level::IndexEntry* findEntry(Level& level, const std::string& name) {
   if (level.indexFirst.empty()) return nullptr;
   for (int at = level.indexFirst[bucketOf(name)]; at >= 0; at = level.index[at].next)
-    if (EqualNoCase(*level.index[at].word, name)) return level.index[at].rule;
+    if (EqualNoCase(*level.index[at].word, name)) return &level.index[at];
   return nullptr;
+}
+
+}  // namespace
+
+TargetRule* FindRule(Level& level, const std::string& name) {
+  Level::IndexEntry* entry = findEntry(level, name);
+  return entry ? entry->rule : nullptr;
+}
+
+Level::TargetState& StateOf(Level& level, const std::string& name) {
+  // Letters of ASCII names are alike without case both by the upper-case
+  // key and by the index's comparison; a name of other characters is
+  // looked at by its key alone, as its bytes may not be letters.
+  const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (Level::IndexEntry* entry = ascii ? findEntry(level, name) : nullptr) return entry->state;
+  return level.targets[UpperKey(name)];
 }
 
 std::string DefaultGoal(Level& level) {

@@ -292,7 +292,7 @@ struct RuleStep : Step {
           }
           // A dependency already being made further up closes a cycle: it is
           // dropped like a dependency on itself, and said so.
-          Level::TargetState& state = level.targets[UpperKey(*dep)];
+          Level::TargetState& state = StateOf(level, *dep);
           if (state.making) {
             level.line = rule.line;
             Message(run, 510, *W + " : " + *dep);
@@ -494,11 +494,12 @@ int MakeExe(Run& run, std::string& T, bool required) {
     level.beforeTaken = true;
     level.beforeTime = diskTime(T);
   }
+
   // A table of the makefile's size at once, not grown a step at a time.
   if (level.targets.empty()) level.targets.reserve(level.rules.size() + 1);
   Walk walk{run, level, {}, {}, {}};
   int result = 0;
-  if (walk.enter(T, level.targets[UpperKey(T)], required, result)) return result;
+  if (walk.enter(T, StateOf(level, T), required, result)) return result;
   const int* child = nullptr;
   while (!walk.stack.empty()) {
     Step& top = *walk.stack.back();
