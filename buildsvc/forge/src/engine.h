@@ -188,9 +188,9 @@ void NoteProgramFailed(Run& run, DWORD status);
 // reader.cpp
 int ReadMakefile(Run& run, Level& level);
 std::string Expand(Run& run, Level& level, const std::string& text, bool specials);
-TargetRule* FindRule(Level& level, const std::string& name);
-// What the walk knows of the target of that name (letter case ignored).
-Level::TargetState& StateOf(Level& level, const std::string& name);
+// What the walk knows of the target of that name (letter case ignored),
+// and the first rule that names it among its targets (null: none).
+Level::TargetState& StateOf(Level& level, const std::string& name, const TargetRule*& rule);
 std::vector<std::string> Words(const std::string& text, bool removeQuotes);
 using zw::EqualNoCase;
 std::string Trim(const std::string& s);

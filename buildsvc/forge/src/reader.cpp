@@ -551,17 +551,14 @@ Level::IndexEntry* findEntry(Level& level, const std::string& name) {
 
 }  // namespace
 
-TargetRule* FindRule(Level& level, const std::string& name) {
-  Level::IndexEntry* entry = findEntry(level, name);
-  return entry ? entry->rule : nullptr;
-}
-
-Level::TargetState& StateOf(Level& level, const std::string& name) {
+Level::TargetState& StateOf(Level& level, const std::string& name, const TargetRule*& rule) {
   // Letters of ASCII names are alike without case both by the upper-case
   // key and by the index's comparison; a name of other characters is
   // looked at by its key alone, as its bytes may not be letters.
   const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (Level::IndexEntry* entry = ascii ? findEntry(level, name) : nullptr) return entry->state;
+  Level::IndexEntry* entry = findEntry(level, name);
+  rule = entry ? entry->rule : nullptr;
+  if (entry && ascii) return entry->state;
   return level.targets[UpperKey(name)];
 }
 

@@ -168,7 +168,8 @@ struct Walk {
   std::vector<std::unique_ptr<TargetStep>> live, spare;
   // Makes T, whose state is `state`: pushes its step, or answers at once
   // (true, result set) for a target already considered.
-  bool enter(const std::string& T, Level::TargetState& state, bool required, int& result);
+  // rule: the first rule for its name, as StateOf found it.
+  bool enter(const std::string& T, Level::TargetState& state, const TargetRule* rule, bool required, int& result);
   // The step just taken off the stack ended.
   void ended(Step& step);
 };
@@ -292,7 +293,8 @@ struct RuleStep : Step {
           }
           // A dependency already being made further up closes a cycle: it is
           // dropped like a dependency on itself, and said so.
-          Level::TargetState& state = StateOf(level, *dep);
+          const TargetRule* depRule = nullptr;
+          Level::TargetState& state = StateOf(level, *dep, depRule);
           if (state.making) {
             level.line = rule.line;
             Message(run, 510, *W + " : " + *dep);
@@ -300,7 +302,7 @@ struct RuleStep : Step {
             break;
           }
           phase = kAfterDependency;
-          if (!walk.enter(*dep, state, false, known)) return false;
+          if (!walk.enter(*dep, state, depRule, false, known)) return false;
           child = &known;
           [[fallthrough]];
         }
@@ -346,6 +348,7 @@ struct TargetStep : Step {
   // The target's name: the waiting rule step's dependency, or the goal.
   const std::string* T = nullptr;
   Level::TargetState* state = nullptr;
+  const TargetRule* indexed = nullptr;  // the rule of its name
   bool required = false;
   enum { kIndexed, kAfterIndexed, kPatterns, kAfterPattern } phase = kIndexed;
   int pass = 2;
@@ -353,9 +356,10 @@ struct TargetStep : Step {
   std::optional<RuleStep> ruleStep;  // the rule being applied, one at a time
 
   // Begins to make target (a step taken again starts afresh).
-  void start(const std::string& target, Level::TargetState& s, bool req) {
+  void start(const std::string& target, Level::TargetState& s, const TargetRule* r, bool req) {
     T = &target;
     state = &s;
+    indexed = r;
     required = req;
     phase = kIndexed;
     pass = 2;
@@ -381,7 +385,7 @@ struct TargetStep : Step {
       switch (phase) {
         case kIndexed:
           phase = kPatterns;
-          if (const TargetRule* rule = FindRule(level, *T)) {
+          if (const TargetRule* rule = indexed) {
             phase = kAfterIndexed;
             apply(walk, *rule);
             return false;
@@ -434,7 +438,7 @@ struct TargetStep : Step {
   }
 };
 
-bool Walk::enter(const std::string& T, Level::TargetState& state, bool required, int& result) {
+bool Walk::enter(const std::string& T, Level::TargetState& state, const TargetRule* rule, bool required, int& result) {
   // "No rule" is an answer for a dependency; a target asked for by name is looked at again.
   if (state.answer >= 0 && (!required || state.answer != 2)) {
     result = state.answer;
@@ -447,7 +451,7 @@ bool Walk::enter(const std::string& T, Level::TargetState& state, bool required,
     live.push_back(std::move(spare.back()));
     spare.pop_back();
   }
-  live.back()->start(T, state, required);
+  live.back()->start(T, state, rule, required);
   stack.push_back(live.back().get());
   return false;
 }
@@ -499,7 +503,9 @@ int MakeExe(Run& run, std::string& T, bool required) {
   if (level.targets.empty()) level.targets.reserve(level.rules.size() + 1);
   Walk walk{run, level, {}, {}, {}};
   int result = 0;
-  if (walk.enter(T, StateOf(level, T), required, result)) return result;
+  const TargetRule* rule = nullptr;
+  Level::TargetState& state = StateOf(level, T, rule);
+  if (walk.enter(T, state, rule, required, result)) return result;
   const int* child = nullptr;
   while (!walk.stack.empty()) {
     Step& top = *walk.stack.back();
