@@ -96,7 +96,10 @@ struct Level {
   std::vector<SuffixRule> suffixRules;
   std::vector<std::string> goals;
   MacroList cmdMacros, macros;
-  std::vector<std::unique_ptr<TargetRule>> rules;
+  // The target rules in makefile order, made in blocks the level holds
+  // (AddRule): not one allocation per rule.
+  std::vector<TargetRule*> rules;
+  std::vector<std::unique_ptr<TargetRule[]>> ruleBlocks;
   // Target rules by their targets and dependencies texts (for -z).
   std::unordered_map<std::string, TargetRule*> rulesByTexts;
   // The targets the walk has met, by their upper-case names: whether their
@@ -187,6 +190,8 @@ void NoteProgramFailed(Run& run, DWORD status);
 
 // reader.cpp
 int ReadMakefile(Run& run, Level& level);
+// A new empty target rule of the level, after its others.
+TargetRule* AddRule(Level& level);
 std::string Expand(Run& run, Level& level, const std::string& text, bool specials);
 // What the walk knows of the target of that name (letter case ignored),
 // and the first rule that names it among its targets (null: none).

@@ -354,7 +354,7 @@ struct Reader {
         return 0;
       }
     }
-    auto r = std::make_unique<TargetRule>();
+    TargetRule* r = AddRule(level);
     r->targets = targets;
     r->deps = deps;
     r->targetWords = Words(targets, true);
@@ -362,12 +362,11 @@ struct Reader {
     r->targetPct = percentPosition(targets);
     r->depPct = percentPosition(deps);
     r->line = level.line;
-    for (const auto& w : r->targetWords) addToIndex(level, w, r.get());
-    if (r->targetPct == 1) level.patternsFirst.push_back(r.get());
-    if (r->targetPct == 2) level.patternsLater.push_back(r.get());
-    rule = r.get();
+    for (const auto& w : r->targetWords) addToIndex(level, w, r);
+    if (r->targetPct == 1) level.patternsFirst.push_back(r);
+    if (r->targetPct == 2) level.patternsLater.push_back(r);
+    rule = r;
     if (level.replaceRules) level.rulesByTexts.try_emplace(texts, rule);
-    level.rules.push_back(std::move(r));
     return 0;
   }
 
@@ -626,6 +625,15 @@ void InstallBuiltinSuffixes(Level& level) {
   };
   for (const Builtin& b : table)
     for (const char* s : b.sources) level.suffixRules.push_back({b.target, s, b.command, 0});
+}
+
+TargetRule* AddRule(Level& level) {
+  constexpr std::size_t kBlock = 64;
+  const std::size_t n = level.rules.size();
+  if (n == level.ruleBlocks.size() * kBlock) level.ruleBlocks.push_back(std::make_unique<TargetRule[]>(kBlock));
+  TargetRule* r = &level.ruleBlocks[n / kBlock][n % kBlock];
+  level.rules.push_back(r);
+  return r;
 }
 
 int ReadMakefile(Run& run, Level& level) {

@@ -162,10 +162,13 @@ struct Walk {
   Run& run;
   Level& level;
   std::vector<Step*> stack;
-  // The target steps on the stack, in its order (each holds the rule step
-  // it waits for), and those ended, kept to be taken again: a step is
-  // allocated once for the depth of the walk, not once per target.
-  std::vector<std::unique_ptr<TargetStep>> live, spare;
+  // The target steps (each holds the rule step it waits for) come and go in
+  // stack order: those on the stack are the first `depth` of `steps`, made
+  // in blocks for the depth of the walk and taken again, not one per target.
+  static constexpr std::size_t kBlock = 64;
+  std::vector<std::unique_ptr<TargetStep[]>> steps;
+  std::size_t depth = 0;
+  TargetStep& slot(std::size_t i);
   // Makes T, whose state is `state`: pushes its step, or answers at once
   // (true, result set) for a target already considered.
   // rule: the first rule for its name, as StateOf found it.
@@ -445,21 +448,17 @@ bool Walk::enter(const std::string& T, Level::TargetState& state, const TargetRu
     return true;
   }
   state.making = true;
-  if (spare.empty()) {
-    live.push_back(std::make_unique<TargetStep>());
-  } else {
-    live.push_back(std::move(spare.back()));
-    spare.pop_back();
-  }
-  live.back()->start(T, state, rule, required);
-  stack.push_back(live.back().get());
+  if (depth == steps.size() * kBlock) steps.push_back(std::make_unique<TargetStep[]>(kBlock));
+  TargetStep& step = slot(depth++);
+  step.start(T, state, rule, required);
+  stack.push_back(&step);
   return false;
 }
 
+TargetStep& Walk::slot(std::size_t i) { return steps[i / kBlock][i % kBlock]; }
+
 void Walk::ended(Step& step) {
-  if (live.empty() || &step != live.back().get()) return;  // a rule step, held by its target's
-  spare.push_back(std::move(live.back()));
-  live.pop_back();
+  if (depth > 0 && &step == &slot(depth - 1)) --depth;  // else a rule step, held by its target's
 }
 
 }  // namespace
