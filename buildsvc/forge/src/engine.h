@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -163,7 +164,9 @@ struct Run {
   std::string echo;
   // File times asked since anything last ran (outside -n), by the name as
   // written: nothing but a command or the caller changes files meanwhile.
-  std::unordered_map<std::string, FileTime> times;
+  // Their entries are taken from a pool that goes with them.
+  std::pmr::monotonic_buffer_resource timesPool;
+  std::pmr::unordered_map<std::string, FileTime> times{&timesPool};
 
   Level& cur() { return levels[level]; }
 };
@@ -212,7 +215,10 @@ FileTime TimeOf(Run& run, const std::string& name);
 // The table goes with them: clearing a large one would cost its buckets at
 // every status call after it.
 inline void ForgetTimes(Run& run) {
-  if (!run.times.empty()) std::unordered_map<std::string, FileTime>().swap(run.times);
+  if (!run.times.empty()) {
+    std::pmr::unordered_map<std::string, FileTime>(&run.timesPool).swap(run.times);
+    run.timesPool.release();
+  }
   zw::FolderHandleCache::Forget();  // and the folders looked in: one may have been replaced
 }
 // Outside -n each file's time is asked once until something runs (off:
