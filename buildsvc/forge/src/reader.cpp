@@ -407,8 +407,11 @@ struct Reader {
         continue;
       }
       std::string t = trimLeft(text);
-      if (!isConditional(t) && !startsWith(t, "else") && !startsWith(t, "endif") &&
-          classify(t) == LineKind::Assignment) {
+      // A line of none of the directives is classified once (again after
+      // its continuation lines are joined).
+      const bool directive = isConditional(t) || startsWith(t, "else") || startsWith(t, "endif");
+      LineKind kind = directive ? LineKind::Rule : classify(t);
+      if (!directive && kind == LineKind::Assignment) {
         while (!text.empty() && text.back() == '\\' && more()) {
           text.pop_back();
           Physical q = physical(nextLine());
@@ -416,6 +419,7 @@ struct Reader {
           text += q.text;
         }
         t = trimLeft(text);
+        kind = classify(t);
       }
       if (inBlock() && cond != 2) {
         Message(run, 200, t);
@@ -457,7 +461,6 @@ struct Reader {
         if (level.suffixes.size() > 8192) level.suffixes.resize(8192);
         continue;
       }
-      LineKind kind = classify(t);
       if (kind == LineKind::BadAssignment) {
         Message(run, 304, std::to_string(level.line));
         return fail();
