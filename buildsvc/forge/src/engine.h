@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <memory_resource>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -61,9 +62,13 @@ struct CommandLine {
 };
 
 struct TargetRule {
-  std::string targets, deps;                       // expanded texts
-  std::vector<std::string> targetWords, depWords;  // quotes removed
-  int targetPct = 0, depPct = 0;                   // "%" position: 0 none, 1 first character, 2 later
+  std::string targets, deps;  // expanded texts
+  // The target words, then the dependency words (quotes removed): one table.
+  std::vector<std::string> words;
+  std::size_t targetCount = 0;
+  std::span<const std::string> targetWords() const { return {words.data(), targetCount}; }
+  std::span<const std::string> depWords() const { return {words.data() + targetCount, words.size() - targetCount}; }
+  int targetPct = 0, depPct = 0;  // "%" position: 0 none, 1 first character, 2 later
   std::vector<CommandLine> commands;
   int line = 0;
   bool pattern() const { return targetPct != 0; }
@@ -115,7 +120,7 @@ struct Level {
   // from its first (-1 ends a chain): one table, not one list per bucket.
   // The first entry of a name of ASCII characters holds its state.
   struct IndexEntry {
-    const std::string* word;  // in its rule's targetWords
+    const std::string* word;  // in its rule's words
     TargetRule* rule;
     int next;
     TargetState state;

@@ -357,12 +357,18 @@ struct Reader {
     TargetRule* r = AddRule(level);
     r->targets = targets;
     r->deps = deps;
-    r->targetWords = Words(targets, true);
-    r->depWords = Words(deps, true);
+    // Room for a word at each blank of the two texts at once.
+    const auto blanks = [](const std::string& text) {
+      return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), isBlank));
+    };
+    r->words.reserve(blanks(targets) + blanks(deps) + 2);
+    zw::AppendQuotedWords(targets, true, r->words);
+    r->targetCount = r->words.size();
+    zw::AppendQuotedWords(deps, true, r->words);
     r->targetPct = percentPosition(targets);
     r->depPct = percentPosition(deps);
     r->line = level.line;
-    for (const auto& w : r->targetWords) addToIndex(level, w, r);
+    for (const auto& w : r->targetWords()) addToIndex(level, w, r);
     if (r->targetPct == 1) level.patternsFirst.push_back(r);
     if (r->targetPct == 2) level.patternsLater.push_back(r);
     rule = r;
@@ -566,7 +572,7 @@ Level::TargetState& StateOf(Level& level, const std::string& name, const TargetR
 
 std::string DefaultGoal(Level& level) {
   for (const auto& r : level.rules)
-    if (!r->pattern() && !r->targetWords.empty()) return r->targetWords[0];
+    if (!r->pattern() && !r->targetWords().empty()) return r->targetWords()[0];
   return {};
 }
 

@@ -227,8 +227,8 @@ struct RuleStep : Step {
     while (true) {
       switch (phase) {
         case kNextWord: {
-          if (word == rule.targetWords.size()) return done(matched ? 2 : 0);
-          W = &rule.targetWords[word++];
+          if (word == rule.targetWords().size()) return done(matched ? 2 : 0);
+          W = &rule.targetWords()[word++];
           stemmed = false;
           if (rule.pattern() && W->find('%') != std::string::npos) {
             // A pattern rule is applied once in a chain: its own dependency could
@@ -263,7 +263,7 @@ struct RuleStep : Step {
           break;
         }
         case kDependency: {
-          if (k == rule.depWords.size()) {
+          if (k == rule.depWords().size()) {
             leaveWord(level);
             level.target = *W;
             level.depText = stemmed       ? ReplacePercent(rule.deps, apart->stem)
@@ -277,10 +277,10 @@ struct RuleStep : Step {
             break;
           }
           if (stemmed) {
-            apart->dep = ReplacePercent(rule.depWords[k], apart->stem);
+            apart->dep = ReplacePercent(rule.depWords()[k], apart->stem);
             dep = &apart->dep;
           } else {
-            dep = &rule.depWords[k];
+            dep = &rule.depWords()[k];
           }
           if (k == 0) {
             Implicit found = checkSuffixes(run, level, *W, *dep);
