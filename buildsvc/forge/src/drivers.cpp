@@ -47,11 +47,13 @@ Family g_families[] = {
 
 const char kBuilderKey[] = "Software\\Vantori\\Dararezidiziz\\Zelt\\Builder\\";
 
-std::string homeFolder(const Family& f, const char* variable) {
+// builderKey: whether the key of the families opens (none of its keys does
+// without it).
+std::string homeFolder(const Family& f, const char* variable, bool builderKey) {
   std::string key = std::string(kBuilderKey) + f.family + "\\" + variable;
   std::string folder;
   HKEY h;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &h) == ERROR_SUCCESS) {
+  if (builderKey && RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &h) == ERROR_SUCCESS) {
     char buf[261] = {};
     DWORD size = 260, type = 0;
     if (RegQueryValueExA(h, "file0", nullptr, &type, reinterpret_cast<LPBYTE>(buf), &size) == ERROR_SUCCESS &&
@@ -87,9 +89,13 @@ bool IsDriverName(const std::string& word) {
 
 void BindDrivers(Run&) {
   DWORD started = GetTickCount();
+  HKEY builder;
+  const std::string builderKey(kBuilderKey, sizeof kBuilderKey - 2);
+  const bool any = RegOpenKeyExA(HKEY_CURRENT_USER, builderKey.c_str(), 0, KEY_READ, &builder) == ERROR_SUCCESS;
+  if (any) RegCloseKey(builder);
   for (Family& f : g_families) {
-    f.toolHome = homeFolder(f, f.homeVar);
-    f.familyHome = homeFolder(f, f.familyHomeVar);
+    f.toolHome = homeFolder(f, f.homeVar, any);
+    f.familyHome = homeFolder(f, f.familyHomeVar, any);
     // Without a family home there is no library to look for.
     if (f.familyHome.empty()) continue;
     f.libraryPath = f.familyHome + "\\bin\\" + f.library;

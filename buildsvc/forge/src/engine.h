@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,8 +26,8 @@ inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
 // A file's modification time at the file system's resolution; a file that
 // does not exist has none (kMissing).
 struct FileTime {
-  bool exists = false;
   zw::WriteTime time;
+  bool exists = false;
   friend bool operator==(const FileTime&, const FileTime&) = default;
 };
 constexpr FileTime kMissing{};
@@ -60,9 +62,13 @@ struct CommandLine {
 };
 
 struct TargetRule {
-  std::string targets, deps;                       // expanded texts
-  std::vector<std::string> targetWords, depWords;  // quotes removed
-  int targetPct = 0, depPct = 0;                   // "%" position: 0 none, 1 first character, 2 later
+  std::string targets, deps;  // expanded texts
+  // The target words, then the dependency words (quotes removed): one table.
+  std::vector<std::string> words;
+  std::size_t targetCount = 0;
+  std::span<const std::string> targetWords() const { return {words.data(), targetCount}; }
+  std::span<const std::string> depWords() const { return {words.data() + targetCount, words.size() - targetCount}; }
+  int targetPct = 0, depPct = 0;  // "%" position: 0 none, 1 first character, 2 later
   std::vector<CommandLine> commands;
   int line = 0;
   bool pattern() const { return targetPct != 0; }
@@ -96,11 +102,12 @@ struct Level {
   std::vector<SuffixRule> suffixRules;
   std::vector<std::string> goals;
   MacroList cmdMacros, macros;
-  std::vector<std::unique_ptr<TargetRule>> rules;
+  // The target rules in makefile order, made in blocks the level holds
+  // (AddRule): not one allocation per rule.
+  std::vector<TargetRule*> rules;
+  std::vector<std::unique_ptr<TargetRule[]>> ruleBlocks;
   // Target rules by their targets and dependencies texts (for -z).
   std::unordered_map<std::string, TargetRule*> rulesByTexts;
-  std::vector<std::vector<std::pair<std::string, TargetRule*>>> index;
-  std::vector<CacheEntry> cache;
   // The targets the walk has met, by their upper-case names: whether their
   // dependencies are being made, and the answer of those already considered
   // in this run (0 up to date, 1 remade, 2 no rule): each is walked once, as
@@ -109,6 +116,19 @@ struct Level {
     bool making = false;
     int answer = -1;  // none yet
   };
+  // The target words of the rules in makefile order, each bucket's chained
+  // from its first (-1 ends a chain): one table, not one list per bucket.
+  // The first entry of a name of ASCII characters holds its state.
+  struct IndexEntry {
+    const std::string* word;  // in its rule's words
+    TargetRule* rule;
+    int next;
+    TargetState state;
+  };
+  std::vector<IndexEntry> index;
+  std::vector<int> indexFirst, indexLast;  // by bucket
+  std::vector<CacheEntry> cache;
+  // The states of the other targets.
   std::unordered_map<std::string, TargetState> targets;
   std::vector<const TargetRule*> patternsInUse;  // pattern rules applied further up the chain
   bool beforeTaken = false;
@@ -149,7 +169,9 @@ struct Run {
   std::string echo;
   // File times asked since anything last ran (outside -n), by the name as
   // written: nothing but a command or the caller changes files meanwhile.
-  std::unordered_map<std::string, FileTime> times;
+  // Their entries are taken from a pool that goes with them.
+  std::pmr::monotonic_buffer_resource timesPool;
+  std::pmr::unordered_map<std::string, FileTime> times{&timesPool};
 
   Level& cur() { return levels[level]; }
 };
@@ -176,8 +198,12 @@ void NoteProgramFailed(Run& run, DWORD status);
 
 // reader.cpp
 int ReadMakefile(Run& run, Level& level);
+// A new empty target rule of the level, after its others.
+TargetRule* AddRule(Level& level);
 std::string Expand(Run& run, Level& level, const std::string& text, bool specials);
-TargetRule* FindRule(Level& level, const std::string& name);
+// What the walk knows of the target of that name (letter case ignored),
+// and the first rule that names it among its targets (null: none).
+Level::TargetState& StateOf(Level& level, const std::string& name, const TargetRule*& rule);
 std::vector<std::string> Words(const std::string& text, bool removeQuotes);
 using zw::EqualNoCase;
 std::string Trim(const std::string& s);
@@ -194,7 +220,10 @@ FileTime TimeOf(Run& run, const std::string& name);
 // The table goes with them: clearing a large one would cost its buckets at
 // every status call after it.
 inline void ForgetTimes(Run& run) {
-  if (!run.times.empty()) std::unordered_map<std::string, FileTime>().swap(run.times);
+  if (!run.times.empty()) {
+    std::pmr::unordered_map<std::string, FileTime>(&run.timesPool).swap(run.times);
+    run.timesPool.release();
+  }
   zw::FolderHandleCache::Forget();  // and the folders looked in: one may have been replaced
 }
 // Outside -n each file's time is asked once until something runs (off:

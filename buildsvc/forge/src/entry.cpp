@@ -318,7 +318,8 @@ bool ReopenCapture(Run& run, int which, bool append) {
 
 int Status(Run& run, int status, int otherwise) {
   if (!run.msg) return otherwise;
-  ForgetTimes(run);
+  // After the end no time is asked again: the times go with the run.
+  if (status != FORGE_RUN_END) ForgetTimes(run);
   closeCaptures(run);
   run.msg->status = status;
   int answer = run.callback(run.msg);
@@ -396,6 +397,8 @@ int RunLevel(Run& run, const std::string& args) {
   Status(run, FORGE_RUN_BEGIN);
   if (parseArguments(run, level, args) != 0) return 2;
   level.index.clear();
+  level.indexFirst.clear();
+  level.indexLast.clear();
   if (!run.callback) InstallBuiltinSuffixes(level);
   DWORD started = GetTickCount();
   int read = ReadMakefile(run, level);
@@ -437,7 +440,10 @@ int RunLevel(Run& run, const std::string& args) {
     DebugOut(timing("makeの実行", GetTickCount() - started));
   }
   bool ignore = level.ignoreErrors;
-  level = Level();
+  // The outermost level goes with the run context at the end of the call,
+  // after its capture files: freed before them, its many small blocks would
+  // all be merged again for the next large allocation.
+  if (run.level > 0) level = Level();
   return result < 0 && !ignore ? 2 : 0;
 }
 

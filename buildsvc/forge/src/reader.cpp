@@ -1,6 +1,7 @@
 // Reading a makefile of the engine's dialect: physical and logical lines,
 // comments, macro definitions and expansion, conditionals, target rules,
 // suffix rules and pattern rules.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string_view>
@@ -39,8 +40,18 @@ unsigned bucketOf(const std::string& name) {
 }
 
 void addToIndex(Level& level, const std::string& word, TargetRule* rule) {
-  if (level.index.empty()) level.index.resize(kIndexBuckets);
-  level.index[bucketOf(word)].emplace_back(word, rule);
+  if (level.indexFirst.empty()) {
+    level.indexFirst.assign(kIndexBuckets, -1);
+    level.indexLast.assign(kIndexBuckets, -1);
+  }
+  const unsigned bucket = bucketOf(word);
+  const int at = static_cast<int>(level.index.size());
+  level.index.push_back({&word, rule, -1, {}});
+  if (level.indexLast[bucket] < 0)
+    level.indexFirst[bucket] = at;
+  else
+    level.index[level.indexLast[bucket]].next = at;
+  level.indexLast[bucket] = at;
 }
 
 std::string_view trimRightView(std::string_view s) {
@@ -343,20 +354,25 @@ struct Reader {
         return 0;
       }
     }
-    auto r = std::make_unique<TargetRule>();
+    TargetRule* r = AddRule(level);
     r->targets = targets;
     r->deps = deps;
-    r->targetWords = Words(targets, true);
-    r->depWords = Words(deps, true);
+    // Room for a word at each blank of the two texts at once.
+    const auto blanks = [](const std::string& text) {
+      return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), isBlank));
+    };
+    r->words.reserve(blanks(targets) + blanks(deps) + 2);
+    zw::AppendQuotedWords(targets, true, r->words);
+    r->targetCount = r->words.size();
+    zw::AppendQuotedWords(deps, true, r->words);
     r->targetPct = percentPosition(targets);
     r->depPct = percentPosition(deps);
     r->line = level.line;
-    for (const auto& w : r->targetWords) addToIndex(level, w, r.get());
-    if (r->targetPct == 1) level.patternsFirst.push_back(r.get());
-    if (r->targetPct == 2) level.patternsLater.push_back(r.get());
-    rule = r.get();
+    for (const auto& w : r->targetWords()) addToIndex(level, w, r);
+    if (r->targetPct == 1) level.patternsFirst.push_back(r);
+    if (r->targetPct == 2) level.patternsLater.push_back(r);
+    rule = r;
     if (level.replaceRules) level.rulesByTexts.try_emplace(texts, rule);
-    level.rules.push_back(std::move(r));
     return 0;
   }
 
@@ -397,8 +413,11 @@ struct Reader {
         continue;
       }
       std::string t = trimLeft(text);
-      if (!isConditional(t) && !startsWith(t, "else") && !startsWith(t, "endif") &&
-          classify(t) == LineKind::Assignment) {
+      // A line of none of the directives is classified once (again after
+      // its continuation lines are joined).
+      const bool directive = isConditional(t) || startsWith(t, "else") || startsWith(t, "endif");
+      LineKind kind = directive ? LineKind::Rule : classify(t);
+      if (!directive && kind == LineKind::Assignment) {
         while (!text.empty() && text.back() == '\\' && more()) {
           text.pop_back();
           Physical q = physical(nextLine());
@@ -406,6 +425,7 @@ struct Reader {
           text += q.text;
         }
         t = trimLeft(text);
+        kind = classify(t);
       }
       if (inBlock() && cond != 2) {
         Message(run, 200, t);
@@ -447,7 +467,6 @@ struct Reader {
         if (level.suffixes.size() > 8192) level.suffixes.resize(8192);
         continue;
       }
-      LineKind kind = classify(t);
       if (kind == LineKind::BadAssignment) {
         Message(run, 304, std::to_string(level.line));
         return fail();
@@ -529,16 +548,31 @@ std::string Expand(Run& run, Level& level, const std::string& text, bool special
   return out;
 }
 
-TargetRule* FindRule(Level& level, const std::string& name) {
-  if (level.index.empty()) return nullptr;
-  for (auto& [word, rule] : level.index[bucketOf(name)])
-    if (EqualNoCase(word, name)) return rule;
+namespace {
+
+Level::IndexEntry* findEntry(Level& level, const std::string& name) {
+  if (level.indexFirst.empty()) return nullptr;
+  for (int at = level.indexFirst[bucketOf(name)]; at >= 0; at = level.index[at].next)
+    if (EqualNoCase(*level.index[at].word, name)) return &level.index[at];
   return nullptr;
+}
+
+}  // namespace
+
+Level::TargetState& StateOf(Level& level, const std::string& name, const TargetRule*& rule) {
+  // Letters of ASCII names are alike without case both by the upper-case
+  // key and by the index's comparison; a name of other characters is
+  // looked at by its key alone, as its bytes may not be letters.
+  const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  Level::IndexEntry* entry = findEntry(level, name);
+  rule = entry ? entry->rule : nullptr;
+  if (entry && ascii) return entry->state;
+  return level.targets[UpperKey(name)];
 }
 
 std::string DefaultGoal(Level& level) {
   for (const auto& r : level.rules)
-    if (!r->pattern() && !r->targetWords.empty()) return r->targetWords[0];
+    if (!r->pattern() && !r->targetWords().empty()) return r->targetWords()[0];
   return {};
 }
 
@@ -602,6 +636,15 @@ void InstallBuiltinSuffixes(Level& level) {
     for (const char* s : b.sources) level.suffixRules.push_back({b.target, s, b.command, 0});
 }
 
+TargetRule* AddRule(Level& level) {
+  constexpr std::size_t kBlock = 64;
+  const std::size_t n = level.rules.size();
+  if (n == level.ruleBlocks.size() * kBlock) level.ruleBlocks.push_back(std::make_unique<TargetRule[]>(kBlock));
+  TargetRule* r = &level.ruleBlocks[n / kBlock][n % kBlock];
+  level.rules.push_back(r);
+  return r;
+}
+
 int ReadMakefile(Run& run, Level& level) {
   if (level.makefile.empty()) return 0;
   // A regular file of bounded size: a device, FIFO or folder is refused
@@ -612,6 +655,10 @@ int ReadMakefile(Run& run, Level& level) {
     Message(run, 120, level.makefile);
     return -1;
   }
+  // Room in the index for a rule on every line: grown a step at a time it
+  // would leave its smaller tables behind.
+  level.index.reserve(level.index.size() + static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) +
+                      1);
   Reader reader{run, level};
   return reader.read(content);
 }

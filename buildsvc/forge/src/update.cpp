@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <optional>
 
 #include "engine.h"
 #include "win/debugout.h"
@@ -155,30 +156,65 @@ struct Step {
   int result = 0;
 };
 
+struct TargetStep;
+
 struct Walk {
   Run& run;
   Level& level;
-  std::vector<std::unique_ptr<Step>> stack;
+  std::vector<Step*> stack;
+  // The target steps (each holds the rule step it waits for) come and go in
+  // stack order: those on the stack are the first `depth` of `steps`, made
+  // in blocks for the depth of the walk and taken again, not one per target.
+  static constexpr std::size_t kBlock = 64;
+  std::vector<std::unique_ptr<TargetStep[]>> steps;
+  std::size_t depth = 0;
+  TargetStep& slot(std::size_t i);
   // Makes T, whose state is `state`: pushes its step, or answers at once
   // (true, result set) for a target already considered.
-  bool enter(const std::string& T, Level::TargetState& state, bool required, int& result);
+  // rule: the first rule for its name, as StateOf found it.
+  bool enter(const std::string& T, Level::TargetState& state, const TargetRule* rule, bool required, int& result);
+  // The step just taken off the stack ended.
+  void ended(Step& step);
 };
 
 struct RuleStep : Step {
   const TargetRule& rule;
-  std::string T;
+  const std::string& T;  // its target step's
   std::size_t word = 0;
   bool matched = false;
   // the word being decided
   enum { kNextWord, kDependency, kAfterDependency } phase = kNextWord;
-  std::string W, stem, dep;
+  // The target word being decided and the dependency being made: the rule's
+  // own words, or a pattern rule's with the stem put in, held apart with the
+  // implicit source where there is one (a step waits for each dependency of
+  // a chain, so it is kept small).
+  const std::string* W = nullptr;
+  const std::string* dep = nullptr;
+  struct Apart {
+    std::string stem, W, dep, implicit;
+  };
+  std::unique_ptr<Apart> apart;
   bool stemmed = false, inUse = false, remake = false, targetTimeKnown = false;
   int known = 0;  // the result of a dependency considered before
-  Implicit implicit;
   FileTime targetTime;
   std::size_t k = 0;
 
   RuleStep(const TargetRule& r, const std::string& target) : rule(r), T(target) {}
+
+  Apart& held() {
+    if (!apart) apart = std::make_unique<Apart>();
+    return *apart;
+  }
+  const std::string& implicitSource() const {
+    static const std::string none;
+    return apart ? apart->implicit : none;
+  }
+  void setImplicit(std::string source) {
+    if (!source.empty())
+      held().implicit = std::move(source);
+    else if (apart)
+      apart->implicit.clear();
+  }
 
   void leaveWord(Level& level) {
     if (inUse) level.patternsInUse.pop_back();
@@ -191,31 +227,31 @@ struct RuleStep : Step {
     while (true) {
       switch (phase) {
         case kNextWord: {
-          if (word == rule.targetWords.size()) return done(matched ? 2 : 0);
-          W = rule.targetWords[word++];
-          stem.clear();
+          if (word == rule.targetWords().size()) return done(matched ? 2 : 0);
+          W = &rule.targetWords()[word++];
           stemmed = false;
-          if (rule.pattern() && W.find('%') != std::string::npos) {
+          if (rule.pattern() && W->find('%') != std::string::npos) {
             // A pattern rule is applied once in a chain: its own dependency could
             // match it again with a longer stem, without end.
             if (std::find(level.patternsInUse.begin(), level.patternsInUse.end(), &rule) != level.patternsInUse.end())
               continue;
-            if (!Stem(T, W, stem)) continue;
-            W = ReplacePercent(W, stem);
-            if (!T.empty() && !EqualNoCase(T, W)) continue;
+            if (!Stem(T, *W, held().stem)) continue;
+            apart->W = ReplacePercent(*W, apart->stem);
+            W = &apart->W;
+            if (!T.empty() && !EqualNoCase(T, *W)) continue;
             stemmed = inUse = true;
             level.patternsInUse.push_back(&rule);
-          } else if (!T.empty() && !EqualNoCase(T, W)) {
+          } else if (!T.empty() && !EqualNoCase(T, *W)) {
             continue;
           }
           matched = true;
           remake = false;
-          implicit = Implicit();
+          setImplicit(std::string());
           if (rule.deps.empty()) {
-            implicit = checkSuffixes(run, level, W, "");
-            if (implicit.source.empty()) {
+            setImplicit(checkSuffixes(run, level, *W, "").source);
+            if (implicitSource().empty()) {
               remake = true;
-            } else if (compareTimeStamp(run, W, implicit.source) == 1) {
+            } else if (compareTimeStamp(run, *W, implicitSource()) == 1) {
               remake = true;
               run.remade = true;
             }
@@ -227,38 +263,49 @@ struct RuleStep : Step {
           break;
         }
         case kDependency: {
-          if (k == rule.depWords.size()) {
+          if (k == rule.depWords().size()) {
             leaveWord(level);
-            level.target = W;
-            level.depText = stemmed || rule.depPct ? ReplacePercent(rule.deps, stem) : rule.deps;
-            if (!implicit.source.empty() && !zw::StartsWithNoCase(level.depText, implicit.source))
-              level.depText = implicit.source + " " + level.depText;
+            level.target = *W;
+            level.depText = stemmed       ? ReplacePercent(rule.deps, apart->stem)
+                            : rule.depPct ? ReplacePercent(rule.deps, std::string())
+                                          : rule.deps;
+            if (const std::string& source = implicitSource();
+                !source.empty() && !zw::StartsWithNoCase(level.depText, source))
+              level.depText = source + " " + level.depText;
             if (remake || level.alwaysMake) return done(runTargetCommands(run, level, &rule) < 0 ? -1 : 1);
             phase = kNextWord;
             break;
           }
-          dep = stemmed ? ReplacePercent(rule.depWords[k], stem) : rule.depWords[k];
+          if (stemmed) {
+            apart->dep = ReplacePercent(rule.depWords()[k], apart->stem);
+            dep = &apart->dep;
+          } else {
+            dep = &rule.depWords()[k];
+          }
           if (k == 0) {
-            implicit = checkSuffixes(run, level, W, dep);
-            if (implicit.decisive && compareTimeStamp(run, W, implicit.source) == 1) remake = true;
+            Implicit found = checkSuffixes(run, level, *W, *dep);
+            const bool decisive = found.decisive;
+            setImplicit(std::move(found.source));
+            if (decisive && compareTimeStamp(run, *W, implicitSource()) == 1) remake = true;
           }
           // An empty word (a quoted "" or a macro that expands to nothing) names
           // no file; made as a target it would become the default goal again.
-          if (dep.empty() || EqualNoCase(dep, W)) {
+          if (dep->empty() || EqualNoCase(*dep, *W)) {
             ++k;
             break;
           }
           // A dependency already being made further up closes a cycle: it is
           // dropped like a dependency on itself, and said so.
-          Level::TargetState& state = level.targets[UpperKey(dep)];
+          const TargetRule* depRule = nullptr;
+          Level::TargetState& state = StateOf(level, *dep, depRule);
           if (state.making) {
             level.line = rule.line;
-            Message(run, 510, W + " : " + dep);
+            Message(run, 510, *W + " : " + *dep);
             ++k;
             break;
           }
           phase = kAfterDependency;
-          if (!walk.enter(dep, state, false, known)) return false;
+          if (!walk.enter(*dep, state, depRule, false, known)) return false;
           child = &known;
           [[fallthrough]];
         }
@@ -274,15 +321,15 @@ struct RuleStep : Step {
           }
           // The target's time changes only when commands ran since it was taken.
           if (!targetTimeKnown || b == 1) {
-            targetTime = TimeOf(run, W);
+            targetTime = TimeOf(run, *W);
             targetTimeKnown = true;
           }
-          int cmp = compareTimes(W, targetTime, dep, TimeOf(run, dep));
+          int cmp = compareTimes(*W, targetTime, *dep, TimeOf(run, *dep));
           if (cmp == -1) {
             if (b == 0) {
               leaveWord(level);
               level.line = rule.line;
-              Message(run, 320, dep);
+              Message(run, 320, *dep);
               return done(-1);
             }
             remake = true;
@@ -301,19 +348,38 @@ struct RuleStep : Step {
 };
 
 struct TargetStep : Step {
-  std::string T;
-  Level::TargetState& state;
-  bool required;
+  // The target's name: the waiting rule step's dependency, or the goal.
+  const std::string* T = nullptr;
+  Level::TargetState* state = nullptr;
+  const TargetRule* indexed = nullptr;  // the rule of its name
+  bool required = false;
   enum { kIndexed, kAfterIndexed, kPatterns, kAfterPattern } phase = kIndexed;
   int pass = 2;
   std::size_t next = 0;
+  std::optional<RuleStep> ruleStep;  // the rule being applied, one at a time
 
-  TargetStep(const std::string& target, Level::TargetState& s, bool req) : T(target), state(s), required(req) {}
+  // Begins to make target (a step taken again starts afresh).
+  void start(const std::string& target, Level::TargetState& s, const TargetRule* r, bool req) {
+    T = &target;
+    state = &s;
+    indexed = r;
+    required = req;
+    phase = kIndexed;
+    pass = 2;
+    next = 0;
+    result = 0;
+    ruleStep.reset();
+  }
 
   bool finish(Walk&, int r) {
-    state.making = false;
-    if (r == 0 || r == 1 || r == 2) state.answer = r;
+    state->making = false;
+    if (r == 0 || r == 1 || r == 2) state->answer = r;
     return done(r);
+  }
+
+  void apply(Walk& walk, const TargetRule& r) {
+    ruleStep.emplace(r, *T);
+    walk.stack.push_back(&*ruleStep);
   }
 
   bool resume(Walk& walk, const int* child) override {
@@ -322,9 +388,9 @@ struct TargetStep : Step {
       switch (phase) {
         case kIndexed:
           phase = kPatterns;
-          if (const TargetRule* rule = FindRule(level, T)) {
+          if (const TargetRule* rule = indexed) {
             phase = kAfterIndexed;
-            walk.stack.push_back(std::make_unique<RuleStep>(*rule, T));
+            apply(walk, *rule);
             return false;
           }
           break;
@@ -336,7 +402,7 @@ struct TargetStep : Step {
           const std::vector<const TargetRule*>& list = pass == 2 ? level.patternsLater : level.patternsFirst;
           if (next < list.size()) {
             phase = kAfterPattern;
-            walk.stack.push_back(std::make_unique<RuleStep>(*list[next++], T));
+            apply(walk, *list[next++]);
             return false;
           }
           if (pass == 2) {
@@ -355,35 +421,44 @@ struct TargetStep : Step {
   }
 
   int bySuffix(Run& run, Level& level) {
-    std::string suffix = suffixOf(T);
+    std::string suffix = suffixOf(*T);
     bool any = false;
     for (const SuffixRule& s : level.suffixRules) any = any || EqualNoCase(s.target, suffix);
     if (!any) {
       if (required) {
-        Message(run, 330, T);
+        Message(run, 330, *T);
         return -2;
       }
       return 2;
     }
-    Implicit implicit = checkSuffixes(run, level, T, "");
+    Implicit implicit = checkSuffixes(run, level, *T, "");
     if (implicit.source.empty()) return 0;
-    int cmp = compareTimeStamp(run, T, implicit.source);
+    int cmp = compareTimeStamp(run, *T, implicit.source);
     if (cmp == -1 || (cmp == 0 && !level.alwaysMake)) return 0;
-    level.target = T;
+    level.target = *T;
     level.depText = implicit.source;
     return runTargetCommands(run, level, nullptr) < 0 ? -1 : 1;
   }
 };
 
-bool Walk::enter(const std::string& T, Level::TargetState& state, bool required, int& result) {
+bool Walk::enter(const std::string& T, Level::TargetState& state, const TargetRule* rule, bool required, int& result) {
   // "No rule" is an answer for a dependency; a target asked for by name is looked at again.
   if (state.answer >= 0 && (!required || state.answer != 2)) {
     result = state.answer;
     return true;
   }
   state.making = true;
-  stack.push_back(std::make_unique<TargetStep>(T, state, required));
+  if (depth == steps.size() * kBlock) steps.push_back(std::make_unique<TargetStep[]>(kBlock));
+  TargetStep& step = slot(depth++);
+  step.start(T, state, rule, required);
+  stack.push_back(&step);
   return false;
+}
+
+TargetStep& Walk::slot(std::size_t i) { return steps[i / kBlock][i % kBlock]; }
+
+void Walk::ended(Step& step) {
+  if (depth > 0 && &step == &slot(depth - 1)) --depth;  // else a rule step, held by its target's
 }
 
 }  // namespace
@@ -422,11 +497,14 @@ int MakeExe(Run& run, std::string& T, bool required) {
     level.beforeTaken = true;
     level.beforeTime = diskTime(T);
   }
+
   // A table of the makefile's size at once, not grown a step at a time.
   if (level.targets.empty()) level.targets.reserve(level.rules.size() + 1);
-  Walk walk{run, level, {}};
+  Walk walk{run, level, {}, {}, {}};
   int result = 0;
-  if (walk.enter(T, level.targets[UpperKey(T)], required, result)) return result;
+  const TargetRule* rule = nullptr;
+  Level::TargetState& state = StateOf(level, T, rule);
+  if (walk.enter(T, state, rule, required, result)) return result;
   const int* child = nullptr;
   while (!walk.stack.empty()) {
     Step& top = *walk.stack.back();
@@ -437,6 +515,7 @@ int MakeExe(Run& run, std::string& T, bool required) {
     // A step that ends has pushed nothing: it is still the top one.
     result = top.result;
     walk.stack.pop_back();
+    walk.ended(top);
     child = &result;
   }
   return result;

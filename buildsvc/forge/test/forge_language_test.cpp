@@ -111,6 +111,23 @@ TEST_F(ForgeLanguageTest, PatternAndSuffixRules) {
   EXPECT_EQ(Echoes(), (std::vector<std::string>{"compile x.src to obj\\x.o", "list y.lst"}));
 }
 
+// Each rule applied down a chain keeps its own stem, dependency and
+// implicit source while the rules below it are applied.
+TEST_F(ForgeLanguageTest, StemsAndImplicitSourcesDownAChain) {
+  for (const char* f : {"a.src", "b.src", "a.extra", "b.extra", "main.c", "hdr.h"}) Write(f, "");
+  Write("mk.mak",
+        ".SUFFIXES: .rel .c\n"
+        "all : a.out b.out main.rel\n\n"
+        "%.out : %.mid %.extra\n\techo out $@ [$<][$^]\n\n"
+        "%.mid : %.src\n\techo mid $@ [$<]\n\n"
+        "main.rel : hdr.h\n\techo rel $@ [$<][$^]\n\n"
+        ".PHONY :\n\n");
+  EXPECT_EQ(Run("-f mk.mak"), 0);
+  EXPECT_EQ(Echoes(),
+            (std::vector<std::string>{"mid a.mid [a.src]", "out a.out [a.mid][a.mid a.extra ]", "mid b.mid [b.src]",
+                                      "out b.out [b.mid][b.mid b.extra ]", "rel main.rel [main.c][main.c hdr.h ]"}));
+}
+
 TEST_F(ForgeLanguageTest, StandAloneSuffixRules) {
   // Without a callback the built-in suffix list and rules are installed:
   // a.rel is made from a.c by "$(CC) -c $(CFLAGS) $<".

@@ -228,15 +228,9 @@ void closeHeldFolders() {
   t_heldFolders->clear();
 }
 
-// The handle of native's folder and its last component, where a cache is
-// on and the folder opens; -1 otherwise.
-int heldFolderOf(const std::string& native, std::string_view& leaf) {
-  if (!t_heldFolders) return -1;
-  const std::size_t slash = native.rfind('/');
-  if (slash == std::string::npos || slash + 1 >= native.size()) return -1;
-  leaf = std::string_view(native).substr(slash + 1);
-  if (leaf == "." || leaf == "..") return -1;
-  const std::string_view folder = slash == 0 ? std::string_view("/") : std::string_view(native).substr(0, slash);
+// The handle of a native folder the cache holds (opened and held now when
+// it is not yet); -1 when it does not open.
+int heldFolder(std::string_view folder) {
   std::vector<HeldFolder>& held = *t_heldFolders;
   for (std::size_t i = 0; i < held.size(); ++i) {
     if (held[i].path != folder) continue;
@@ -255,7 +249,34 @@ int heldFolderOf(const std::string& native, std::string_view& leaf) {
   return fd;
 }
 
+// The handle of native's folder and its last component, where a cache is
+// on and the folder opens; -1 otherwise.
+int heldFolderOf(const std::string& native, std::string_view& leaf) {
+  if (!t_heldFolders) return -1;
+  const std::size_t slash = native.rfind('/');
+  if (slash == std::string::npos || slash + 1 >= native.size()) return -1;
+  leaf = std::string_view(native).substr(slash + 1);
+  if (leaf == "." || leaf == "..") return -1;
+  return heldFolder(slash == 0 ? std::string_view("/") : std::string_view(native).substr(0, slash));
+}
+
 }  // namespace
+
+bool StatExactLeaf(const char* name, FileStat& st, bool follow) {
+  if (!t_heldFolders || !name) return false;
+  const std::string_view leaf(name);
+  // Names ResolveName refuses or trims, and "." and "..", take the whole way.
+  if (leaf.empty() || leaf.back() == ' ' || leaf.find_first_of("*?<>|\"") != std::string_view::npos) return false;
+  const std::string* folder = ExactLeafFolder(leaf);
+  if (!folder) return false;
+  const int fd = heldFolder(*folder);
+  if (fd < 0) return false;
+  struct statx x;
+  const int flags = AT_STATX_SYNC_AS_STAT | (follow ? 0 : AT_SYMLINK_NOFOLLOW);
+  if (::statx(fd, name, flags, STATX_BASIC_STATS | STATX_BTIME, &x) != 0) return false;
+  fromStatx(x, st);
+  return true;
+}
 
 bool StatPath(const std::string& native, FileStat& st, bool follow) {
   struct statx x;

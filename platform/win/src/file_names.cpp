@@ -114,7 +114,8 @@ BOOL GetFileAttributesExA(LPCSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID info
 bool zw::GetFileWriteTime(const std::string& name, WriteTime* out) {
   std::string native;
   FileStat st;
-  if (!out || !StatName(name.c_str(), native, st)) return false;
+  if (!out) return false;
+  if (!StatExactLeaf(name.c_str(), st) && !StatName(name.c_str(), native, st)) return false;
   *out = WriteTime{static_cast<std::int64_t>(st.mtime.tv_sec), static_cast<std::int32_t>(st.mtime.tv_nsec)};
   return true;
 }

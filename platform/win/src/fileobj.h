@@ -102,6 +102,10 @@ bool ExactName(LPCSTR name, std::string& native);
 // looked at sets the last error for it (SetErrorForName).  The exact path
 // is looked at first, with one call where it exists.
 bool StatName(LPCSTR name, std::string& native, FileStat& st, bool follow = true);
+// A name of one component found as written in the current folder through
+// the folder's handle a FolderHandleCache holds: StatName's answer for it
+// where this answers true; false (nothing set) where StatName must answer.
+bool StatExactLeaf(const char* name, FileStat& st, bool follow = true);
 // The same through ResolveName's walk alone.
 bool StatNameWalked(LPCSTR name, std::string& native, FileStat& st, bool follow = true);
 // The last component of a Windows or native name as ResolveName keeps it.

@@ -371,19 +371,26 @@ const std::string& foldedCwd(const std::string& cwd) {
   return folded;
 }
 
+}  // namespace
+
+const std::string* ExactLeafFolder(std::string_view name) {
+  if (!g_leafShortcut || !plainLeaf(name)) return nullptr;
+  const std::string* own = detail::ThreadCurrentDirectoryNative();
+  if (own) return &foldedCwd(*own);
+  thread_local std::string process;
+  process = nativeCwd();
+  return &foldedCwd(process);
+}
+
+namespace {
+
 // ToNative, or with `walk` false its exact form (no look at the disk).
 std::string nativeOf(std::string_view path, bool walk) {
   if (path.empty()) return {};
-  if (!walk && g_leafShortcut && plainLeaf(path)) {
+  if (const std::string* leafFolder = walk ? nullptr : ExactLeafFolder(path)) {
     // What the fold of the current folder and the name joins, without
     // splitting the folder again for each name.
-    std::string process;
-    const std::string* own = detail::ThreadCurrentDirectoryNative();
-    if (!own) {
-      process = nativeCwd();
-      own = &process;
-    }
-    const std::string& folder = foldedCwd(*own);
+    const std::string& folder = *leafFolder;
     std::string out;
     out.reserve(folder.size() + 1 + path.size());
     out = folder;

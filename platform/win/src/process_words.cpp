@@ -4,6 +4,11 @@ namespace zw {
 
 std::vector<std::string> SplitQuotedWords(std::string_view text, bool removeQuotes) {
   std::vector<std::string> out;
+  AppendQuotedWords(text, removeQuotes, out);
+  return out;
+}
+
+void AppendQuotedWords(std::string_view text, bool removeQuotes, std::vector<std::string>& out) {
   std::string cur;
   bool quoted = false, any = false;
   const std::size_t n = text.size();
@@ -29,7 +34,6 @@ std::vector<std::string> SplitQuotedWords(std::string_view text, bool removeQuot
     }
   }
   if (any) out.push_back(std::move(cur));
-  return out;
 }
 
 }  // namespace zw

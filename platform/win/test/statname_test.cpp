@@ -1,7 +1,9 @@
 // A name's look-up that tries the exact path first: the same answer as the
 // walk for every kind of name (as written, in another case, missing, links,
 // folders, refused names), its error included.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -9,6 +11,7 @@
 #include "fileobj.h"
 #include "testkit/sandbox.h"
 #include "win/error.h"
+#include "win/filesys.h"
 #include "win/pathmap.h"
 #include "win/threaddir.h"
 
@@ -116,6 +119,53 @@ TEST_F(StatNameTest, LeafJoinedToTheFolderAsTheFoldGives) {
   compare("the thread's folder");
   zw::EndThreadCurrentDirectory();
   ASSERT_TRUE(SetCurrentDirectoryA("C:\\Dir"));
+}
+
+// A file's time asked by a name of one component through the current
+// folder's held handle: the answer of the whole look-up for every kind of
+// name, those it refuses or trims included (a file of each literal name
+// there, with its own time, shows one found in place of another).
+TEST_F(StatNameTest, LeafTimeThroughTheHeldFolderAsTheWholeLookUp) {
+  const char* files[] = {"File.txt", "tail", "tail ",   "q?x",       "a*b",   "x",   "x.",
+                         "a b",      "..x",  ".hidden", "say\"hi\"", "pipe|", "lt<", "Sub/in.c"};
+  long seconds = 1000000;
+  for (const char* f : files) {
+    sandbox().writeFile(std::string("Dir/") + f, f);
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, sandbox().native(std::string("Dir/") + f).c_str(), times, 0), 0) << f;
+    seconds += 100;
+  }
+  ASSERT_EQ(symlink(sandbox().native("Dir/File.txt").c_str(), sandbox().native("Dir/link").c_str()), 0);
+  ASSERT_EQ(symlink(sandbox().native("Dir/nowhere").c_str(), sandbox().native("Dir/dangling").c_str()), 0);
+  const char* names[] = {"File.txt",  "file.TXT", "FILE.TXT", "tail",     "tail ",   "tail  ",    "q?x",   "a*b", "x",
+                         "x.",        "X.",       "a b",      "..x",      ".hidden", ".",         "..",    "Sub", "sub",
+                         "in.c",      "link",     "LINK",     "dangling", "missing", "say\"hi\"", "pipe|", "lt<", "C:x",
+                         "Sub\\in.c", "Sub/in.c", " x",       "",         "\\x"};
+  auto compare = [&](const std::string& where) {
+    zw::FolderHandleCache held;
+    for (const char* name : names) {
+      SCOPED_TRACE(where + " / [" + name + "]");
+      zw::WriteTime through, whole;
+      zw::detail::SetExactLeafShortcutForTest(true);
+      const bool found = zw::GetFileWriteTime(name, &through);
+      zw::detail::SetExactLeafShortcutForTest(false);
+      const bool wholeFound = zw::GetFileWriteTime(name, &whole);
+      zw::detail::SetExactLeafShortcutForTest(true);
+      EXPECT_EQ(found, wholeFound);
+      if (found && wholeFound) {
+        EXPECT_EQ(through, whole);
+      }
+    }
+  };
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\Dir"));
+  compare("C:\\Dir");
+  ASSERT_TRUE(zw::BeginThreadCurrentDirectory(sandbox().native("Dir")));
+  compare("the thread's folder");
+  zw::EndThreadCurrentDirectory();
+  // Without a held folder the whole look-up answers alone.
+  zw::WriteTime t;
+  ASSERT_TRUE(zw::GetFileWriteTime("File.txt", &t));
+  EXPECT_EQ(t.seconds, 1000000);
 }
 
 }  // namespace

@@ -42,6 +42,11 @@ std::string ToNative(std::string_view path);
 // looking at the disk: for a caller that tries it first and takes ToNative
 // only when it is missing.
 std::string ToNativeExact(std::string_view path);
+// The folder ToNativeExact joins a name of one component to (the current
+// folder as folded before), or null for any other name: the caller that
+// has the folder open needs no path made.  Valid until the thread's next
+// call.
+const std::string* ExactLeafFolder(std::string_view name);
 namespace detail {
 // A name of one component is joined to the current folder as it was
 // folded before (off: folded afresh with the name, for tests).

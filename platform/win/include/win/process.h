@@ -181,6 +181,8 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 // interpreter and the make engine cut their lines (backslashes are plain);
 // the quotes are removed or kept.
 std::vector<std::string> SplitQuotedWords(std::string_view text, bool removeQuotes);
+// The same words added at the end of `out`.
+void AppendQuotedWords(std::string_view text, bool removeQuotes, std::vector<std::string>& out);
 // The command line that SplitCommandLine turns back into these words.
 std::string JoinCommandLine(const std::vector<std::string>& words);
 
