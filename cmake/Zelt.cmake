@@ -113,12 +113,10 @@ function(zelt_fuzz_replay entry)
   cmake_parse_arguments(R "WORLD" "" "LIBS" ${ARGN})
   set(fuzz ${CMAKE_SOURCE_DIR}/fuzz)
   set(sources ${fuzz}/replay/${entry}_replay_test.cpp ${fuzz}/${entry}_fuzz.cpp)
-  if(R_WORLD)
-    list(APPEND sources ${fuzz}/fuzzworld.cpp)
-  endif()
   zelt_test(${entry}_fuzz_replay SOURCES ${sources} LIBS ${R_LIBS})
   if(R_WORLD)
     target_include_directories(${entry}_fuzz_replay PRIVATE ${fuzz})
+    target_link_libraries(${entry}_fuzz_replay PRIVATE zelt_fuzzworld)
   endif()
 endfunction()
 
@@ -181,6 +179,23 @@ function(zelt_test_support name)
 endfunction()
 
 find_package(Threads REQUIRED)
+
+# zelt_unity_batches(<folder>)
+# Gives every program, shared library and module defined in <folder> and
+# below unity batches of ZELT_UNITY_BATCH_LINKED sources.
+function(zelt_unity_batches dir)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+      set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ZELT_UNITY_BATCH_LINKED})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    zelt_unity_batches("${subdir}")
+  endforeach()
+endfunction()
 
 # zelt_hot_sources(<files...>)
 # Sources whose loops run for every frame a display shows or every look a

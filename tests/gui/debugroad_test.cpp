@@ -60,7 +60,7 @@ const char kRoadProgram[] =
     "}\n";
 
 // A menu item's state bit while it is not offered.
-constexpr unsigned kGrayed = 0x1;
+constexpr unsigned kDebugGrayed = 0x1;
 
 using gui::Child;
 using gui::HasMark;
@@ -343,8 +343,8 @@ TEST_F(GuiDebugRoad, GoIsOfferedWhileStoppedAndStopWhileRunning) {
   shot("stopped: Debug menu");
   const Tree stopped = tree();
   ASSERT_TRUE(stopped.item("menu", "Go"));
-  EXPECT_EQ(0u, stopped.item("menu", "Go")->state & kGrayed) << "Go while stopped";
-  EXPECT_NE(0u, stopped.item("menu", "Stop")->state & kGrayed) << "no Stop while stopped";
+  EXPECT_EQ(0u, stopped.item("menu", "Go")->state & kDebugGrayed) << "Go while stopped";
+  EXPECT_NE(0u, stopped.item("menu", "Stop")->state & kDebugGrayed) << "no Stop while stopped";
   key("Escape");
   key("Escape");
   ASSERT_TRUE(waitUntil([](const Tree& t) { return t.item("menu", "Go") == nullptr; }, "the menu closed"));
@@ -357,7 +357,7 @@ TEST_F(GuiDebugRoad, GoIsOfferedWhileStoppedAndStopWhileRunning) {
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
         const Item* stop = t.item("menu", "Stop");
-        if (stop && (stop->state & kGrayed) == 0) return true;
+        if (stop && (stop->state & kDebugGrayed) == 0) return true;
         if (stop) {
           key("Escape");
           key("Escape");
@@ -369,7 +369,7 @@ TEST_F(GuiDebugRoad, GoIsOfferedWhileStoppedAndStopWhileRunning) {
       },
       "Stop offered while running"));
   shot("running: Debug menu");
-  EXPECT_NE(0u, tree().item("menu", "Go")->state & kGrayed) << "no Go while running";
+  EXPECT_NE(0u, tree().item("menu", "Go")->state & kDebugGrayed) << "no Go while running";
   const auto stop = waitItem("menu", "Stop");
   ASSERT_TRUE(stop);
   click(*stop);

@@ -16,7 +16,7 @@ using gui::Match;
 using gui::Tree;
 using gui::Window;
 
-constexpr const char* kWorkspaceChanged = "The workspace has changed. Save the changes?";
+constexpr const char* kNewWorkspaceChanged = "The workspace has changed. Save the changes?";
 
 class GuiNewWorkspace : public gui::NewProjectTest {
  protected:
@@ -41,7 +41,7 @@ TEST_F(GuiNewWorkspace, ReopenedNewWorkspaceExitsWithoutAskingToSave) {
   ASSERT_TRUE(waitWindow(Match().withText("C:\\Hello\\main.c"))) << tree().describe();
   shot("reopened");
   const std::vector<std::string> asked = exitAnswering("No");
-  for (const std::string& text : asked) EXPECT_NE(text, kWorkspaceChanged);
+  for (const std::string& text : asked) EXPECT_NE(text, kNewWorkspaceChanged);
   EXPECT_EQ(Read(Folder() / "Hello.zws"), written);
 }
 

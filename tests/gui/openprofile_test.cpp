@@ -18,7 +18,7 @@ using gui::Window;
 constexpr long long kNameBox = 0x480;  // edt1
 
 // The program's start in the CurrentPC window and STOP in the status bar.
-bool Stopped(const Tree& t) {
+bool ProfileStopped(const Tree& t) {
   if (!t.find(Match().withText("CurrentPC"))) return false;
   if (t.find(Match().withText("Writing to Target").ofClass("#32770").topLevel())) return false;
   for (const gui::Item& i : t.items)
@@ -76,10 +76,11 @@ TEST_F(GuiOpenProfile, AProfileOpenedFromElsewhereJoinsTheProjectAndStartsDebugM
   key("Return");
   ASSERT_TRUE(waitGone(Match().withText("Open").topLevel()));
 
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return Stopped(t) || !Messages(t).empty(); }, "debug mode on the profile"))
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return ProfileStopped(t) || !Messages(t).empty(); }, "debug mode on the profile"))
       << output();
   EXPECT_EQ("", Messages(tree()));
-  EXPECT_TRUE(Stopped(tree()));
+  EXPECT_TRUE(ProfileStopped(tree()));
   // The copy in the project's folder is the project's active profile.
   EXPECT_TRUE(std::filesystem::exists(workspace_.Folder() / "p" / "board.zdp"));
   click(*tab);

@@ -16,7 +16,7 @@ namespace {
 using gui::Item;
 using gui::Tree;
 
-constexpr std::uint32_t kGrayed = 0x3;  // MF_GRAYED | MF_DISABLED
+constexpr std::uint32_t kOsmoGrayed = 0x3;  // MF_GRAYED | MF_DISABLED
 constexpr std::uint32_t kChecked = 0x8;
 
 class GuiOsmoStates : public gui::GuiTest {
@@ -57,14 +57,14 @@ TEST_F(GuiOsmoStates, WhileTheProgramRunsTheWindowCommandsKeepShowingWhetherThei
   ASSERT_TRUE(menu("View>RTOS>Task List"));
   ASSERT_TRUE(waitUntil([](const Tree& t) { return t.item("row", "_task_idle") != nullptr; }, "the task list"));
   const std::uint32_t stopped = TaskListState("stopped-window-open");
-  EXPECT_EQ(0u, stopped & kGrayed);
+  EXPECT_EQ(0u, stopped & kOsmoGrayed);
   EXPECT_NE(0u, stopped & kChecked);
 
   ASSERT_TRUE(menu("Debug>Go"));
   ASSERT_TRUE(waitUntil([](const Tree& t) { return gui::PaneShows(t, "RUN"); }, "the status bar showing RUN"))
       << output();
   const std::uint32_t running = TaskListState("running-window-open");
-  EXPECT_NE(0u, running & kGrayed) << "no window command while the program runs";
+  EXPECT_NE(0u, running & kOsmoGrayed) << "no window command while the program runs";
   EXPECT_NE(0u, running & kChecked) << "the open window keeps its check";
 
   // The task window closed while the program runs: the command shows it.
@@ -81,13 +81,13 @@ TEST_F(GuiOsmoStates, WhileTheProgramRunsTheWindowCommandsKeepShowingWhetherThei
   }
   ASSERT_TRUE(waitUntil([](const Tree& t) { return t.item("row", "_task_idle") == nullptr; }, "the task list to go"));
   const std::uint32_t closed = TaskListState("running-window-closed");
-  EXPECT_NE(0u, closed & kGrayed);
+  EXPECT_NE(0u, closed & kOsmoGrayed);
   EXPECT_EQ(0u, closed & kChecked) << "no check for a window that is not open";
 
   ASSERT_TRUE(menu("Debug>Stop"));
   ASSERT_TRUE(waitUntil([](const Tree& t) { return gui::PaneShows(t, "STOP"); }, "the status bar showing STOP"));
   const std::uint32_t after = TaskListState("stopped-window-closed");
-  EXPECT_EQ(0u, after & kGrayed);
+  EXPECT_EQ(0u, after & kOsmoGrayed);
   EXPECT_EQ(0u, after & kChecked);
 }
 

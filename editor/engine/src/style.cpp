@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kLayers = kLineAttrLayers;
+constexpr int kLineLayers = kLineAttrLayers;
 
 BOOL SetPair(COLORREF* pair, COLORREF text, COLORREF back) {
   pair[0] = text;
@@ -206,25 +206,25 @@ SCRIBE_STYLE_MARK_COLOR(LineMarkUnderlineColor, underline)
 
 BOOL EditStyle::GetLineMarkColors(SECEdit& edit, const EditLine* line, COLORREF& fore, COLORREF& back) const {
   if (line == nullptr) return FALSE;
-  COLORREF text[kLayers];
-  COLORREF backs[kLayers];
-  for (int i = 0; i < kLayers; ++i) text[i] = backs[i] = kStyleNoColor;
+  COLORREF text[kLineLayers];
+  COLORREF backs[kLineLayers];
+  for (int i = 0; i < kLineLayers; ++i) text[i] = backs[i] = kStyleNoColor;
   for (int i = 0; i < line->m_markCount && line->m_marks != nullptr; ++i) {
     const LONG id = line->m_marks[i];
     const LineMarkType* t = edit.GetLineMarkType(id);
-    if (t == nullptr || !t->m_colorsLine || t->m_layer < 0 || t->m_layer >= kLayers) continue;
+    if (t == nullptr || !t->m_colorsLine || t->m_layer < 0 || t->m_layer >= kLineLayers) continue;
     const MarkColors* colors = Mark(edit, id);
     text[t->m_layer] = colors->text;
     backs[t->m_layer] = colors->back;
   }
   fore = back = kStyleNoColor;
-  for (int i = 0; i < kLayers; ++i) {
+  for (int i = 0; i < kLineLayers; ++i) {
     if (text[i] != kStyleNoColor) {
       fore = text[i];
       break;
     }
   }
-  for (int i = 0; i < kLayers; ++i) {
+  for (int i = 0; i < kLineLayers; ++i) {
     if (backs[i] != kStyleNoColor) {
       back = backs[i];
       break;

@@ -39,7 +39,7 @@ namespace {
 
 constexpr DWORD kNoFile = 0x410FA031, kNoCode = 0x410FA032, kBadAddress = 0x410FA033, kBadIndex = 0x410FA034,
                 kNotABreakPoint = 0x410FA035, kMapWord2 = 0x410FA036, kMapWord1 = 0x410FA037, kRunning = 0x410FA008,
-                kCannotWrite = 0x410FA081, kHostArgument = 0x4100A001, kNotConnected = 0x4100A006;
+                kCannotWrite = 0x410FA081;
 
 UINT StringOfCode(DWORD code) {
   switch (code) {

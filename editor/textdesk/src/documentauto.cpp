@@ -32,8 +32,8 @@ using dbgcall::Ref;
 
 namespace {
 
-constexpr DWORD kNoDocument = 0x410FA001, kNoLine = 0x410FA011, kCannotSave = 0x410FA081, kHostArgument = 0x4100A001,
-                kNotConnectedFile = 0x4100A004, kNotConnected = 0x4100A006;
+constexpr DWORD kNoDocument = 0x410FA001, kNoLine = 0x410FA011, kCannotSave = 0x410FA081,
+                kNotConnectedFile = 0x4100A004;
 
 // stringId 0: the script host's own text.
 HRESULT Fail(const CLSID& source, const char* name, DWORD code, UINT stringId) {

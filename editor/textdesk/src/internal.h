@@ -20,6 +20,10 @@ struct IApplication;
 
 namespace textdesk {
 
+// Codes the automation objects raise when the host's argument is wrong or
+// no debugger is connected.
+constexpr DWORD kHostArgument = 0x4100A001, kNotConnected = 0x4100A006;
+
 // Makes TextDesk's resource library the current one for dialogs while it
 // lives.
 class ResourceScope : public zmfc::ResourceHandleScope {

@@ -76,7 +76,7 @@ CWnd* NewTempWnd(HWND h) {
 }
 
 // Never destroyed: objects with static lifetime may still use it at exit.
-zmfc::HandleMap& Map() {
+zmfc::HandleMap& WndMap() {
   static zmfc::HandleMap& map = *new zmfc::HandleMap([](std::uint32_t h) -> void* { return NewTempWnd(HWND(h)); },
                                                      [](void* p) {
                                                        CWnd* w = static_cast<CWnd*>(p);
@@ -224,7 +224,7 @@ CWnd::~CWnd() {
     // The derived parts are gone: only the base handling runs now.
     DestroyWindow();
   }
-  if (m_hWnd && FromHandlePermanent(m_hWnd) == this) Map().RemoveHandle(m_hWnd.v);
+  if (m_hWnd && FromHandlePermanent(m_hWnd) == this) WndMap().RemoveHandle(m_hWnd.v);
 }
 
 const AFX_MSGMAP* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
@@ -235,23 +235,23 @@ const AFX_MSGMAP* CWnd::GetThisMessageMap() {
   return &map;
 }
 
-CWnd* CWnd::FromHandle(HWND hWnd) { return static_cast<CWnd*>(Map().FromHandle(hWnd.v)); }
-CWnd* CWnd::FromHandlePermanent(HWND hWnd) { return static_cast<CWnd*>(Map().LookupPermanent(hWnd.v)); }
-void CWnd::DeleteTempMap() { Map().DeleteTemp(); }
+CWnd* CWnd::FromHandle(HWND hWnd) { return static_cast<CWnd*>(WndMap().FromHandle(hWnd.v)); }
+CWnd* CWnd::FromHandlePermanent(HWND hWnd) { return static_cast<CWnd*>(WndMap().LookupPermanent(hWnd.v)); }
+void CWnd::DeleteTempMap() { WndMap().DeleteTemp(); }
 
-bool zmfc::IsLiveWindowObject(const CWnd* pWnd) { return Map().HoldsPermanent(pWnd); }
+bool zmfc::IsLiveWindowObject(const CWnd* pWnd) { return WndMap().HoldsPermanent(pWnd); }
 
 BOOL CWnd::Attach(HWND hWndNew) {
   if (!hWndNew || m_hWnd) return FALSE;
   if (FromHandlePermanent(hWndNew)) return FALSE;  // already someone's
   m_hWnd = hWndNew;
-  Map().SetPermanent(hWndNew.v, this);
+  WndMap().SetPermanent(hWndNew.v, this);
   return TRUE;
 }
 
 HWND CWnd::Detach() {
   HWND h = m_hWnd;
-  if (h && FromHandlePermanent(h) == this) Map().RemoveHandle(h.v);
+  if (h && FromHandlePermanent(h) == this) WndMap().RemoveHandle(h.v);
   m_hWnd = HWND();
   return h;
 }

@@ -56,7 +56,7 @@ zui::DialogTemplateLoader g_loader = nullptr;
 std::mutex g_hookMutex;
 zui::ModalHook g_hook;
 
-DLGPROC ProcOf(HWND h) { return reinterpret_cast<DLGPROC>(GetWindowLongPtrA(h, DWLP_DLGPROC)); }
+DLGPROC DialogProcOf(HWND h) { return reinterpret_cast<DLGPROC>(GetWindowLongPtrA(h, DWLP_DLGPROC)); }
 
 RECT ToPixels(int x, int y, int cx, int cy, int bx, int by) {
   RECT r;
@@ -294,7 +294,7 @@ LRESULT DefDlgProcA(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     Infos()[dlg] = t_pending->info;
     t_pending = nullptr;
   }
-  if (DLGPROC proc = ProcOf(dlg)) {
+  if (DLGPROC proc = DialogProcOf(dlg)) {
     SetWindowLongPtrA(dlg, DWLP_MSGRESULT, 0);
     INT_PTR r = proc(dlg, msg, wParam, lParam);
     if (r) {

@@ -81,27 +81,27 @@ bool Listed(HWND h) {
 }
 
 // What the test's own window saw.
-struct Seen {
+struct BrokerSeen {
   std::vector<std::string> events;
   std::string copyData;
   bool other = false;
 };
-Seen* g_seen = nullptr;
+BrokerSeen* g_brokerSeen = nullptr;
 
 LRESULT CALLBACK OwnProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_COPYDATA && g_seen) {
+  if (msg == WM_COPYDATA && g_brokerSeen) {
     auto* cds = reinterpret_cast<COPYDATASTRUCT*>(lParam);
-    g_seen->events.push_back("copydata");
-    g_seen->copyData.assign(static_cast<const char*>(cds->lpData), cds->cbData);
-    g_seen->other = (InSendMessageEx(nullptr) & ISMEX_OTHERPROCESS) != 0;
+    g_brokerSeen->events.push_back("copydata");
+    g_brokerSeen->copyData.assign(static_cast<const char*>(cds->lpData), cds->cbData);
+    g_brokerSeen->other = (InSendMessageEx(nullptr) & ISMEX_OTHERPROCESS) != 0;
     return 77;
   }
-  if (msg == WM_DDE_TERMINATE && g_seen) {
-    g_seen->events.push_back("terminate");
+  if (msg == WM_DDE_TERMINATE && g_brokerSeen) {
+    g_brokerSeen->events.push_back("terminate");
     return 0;
   }
-  if (msg == WM_APP + 1 && g_seen) {
-    g_seen->events.push_back("posted");
+  if (msg == WM_APP + 1 && g_brokerSeen) {
+    g_brokerSeen->events.push_back("posted");
     return 0;
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -111,7 +111,7 @@ class WindowBroker : public zt::SandboxTest {
  protected:
   void SetUp() override {
     zt::SandboxTest::SetUp();
-    g_seen = &seen_;
+    g_brokerSeen = &seen_;
     WNDCLASSA wc{};
     wc.lpfnWndProc = OwnProc;
     wc.lpszClassName = "ZeltWindowBroker";
@@ -122,10 +122,10 @@ class WindowBroker : public zt::SandboxTest {
   }
   void TearDown() override {
     DestroyWindow(own_);
-    g_seen = nullptr;
+    g_brokerSeen = nullptr;
     zt::SandboxTest::TearDown();
   }
-  Seen seen_;
+  BrokerSeen seen_;
   HWND own_;
 };
 

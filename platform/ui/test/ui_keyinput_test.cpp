@@ -209,18 +209,18 @@ TEST(UiKeyInput, TheHelpKeyAsksTheFocusWindowAndItsParentsForHelp) {
 // Alt+F4 with the focus in a child closes the top-level window, as its
 // close box does: the child itself is never closed (an editor's child
 // closed so would drop its edit without a question).
-std::vector<std::pair<HWND, WPARAM>> g_commands;
+std::vector<std::pair<HWND, WPARAM>> g_keyCommands;
 
 LRESULT CALLBACK CommandRecorder(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_SYSCOMMAND) {
-    g_commands.emplace_back(h, wParam & 0xFFF0);
+    g_keyCommands.emplace_back(h, wParam & 0xFFF0);
     return 0;  // recorded, not acted on
   }
   return DefWindowProcA(h, msg, wParam, lParam);
 }
 
 TEST(UiKeyInput, AltF4InAChildClosesItsTopLevelWindow) {
-  g_commands.clear();
+  g_keyCommands.clear();
   WNDCLASSA wc{};
   wc.lpfnWndProc = CommandRecorder;
   wc.lpszClassName = "AltF4Recorder";
@@ -235,13 +235,13 @@ TEST(UiKeyInput, AltF4InAChildClosesItsTopLevelWindow) {
   const LPARAM alt = static_cast<LPARAM>(1) << 29;
   SendMessageA(child, WM_SYSKEYDOWN, VK_F4, 1 | alt);
   zt::PumpUntilIdle();
-  EXPECT_EQ(g_commands, (std::vector<std::pair<HWND, WPARAM>>{{top, SC_CLOSE}}));
+  EXPECT_EQ(g_keyCommands, (std::vector<std::pair<HWND, WPARAM>>{{top, SC_CLOSE}}));
   EXPECT_TRUE(IsWindow(child));
   // F4 without Alt closes nothing.
-  g_commands.clear();
+  g_keyCommands.clear();
   SendMessageA(child, WM_SYSKEYDOWN, VK_F4, 1);
   zt::PumpUntilIdle();
-  EXPECT_TRUE(g_commands.empty());
+  EXPECT_TRUE(g_keyCommands.empty());
   DestroyWindow(top);
   UnregisterClassA("AltF4Recorder", HINSTANCE());
 }

@@ -221,15 +221,15 @@ std::vector<std::string> searchFolders(const void* caller) {
   return dirs;
 }
 
-struct Found {
+struct Located {
   std::string path;  // native file, empty when not found
   bool data = false;
   std::shared_ptr<Module> loaded;  // a listed module found by file name
 };
 
-Found locate(Registry& r, const std::string& name, const void* caller) {
+Located locate(Registry& r, const std::string& name, const void* caller) {
   zw::modname::Parsed pn = zw::modname::Parse(name);
-  Found f;
+  Located f;
   if (!pn.hasFolder) {
     if ((f.loaded = findLoadedByName(r, pn.candidates, pn.file))) return f;
     for (const auto& dir : searchFolders(caller)) {
@@ -285,7 +285,7 @@ HMODULE loadLocked(Registry& r, const char* name, DWORD flags, const void* calle
   bool asData = (flags & (DONT_RESOLVE_DLL_REFERENCES | LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE |
                           LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE)) != 0;
   programLocked(r);
-  Found f = locate(r, name, caller);
+  Located f = locate(r, name, caller);
   std::shared_ptr<Module> m = f.loaded;
   if (!m && f.path.empty()) {
     t_loadError = std::string(name) + ": no such module";
@@ -360,7 +360,7 @@ namespace zw {
 std::string modname::LocateModuleFile(const std::string& name, const void* caller, bool* data) {
   Registry& r = reg();
   std::lock_guard<std::recursive_mutex> lock(r.mu);
-  Found f = locate(r, name, caller);
+  Located f = locate(r, name, caller);
   if (f.loaded) {
     f.path = f.loaded->path;
     f.data = f.loaded->data;

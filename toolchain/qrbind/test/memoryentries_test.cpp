@@ -17,7 +17,7 @@ namespace qrbind_test {
 using namespace qrbind;
 namespace {
 
-struct Outcome {
+struct EntriesOutcome {
   std::string text;  // areas, sections and the state after the file
   std::string messages;
   std::uint32_t atOnce = 0;
@@ -50,13 +50,13 @@ std::string Dump(const LinkRun& run) {
 
 class MemoryEntriesAtOnce : public LinkerTest {
  protected:
-  Outcome read(const std::string& bytes, bool tokensOnly, bool suffixNumbers) {
+  EntriesOutcome read(const std::string& bytes, bool tokensOnly, bool suffixNumbers) {
     write("work/e.lcf", bytes);
     char* data = nullptr;
     std::size_t size = 0;
     std::FILE* err = open_memstream(&data, &size);
     std::FILE* out = std::tmpfile();
-    Outcome o;
+    EntriesOutcome o;
     {
       LinkRun run(LinkIo{out, err});
       run.commandScan.areasOnly = true;
@@ -82,8 +82,8 @@ class MemoryEntriesAtOnce : public LinkerTest {
   std::uint32_t same(const std::string& bytes, const std::string& label) {
     std::uint32_t atOnce = 0;
     for (bool suffix : {false, true}) {
-      const Outcome tokens = read(bytes, true, suffix);
-      const Outcome quick = read(bytes, false, suffix);
+      const EntriesOutcome tokens = read(bytes, true, suffix);
+      const EntriesOutcome quick = read(bytes, false, suffix);
       EXPECT_EQ(tokens.atOnce, 0u);
       EXPECT_EQ(quick.text, tokens.text) << label << (suffix ? " (-H)" : "");
       EXPECT_EQ(quick.messages, tokens.messages) << label << (suffix ? " (-H)" : "");

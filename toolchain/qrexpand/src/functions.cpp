@@ -6,12 +6,6 @@
 
 namespace qrexpand {
 
-namespace {
-
-bool isWordStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-
-}  // namespace
-
 std::string Run::number(std::int32_t v) const { return FormatNumber(v, settings().suffixStyle); }
 
 std::size_t Run::charCount(const std::string& text) const {

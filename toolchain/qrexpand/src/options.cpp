@@ -8,7 +8,6 @@ namespace qrexpand {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool atWordEnd(const std::string& t, std::size_t i) { return i >= t.size() || isBlank(t[i]); }
 bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 

@@ -18,6 +18,9 @@
 
 namespace qrexpand {
 
+inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool isWordStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+
 constexpr int kMaxFrames = 8;        // control frames above the base
 constexpr int kMaxIncludeDepth = 8;  // nested include files
 constexpr int kMaxMaclibs = 8;

@@ -14,14 +14,14 @@ namespace {
 constexpr std::uint16_t kPackAccumWish = 0x2000;
 constexpr std::uint32_t kPackIndexRegs = 0x0FFF0000u;
 
-bool InRegister(const Sym* s) { return (s->allocMarks & 0x07) == 0x01; }
+bool OnlyInRegister(const Sym* s) { return (s->allocMarks & 0x07) == 0x01; }
 
 // A plain register variable: not indirect, no memory form, not static,
 // not the answer, in a register that is no extend register.
 bool PlainRegVar(Gen& g, const Leaf& l) {
   if (!IsVarLeaf(l) || (l.kind & (kIndirect | kAddressOf | kMemForm | kStaticStorage))) return false;
   const Sym* s = l.sym;
-  return s != g.retSym && s->kind != SymKind::kReturn && InRegister(s) && !IsExtendReg(s->allocReg);
+  return s != g.retSym && s->kind != SymKind::kReturn && OnlyInRegister(s) && !IsExtendReg(s->allocReg);
 }
 
 bool IsRegOfIndexGroup(int reg) { return (RegMapOf(reg) & kPackIndexRegs) != 0; }
@@ -38,7 +38,7 @@ bool Unsigned(const Sym* s) { return (s->word & 0x04) != 0; }
 // Whether the register variable s overlaps the register of the leaf's
 // variable (or of the pointer it reads through).
 bool SharesRegister(const Sym* s, const Leaf& l) {
-  if (!IsVarLeaf(l) || l.sym == s || !InRegister(l.sym)) return false;
+  if (!IsVarLeaf(l) || l.sym == s || !OnlyInRegister(l.sym)) return false;
   return (RegMapOf(s->allocReg) & RegMapOf(l.sym->allocReg)) != 0;
 }
 

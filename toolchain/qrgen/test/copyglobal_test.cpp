@@ -11,10 +11,11 @@ namespace qrgen_test {
 namespace {
 
 // Autos x (I1), y (I2), z (I3) int, k (I4) char.
-const std::string kGlobalAutos = "\tI1,\"x\",6,1,1\n\tI2,\"y\",6,1,1\n\tI3,\"z\",6,1,1\n\tI4,\"k\",2,1,1\n\tT1,16\n";
+const std::string kCopyGlobalAutos =
+    "\tI1,\"x\",6,1,1\n\tI2,\"y\",6,1,1\n\tI3,\"z\",6,1,1\n\tI4,\"k\",2,1,1\n\tT1,16\n";
 
 L CopiedAcross(const std::string& body, std::string* trace = nullptr) {
-  FlowUnit u(kGlobalAutos + "=,I3,P2\n" + body, {"-zim"});
+  FlowUnit u(kCopyGlobalAutos + "=,I3,P2\n" + body, {"-zim"});
   EXPECT_EQ(u.status(), 0) << u.messages();
   int status = u.guard([&] {
     qrgen::MakeBlock(u.gen(), false);
@@ -80,7 +81,7 @@ TEST(QrgenCopyGlobal, AVariableCopyReachesTheBlocksWhereItIsAvailable) {
        "I1(SINT) + I2(SINT),I0(SINT)"},
   };
   for (const auto& c : cases) {
-    FlowUnit u(kGlobalAutos + c.body, {"-zim"});
+    FlowUnit u(kCopyGlobalAutos + c.body, {"-zim"});
     ASSERT_EQ(u.status(), 0) << u.messages();
     int status = u.guard([&] {
       qrgen::SetVarNumber(u.gen(), 1);

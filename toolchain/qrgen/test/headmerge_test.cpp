@@ -17,7 +17,7 @@ L Merged(const std::string& body, std::string* trace = nullptr) {
 }
 
 // if (c == 0) { then } else { other }
-std::string IfElse(const std::string& then, const std::string& other) {
+std::string MergeIfElse(const std::string& then, const std::string& other) {
   return "==,I3,#0,T1\nFALSE,T1,,L1\n" + then + "JMP,L2\nLAB,L1\n" + other + "LAB,L2\n";
 }
 
@@ -25,7 +25,7 @@ std::string IfElse(const std::string& then, const std::string& other) {
 
 TEST(QrgenHeadMerge, TheSameFirstCodesOfBothArmsMoveBeforeTheBranch) {
   std::string trace;
-  L codes = Merged(IfElse("=,I1,#1\nCCALL,@_f,#0\n", "=,I1,#1\nCCALL,@_h,#0\n"), &trace);
+  L codes = Merged(MergeIfElse("=,I1,#1\nCCALL,@_f,#0\n", "=,I1,#1\nCCALL,@_h,#0\n"), &trace);
   EXPECT_EQ(codes, (L{"I1(SINT) = # 1", "L1 BNE I3(SINT),# 0", " CCALL @_f(64) #0", "JMP,L2", "LAB,L1",
                       " CCALL @_h(64) #0", "LAB,L2"}));
   EXPECT_TRUE(Contains(trace, ";Head-Merge ")) << trace;
@@ -33,9 +33,9 @@ TEST(QrgenHeadMerge, TheSameFirstCodesOfBothArmsMoveBeforeTheBranch) {
     const char* what;
     std::string body;
   } kept[] = {
-      {"different first codes", IfElse("=,I1,#1\nCCALL,@_f,#0\n", "=,I1,#2\nCCALL,@_h,#0\n")},
-      {"the branch tests what the code sets", IfElse("=,I3,#1\nCCALL,@_f,#0\n", "=,I3,#1\nCCALL,@_h,#0\n")},
-      {"the same call first", IfElse("CCALL,@_f,#0\n=,I1,#1\n", "CCALL,@_f,#0\n=,I1,#2\n")},
+      {"different first codes", MergeIfElse("=,I1,#1\nCCALL,@_f,#0\n", "=,I1,#2\nCCALL,@_h,#0\n")},
+      {"the branch tests what the code sets", MergeIfElse("=,I3,#1\nCCALL,@_f,#0\n", "=,I3,#1\nCCALL,@_h,#0\n")},
+      {"the same call first", MergeIfElse("CCALL,@_f,#0\n=,I1,#1\n", "CCALL,@_f,#0\n=,I1,#2\n")},
   };
   for (const auto& c : kept) {
     L out = Merged(c.body);
@@ -47,21 +47,21 @@ TEST(QrgenHeadMerge, TheSameFirstCodesOfBothArmsMoveBeforeTheBranch) {
   EXPECT_EQ(codes[0].find("BNE"), 3u) << testing::PrintToString(codes);
   // Through a block that only branches on: every path from the first
   // branch still begins with x = 1.
-  codes = Merged("==,I3,#1,T1\nTRUE,T1,,L1\n" + IfElse("=,I1,#1\n", "=,I1,#1\n"), &trace);
+  codes = Merged("==,I3,#1,T1\nTRUE,T1,,L1\n" + MergeIfElse("=,I1,#1\n", "=,I1,#1\n"), &trace);
   EXPECT_EQ(codes, (L{"I1(SINT) = # 1", "L1 BEQ I3(SINT),# 1", "L1 BNE I3(SINT),# 0", "JMP,L2", "LAB,L1", "LAB,L2"}));
   // A target also entered from after the join.
-  codes = Merged(IfElse("=,I1,#1\n", "=,I1,#1\n") + "==,I3,#5,T1\nTRUE,T1,,L1\n");
+  codes = Merged(MergeIfElse("=,I1,#1\n", "=,I1,#1\n") + "==,I3,#5,T1\nTRUE,T1,,L1\n");
   EXPECT_EQ(codes[0].find("BNE"), 3u) << testing::PrintToString(codes);
 }
 
 TEST(QrgenHeadMerge, TheSameLastCodesBeforeOneLabelStayOnce) {
   std::string trace;
-  L codes = Merged(IfElse("=,I1,#1\n+,P1,P2,I2\n", "=,I1,#2\n+,P1,P2,I2\n") + "=,@_g,I2\n", &trace);
+  L codes = Merged(MergeIfElse("=,I1,#1\n+,P1,P2,I2\n", "=,I1,#2\n+,P1,P2,I2\n") + "=,@_g,I2\n", &trace);
   EXPECT_EQ(codes, (L{"L1 BNE I3(SINT),# 0", "I1(SINT) = # 1", "JMP,L3", "LAB,L1", "I1(SINT) = # 2", "LAB,L3",
                       "I2(SINT) + P1(SINT),P2(SINT)", "LAB,L2", "@_g(SINT) = I2(SINT)"}));
   EXPECT_TRUE(Contains(trace, ";Tail-Merge ;   :   |I2(SINT) + P1(SINT),P2(SINT)")) << trace;
   // Different last codes stay.
-  codes = Merged(IfElse("+,P1,P2,I2\n", "-,P1,P2,I2\n") + "=,@_g,I2\n");
+  codes = Merged(MergeIfElse("+,P1,P2,I2\n", "-,P1,P2,I2\n") + "=,@_g,I2\n");
   EXPECT_EQ(codes[1], "I2(SINT) + P1(SINT),P2(SINT)") << testing::PrintToString(codes);
   EXPECT_EQ(codes[2], "JMP,L2") << testing::PrintToString(codes);
 }
@@ -114,7 +114,7 @@ TEST(QrgenHeadMerge, ALabelInsideTheDroppedRunMovesIntoTheCopyThatStays) {
   };
   for (const auto& c : cases) {
     std::string trace;
-    L codes = Merged(jumpIn + IfElse(c.then, c.other) + "=,@_g,I2\n", &trace);
+    L codes = Merged(jumpIn + MergeIfElse(c.then, c.other) + "=,@_g,I2\n", &trace);
     EXPECT_EQ(codes, c.want) << c.what << "\n" << testing::PrintToString(codes);
     for (const char* merged : {"@_g(SINT) = # 3", "I2(SINT) + P1(SINT),P2(SINT)"})
       EXPECT_TRUE(Contains(trace, std::string(";Tail-Merge ;   :   |") + merged)) << c.what << "\n" << trace;
@@ -143,12 +143,12 @@ TEST(QrgenHeadMerge, AnArmSharesItsLastCodesWithALaterArmThatHasThem) {
 // to other routines or with other argument bytes stay in their arms.
 TEST(QrgenHeadMerge, TheSameLastCallsStayOnce) {
   std::string trace;
-  L codes = Merged(IfElse("=,I1,#1\nCCALL,@_f,#0\n", "=,I1,#2\nCCALL,@_f,#0\n") + "=,@_g,I2\n", &trace);
+  L codes = Merged(MergeIfElse("=,I1,#1\nCCALL,@_f,#0\n", "=,I1,#2\nCCALL,@_f,#0\n") + "=,@_g,I2\n", &trace);
   EXPECT_EQ(codes, (L{"L1 BNE I3(SINT),# 0", "I1(SINT) = # 1", "JMP,L3", "LAB,L1", "I1(SINT) = # 2", "LAB,L3",
                       " CCALL @_f(64) #0", "LAB,L2", "@_g(SINT) = I2(SINT)"}))
       << testing::PrintToString(codes);
   EXPECT_TRUE(Contains(trace, ";Tail-Merge ;   :   | CCALL @_f(64) #0")) << trace;
-  codes = Merged(IfElse("=,I1,#1\nCARG,I1\nCCALL,@_f,#2\n", "=,I1,#2\nCARG,I1\nCCALL,@_f,#2\n") + "=,@_g,I2\n");
+  codes = Merged(MergeIfElse("=,I1,#1\nCARG,I1\nCCALL,@_f,#2\n", "=,I1,#2\nCARG,I1\nCCALL,@_f,#2\n") + "=,@_g,I2\n");
   EXPECT_EQ(codes, (L{"L1 BNE I3(SINT),# 0", "I1(SINT) = # 1", "CARG I1(SINT) #2", "JMP,L3", "LAB,L1", "I1(SINT) = # 2",
                       "CARG I1(SINT) #2", "LAB,L3", " CCALL @_f(64) #2", "LAB,L2", "@_g(SINT) = I2(SINT)"}))
       << testing::PrintToString(codes);
@@ -156,8 +156,8 @@ TEST(QrgenHeadMerge, TheSameLastCallsStayOnce) {
     const char* what;
     std::string body;
   } kept[] = {
-      {"other routines", IfElse("=,I1,#1\nCCALL,@_f,#0\n", "=,I1,#2\nCCALL,@_h,#0\n")},
-      {"other argument bytes", IfElse("CARG,I1\nCCALL,@_f,#2\n", "CARG,I1\nCARG,I1\nCCALL,@_f,#4\n")},
+      {"other routines", MergeIfElse("=,I1,#1\nCCALL,@_f,#0\n", "=,I1,#2\nCCALL,@_h,#0\n")},
+      {"other argument bytes", MergeIfElse("CARG,I1\nCCALL,@_f,#2\n", "CARG,I1\nCARG,I1\nCCALL,@_f,#4\n")},
   };
   for (const auto& c : kept) {
     L out = Merged(c.body + "=,@_g,I2\n");

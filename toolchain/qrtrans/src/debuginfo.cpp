@@ -16,14 +16,14 @@ constexpr int kFixedTypes[45] = {0,    1,    0x13, 3,  0x17, 0x16, 0x10, 0x12, 0
                                  0x0F, 0x10, -1,   -1, -1,   -1,   -1,   -1,   -1,   -1, -1,   -1,   -1,   -1,   29,
                                  30,   31,   32,   -1, -1,   -1,   -1,   -1,   -1,   -1, -1,   -1,   -1,   -1,   -1};
 
-void appendNumber(std::string& out, std::int64_t v) { ieee::putNumber(out, static_cast<std::uint32_t>(v)); }
+void appendSigned(std::string& out, std::int64_t v) { ieee::putNumber(out, static_cast<std::uint32_t>(v)); }
 
 }  // namespace
 
 std::string DebugInfo::newName(const std::string& name) {
   std::string out;
   out += static_cast<char>(ieee::kNN);
-  appendNumber(out, a_.nameIndexCounter++);
+  appendSigned(out, a_.nameIndexCounter++);
   ieee::putName(out, name);
   return out;
 }
@@ -38,11 +38,11 @@ int DebugInfo::makePointerType(int n) {
   e.bytes = newName(std::string());
   int index = nextTypeIndex++;
   e.bytes += static_cast<char>(ieee::kTY);
-  appendNumber(e.bytes, index);
+  appendSigned(e.bytes, index);
   e.bytes += static_cast<char>(0xCE);
-  appendNumber(e.bytes, nameIndex);
+  appendSigned(e.bytes, nameIndex);
   e.bytes += static_cast<char>(plain ? 0x50 : 0x4F);
-  appendNumber(e.bytes, pointed);
+  appendSigned(e.bytes, pointed);
   e.typeNumber = n;
   types.push_back(std::move(e));
   typeListPresent = true;
@@ -179,9 +179,9 @@ void DebugInfo::symbolTDirective(Statement& st) {
     int nameIndex = a_.nameIndexCounter;
     out += newName(name);
     out += static_cast<char>(ieee::kTY);
-    appendNumber(out, typeIndex);
+    appendSigned(out, typeIndex);
     out += static_cast<char>(0xCE);
-    appendNumber(out, nameIndex);
+    appendSigned(out, nameIndex);
   };
   TypeListEntry e;
   e.typeNumber = typeNumber;
@@ -200,8 +200,8 @@ void DebugInfo::symbolTDirective(Statement& st) {
       int index = i == levels - 1 ? typeIndexOf(typeNumber) : nextTypeIndex++;
       head(e.bytes, index, std::string());
       e.bytes += static_cast<char>(array ? 0x5A : kind == "O" ? 0x4F : 0x50);
-      appendNumber(e.bytes, previous);
-      if (array) appendNumber(e.bytes, sizes[static_cast<std::size_t>(i)] - 1);
+      appendSigned(e.bytes, previous);
+      if (array) appendSigned(e.bytes, sizes[static_cast<std::size_t>(i)] - 1);
       previous = index;
     }
   } else if (kind == "gs" || kind == "gu") {
@@ -210,8 +210,8 @@ void DebugInfo::symbolTDirective(Statement& st) {
     if (!number(2, width) || !number(3, bitOffset)) return syntax();
     head(e.bytes, typeIndexOf(typeNumber), std::string());
     e.bytes += static_cast<char>(0x67);
-    appendNumber(e.bytes, kind == "gs" ? 1 : 0);
-    appendNumber(e.bytes, width);
+    appendSigned(e.bytes, kind == "gs" ? 1 : 0);
+    appendSigned(e.bytes, width);
   } else if (kind == "nc" || kind == "nv") {
     std::int32_t qualified;
     if (!number(2, qualified)) return syntax();
@@ -219,8 +219,8 @@ void DebugInfo::symbolTDirective(Statement& st) {
     int target = typeIndexOf(qualified);
     head(e.bytes, index, std::string());
     e.bytes += static_cast<char>(0x6E);
-    appendNumber(e.bytes, kind == "nc" ? 1 : 2);
-    appendNumber(e.bytes, target);
+    appendSigned(e.bytes, kind == "nc" ? 1 : 2);
+    appendSigned(e.bytes, target);
   } else if (kind == "T") {
     std::string name;
     std::int32_t named;
@@ -229,7 +229,7 @@ void DebugInfo::symbolTDirective(Statement& st) {
     int target = typeIndexOf(named);
     head(e.bytes, index, name);
     e.bytes += static_cast<char>(0x54);
-    appendNumber(e.bytes, target);
+    appendSigned(e.bytes, target);
   } else if (kind == "S" || kind == "U") {
     std::string name;
     std::int32_t size, count;
@@ -267,8 +267,8 @@ void DebugInfo::symbolTDirective(Statement& st) {
     }
     head(e.bytes, typeIndexOf(typeNumber), name);
     e.bytes += static_cast<char>(0x4E);
-    appendNumber(e.bytes, base % 2 ? 2 : 1);
-    appendNumber(e.bytes, base <= 3 ? 1 : base >= 8 ? 3 : 2);
+    appendSigned(e.bytes, base % 2 ? 2 : 1);
+    appendSigned(e.bytes, base <= 3 ? 1 : base >= 8 ? 3 : 2);
   } else if (!kind.empty() && kind[0] == 'x') {
     std::string name;
     std::int32_t returns, count;

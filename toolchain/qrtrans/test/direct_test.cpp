@@ -10,6 +10,7 @@
 
 namespace {
 
+using qrtrans_test::nops;
 using qrtrans_test::QrtransTest;
 
 using Output = qrtrans_test::Assembled;
@@ -50,12 +51,6 @@ class QrtransDirect : public QrtransTest {
     }
   }
 };
-
-std::string nops(int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += " NOP\r\n";
-  return s;
-}
 
 std::string dsb(int n) { return " DSB " + std::to_string(n) + "\r\n"; }
 

@@ -143,4 +143,11 @@ inline int FatalOf(qrtrans::Assembler& a, const std::vector<std::string>& args, 
   return 0;
 }
 
+// n NOP lines of source.
+inline std::string nops(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += " NOP\r\n";
+  return s;
+}
+
 }  // namespace qrtrans_test

@@ -20,7 +20,7 @@ namespace {
 using qrtrans_test::Parts;
 
 // What one lexer made of one line, printed so that a difference shows.
-struct Outcome {
+struct LexOutcome {
   std::string tokens;
   std::string line;
   std::string messages;
@@ -28,7 +28,7 @@ struct Outcome {
   bool doubleOperator = false;
   bool refused = false;
   int floatContext = 0;
-  bool operator==(const Outcome&) const = default;
+  bool operator==(const LexOutcome&) const = default;
 };
 
 template <typename T>
@@ -61,11 +61,11 @@ void Prepare(Parts& p, const Settings& s) {
 // tokens.  wholeLine: through lexLine, else a token at a time.  kept: a
 // lexer that read the lines before, started on this one as pass 1 does.
 template <typename LexerT, typename KeywordsT, typename TokenT>
-Outcome Lex(Parts& p, const KeywordsT& keywords, std::vector<TokenT>* reused, const std::string& source,
-            const Settings& s, bool wholeLine = false, qrtrans::Lexer* kept = nullptr) {
+LexOutcome Lex(Parts& p, const KeywordsT& keywords, std::vector<TokenT>* reused, const std::string& source,
+               const Settings& s, bool wholeLine = false, qrtrans::Lexer* kept = nullptr) {
   p.a.lineErrorFlag = p.a.lineWarningFlag = false;
   std::string text = source;
-  Outcome o;
+  LexOutcome o;
   std::ostringstream out;
   const std::span<char> span(text.data(), text.size());
   std::optional<LexerT> made;
@@ -160,16 +160,16 @@ void Compare(const std::vector<std::string>& lines, const std::string& where) {
     std::vector<qrtrans::Token> reused, reusedLines, reusedKept;
     std::size_t seenFresh = 0, seenLined = 0, seenReference = 0, seenKept = 0;
     // Each assembler's messages so far: the new ones of this line.
-    auto newMessages = [](Outcome& o, std::size_t& seen) {
+    auto newMessages = [](LexOutcome& o, std::size_t& seen) {
       o.messages = o.messages.substr(seen);
       seen += o.messages.size();
     };
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      Outcome now = Lex<qrtrans::Lexer>(fresh, keywords, &reused, lines[i], s);
-      Outcome whole = Lex<qrtrans::Lexer>(lined, keywords, &reusedLines, lines[i], s, true);
-      Outcome then = Lex<qrtrans_reference::Lexer>(
+      LexOutcome now = Lex<qrtrans::Lexer>(fresh, keywords, &reused, lines[i], s);
+      LexOutcome whole = Lex<qrtrans::Lexer>(lined, keywords, &reusedLines, lines[i], s, true);
+      LexOutcome then = Lex<qrtrans_reference::Lexer>(
           reference, referenceKeywords, static_cast<std::vector<qrtrans_reference::Token>*>(nullptr), lines[i], s);
-      Outcome again = Lex<qrtrans::Lexer>(kept, keywords, &reusedKept, lines[i], s, true, &keptLexer);
+      LexOutcome again = Lex<qrtrans::Lexer>(kept, keywords, &reusedKept, lines[i], s, true, &keptLexer);
       newMessages(now, seenFresh);
       newMessages(whole, seenLined);
       newMessages(then, seenReference);
@@ -177,7 +177,7 @@ void Compare(const std::vector<std::string>& lines, const std::string& where) {
       if (!whole.fatal.empty() && whole.tokens.ends_with("?")) whole.tokens = now.tokens;
       if (!again.fatal.empty() && again.tokens.ends_with("?")) again.tokens = now.tokens;
       if (now == then && whole == then && again == then) continue;
-      const Outcome& wrong = now != then ? now : whole != then ? whole : again;
+      const LexOutcome& wrong = now != then ? now : whole != then ? whole : again;
       const char* how = now != then     ? " read a token at a time"
                         : whole != then ? " read as a whole line"
                                         : " read as a whole line by the lexer of the lines before";

@@ -12,6 +12,7 @@
 
 namespace {
 
+using qrtrans_test::nops;
 using qrtrans_test::QrtransTest;
 
 struct Outcome : qrtrans_test::Assembled {
@@ -58,12 +59,6 @@ struct Random {
     return (state >> 8) % bound;
   }
 };
-
-std::string nops(int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += " NOP\r\n";
-  return s;
-}
 
 // Straight-line blocks of the given byte counts between branches: the
 // shape of a compiler's functions, loops back and jumps forward over blocks

@@ -26,7 +26,7 @@ VARIANT Missing() {
   return v;
 }
 
-std::string Read(const std::string& path) {
+std::string ReadScript(const std::string& path) {
   std::string text;
   zw::ReadTextFile(path, text);
   return text;
@@ -98,10 +98,10 @@ TEST_F(ScriptTest, AddressMapsFilesAndAMissingModule) {
   EXPECT_EQ(E_FAIL, Maps().SaveText(CComBSTR("m.csv")));
   EXPECT_FALSE(std::filesystem::exists(folder_ + "m.csv"));
   EXPECT_EQ(S_OK, Maps().SaveText(CComBSTR("m.")));
-  EXPECT_EQ("Address groups: manual", Read(folder_ + "m.txt"));
+  EXPECT_EQ("Address groups: manual", ReadScript(folder_ + "m.txt"));
   EXPECT_EQ(S_OK, Maps().SaveScript(CComBSTR("maps")));
   EXPECT_EQ("Trace.AddressMaps.DeleteAll\nTrace.AddressMaps.Set \"0x00200000\", \"Code\"\n",
-            Read(folder_ + "maps.zis"));
+            ReadScript(folder_ + "maps.zis"));
   EXPECT_EQ(E_FAIL, Maps().SaveScript(CComBSTR("maps.txt")));
   EXPECT_EQ(0x4100A001u, LastCode());
   trace_->namedCalls.erase("ClearTraceAddressGroupAll");
@@ -183,11 +183,11 @@ TEST_F(ScriptTest, PdListingsAndScriptLines) {
       "Trace.PdPatterns.SetData \"0x12\", 2, \"0xffff0000\"\n",
       histview::PdScriptLines());
   EXPECT_EQ(S_OK, Pd().SaveText(CComBSTR("x.")));
-  EXPECT_EQ(histview::PdListing(), Read(folder_ + "x.txt"));
+  EXPECT_EQ(histview::PdListing(), ReadScript(folder_ + "x.txt"));
   EXPECT_EQ(E_FAIL, Pd().SaveText(CComBSTR("x.csv")));
   EXPECT_FALSE(std::filesystem::exists(folder_ + "x.csv"));
   EXPECT_EQ(S_OK, Pd().SaveScript(CComBSTR("pd")));
-  EXPECT_EQ(histview::PdScriptLines(), Read(folder_ + "pd.zis"));
+  EXPECT_EQ(histview::PdScriptLines(), ReadScript(folder_ + "pd.zis"));
 }
 
 TEST_F(ScriptTest, RecordingAreasOnTheNewerDebugUnit) {
