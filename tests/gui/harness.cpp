@@ -678,8 +678,8 @@ void GuiTest::startWindowManager() {
                                   "NO_AT_BRIDGE=1",
                                   "DISPLAY=" + impl_->server->name()};
   // xfwm4 keeps its settings in xfconf, which a session bus of its own
-  // starts for it; its compositor (as Xfce's desktop runs it) draws without
-  // waiting for a vertical blank, as Xvfb has no GL.
+  // starts for it. Its compositor, when on (as Xfce's desktop runs it),
+  // paints without waiting for a vertical blank: Xvfb has no GL.
   std::vector<std::string> words = xfwm ? std::vector<std::string>{"/usr/bin/dbus-run-session", "--", "/usr/bin/xfwm4",
                                                                    composited ? "--compositor=on" : "--compositor=off"}
                                         : std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"};
