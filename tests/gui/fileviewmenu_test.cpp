@@ -40,17 +40,20 @@ TEST_F(GuiFileViewMenu, TheEditorBesideStaysDrawnWhileTheMenuIsOpen) {
   ASSERT_TRUE(
       waitUntil([&](const Tree&) { return clipboardText() == "copied elsewhere"; }, "xclip holding the clipboard"));
   // The person was typing: the editor has the focus when the right click
-  // comes.
+  // comes, and the caret stands where the click put it.
   click(gui::Point{editor->client.left + 200, editor->client.top + 40});
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
         const Window* e = t.byHandle(editor->hwnd);
         if (!e) return false;
+        bool caretRight = false;
+        for (const gui::Item& i : t.items)
+          caretRight |= i.kind == "caret" && i.rect.left >= client.right && i.rect.top < editor->client.top + 60;
         for (const Window& w : t.windows)
-          if (w.focused && (w.hwnd == e->hwnd || t.isDescendant(e->hwnd, w.hwnd))) return true;
+          if (w.focused && (w.hwnd == e->hwnd || t.isDescendant(e->hwnd, w.hwnd))) return caretRight;
         return false;
       },
-      "the focus in the editor"));
+      "the focus in the editor, its caret where the click put it"));
   settle();
   const std::string drawn = pixelsIn(client);
   ASSERT_TRUE(inkIn(Rect{client.left, client.top, client.left + 80, client.bottom}).width() > 0)

@@ -364,6 +364,10 @@ std::string Tree::describe() const {
   return out.str();
 }
 
+namespace {
+class CompositorMark;  // below
+}  // namespace
+
 // ---- the fixture ----
 
 struct GuiTest::Impl {
@@ -394,6 +398,8 @@ struct GuiTest::Impl {
   std::set<int> statusTaken;
   int checkedRuns = 0;
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  // Under a compositing manager: what it has yet to paint.
+  std::unique_ptr<CompositorMark> compositor;
   // Notes one input in input.txt: when, what.
   void log(const std::string& what) const {
     const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -425,6 +431,64 @@ std::string ReadFile(const std::string& path) {
 
 // The pause between two looks at a condition.
 void Breathe() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
+// Whether a compositing manager has put on the screen what the windows were
+// given. Under one, windows draw off the screen and the manager paints the
+// screen after them, in the order it learnt of their changes: once a change
+// of a window of its own shows, all earlier ones do. That window is one pixel
+// in the screen's bottom right corner, near black, on top.
+class CompositorMark {
+ public:
+  explicit CompositorMark(const std::string& display) : x_(XOpenDisplay(display.c_str())) {
+    if (!x_) return;
+    const int screen = DefaultScreen(x_);
+    cornerX_ = DisplayWidth(x_, screen) - 1;
+    cornerY_ = DisplayHeight(x_, screen) - 1;
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = kShades[0];
+    mark_ = XCreateWindow(x_, DefaultRootWindow(x_), cornerX_, cornerY_, 1, 1, 0, CopyFromParent, InputOutput,
+                          CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(x_, mark_);
+    XSync(x_, False);
+  }
+  ~CompositorMark() {
+    if (x_) XCloseDisplay(x_);
+  }
+  CompositorMark(const CompositorMark&) = delete;
+  CompositorMark& operator=(const CompositorMark&) = delete;
+  bool ok() const { return mark_ != 0; }
+
+  // Waits until the manager has painted all the windows were given before
+  // the call; false when it has not within that time.
+  bool painted(std::chrono::duration<double> within) {
+    const auto until = std::chrono::steady_clock::now() + within;
+    shade_ = 1 - shade_;
+    XRaiseWindow(x_, mark_);
+    XSetWindowBackground(x_, mark_, kShades[shade_]);
+    XClearWindow(x_, mark_);
+    XSync(x_, False);
+    while (shown() != kShades[shade_]) {
+      if (std::chrono::steady_clock::now() >= until) return false;
+      Breathe();
+    }
+    return true;
+  }
+
+ private:
+  static constexpr unsigned long kShades[2] = {0x010101, 0x020202};
+  unsigned long shown() {
+    XImage* image = XGetImage(x_, DefaultRootWindow(x_), cornerX_, cornerY_, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return ~0ul;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+  }
+  Display* x_ = nullptr;
+  ::Window mark_ = 0;
+  int cornerX_ = 0, cornerY_ = 0;
+  int shade_ = 0;
+};
 
 KeySym KeyNamed(const std::string& name) {
   if (name.size() == 1) {
@@ -528,7 +592,7 @@ void GuiTest::SetUp() {
   if (!windowManager) {
     const char* wm = std::getenv("ZELT_GUI_WM");
     const std::string named = wm ? wm : "";
-    windowManager = named == "openbox" || named == "xfwm4";
+    windowManager = named == "openbox" || named == "xfwm4" || named == "xfwm4-composited";
     if (*windowManager) manager = named;
   }
   if (*windowManager) startWindowManager();
@@ -602,7 +666,8 @@ void WriteXfwmKeysWithoutWorkspaces(const std::string& configHome) {
 }  // namespace
 
 void GuiTest::startWindowManager() {
-  const bool xfwm = manager == "xfwm4";
+  const bool composited = manager == "xfwm4-composited";
+  const bool xfwm = manager == "xfwm4" || composited;
   const std::string log = impl_->artifacts + "/" + manager + ".log";
   if (xfwm && !managerDefaultKeys) WriteXfwmKeysWithoutWorkspaces(impl_->root + "/home/.config");
   std::vector<std::string> env = {"PATH=/usr/bin:/bin",
@@ -613,10 +678,12 @@ void GuiTest::startWindowManager() {
                                   "NO_AT_BRIDGE=1",
                                   "DISPLAY=" + impl_->server->name()};
   // xfwm4 keeps its settings in xfconf, which a session bus of its own
-  // starts for it; without compositing, as Xvfb has no GL.
-  std::vector<std::string> words =
-      xfwm ? std::vector<std::string>{"/usr/bin/dbus-run-session", "--", "/usr/bin/xfwm4", "--compositor=off"}
-           : std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"};
+  // starts for it. Its compositor, when on (as Xfce's desktop runs it),
+  // paints without waiting for a vertical blank: Xvfb has no GL.
+  std::vector<std::string> words = xfwm ? std::vector<std::string>{"/usr/bin/dbus-run-session", "--", "/usr/bin/xfwm4",
+                                                                   composited ? "--compositor=on" : "--compositor=off"}
+                                        : std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"};
+  if (composited) words.push_back("--vblank=off");
   std::vector<char*> wargv, wenv;
   for (auto& w : words) wargv.push_back(w.data());
   wargv.push_back(nullptr);
@@ -642,6 +709,16 @@ void GuiTest::startWindowManager() {
     ASSERT_NE(waitpid(impl_->manager, &status, WNOHANG), impl_->manager) << manager << " ended; see " << log;
     ASSERT_LT(std::chrono::steady_clock::now(), until) << manager << " did not manage the screen; see " << log;
     Breathe();
+  }
+  // A compositing one has taken the screen's compositing selection too.
+  if (composited) {
+    const Atom selection = XInternAtom(impl_->x, "_NET_WM_CM_S0", False);
+    while (XGetSelectionOwner(impl_->x, selection) == None) {
+      ASSERT_LT(std::chrono::steady_clock::now(), until) << manager << " did not composite the screen; see " << log;
+      Breathe();
+    }
+    impl_->compositor = std::make_unique<CompositorMark>(impl_->server->name());
+    ASSERT_TRUE(impl_->compositor->ok()) << "cannot open " << impl_->server->name();
   }
   impl_->log(manager + " manages the screen");
 }
@@ -777,6 +854,7 @@ void GuiTest::launch() {
 
 void GuiTest::TearDown() {
   for (const std::string& finding : endAndCheckRuns()) ADD_FAILURE() << finding;
+  impl_->compositor.reset();
   if (impl_->manager > 0) {
     kill(-impl_->manager, SIGTERM);
     waitpid(impl_->manager, nullptr, 0);
@@ -1758,15 +1836,23 @@ std::optional<Rect> GuiTest::xGeometry(const Window& w) {
 bool GuiTest::settle() {
   const Tree now = tree();
   const unsigned long long target = now.changes;
+  bool shown = false;
   if (lookOnChange) {
     const auto until = std::chrono::steady_clock::now() + deadline;
-    while (running() && std::chrono::steady_clock::now() < until) {
-      const std::optional<unsigned long long> shown = waitDisplay("shown", target);
-      if (!shown) break;  // no answer: the looks below say why
-      if (*shown >= target) return true;
+    while (!shown && running() && std::chrono::steady_clock::now() < until) {
+      const std::optional<unsigned long long> count = waitDisplay("shown", target);
+      if (!count) break;  // no answer: the looks below say why
+      shown = *count >= target;
     }
   }
-  return waitUntil([&](const Tree& t) { return t.shown >= target; }, "the display to show the last changes");
+  if (!shown)
+    shown = waitUntil([&](const Tree& t) { return t.shown >= target; }, "the display to show the last changes");
+  // What the program put on its windows shows once a compositing manager has painted it.
+  if (impl_->compositor && !impl_->compositor->painted(deadline)) {
+    impl_->log("the compositing manager did not paint the last changes");
+    return false;
+  }
+  return shown;
 }
 
 std::optional<unsigned long long> GuiTest::waitDisplay(const char* kind, unsigned long long count) {

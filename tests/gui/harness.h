@@ -230,10 +230,14 @@ class GuiTest : public ::testing::Test {
   // Whether a window manager starts on the X server before the program
   // (the start waits until it manages the screen: its
   // _NET_SUPPORTING_WM_CHECK). Unset: as ZELT_GUI_WM in the test's
-  // environment says ("openbox" or "xfwm4": with that one), else without.
+  // environment says ("openbox", "xfwm4" or "xfwm4-composited": with that
+  // one), else without.
   std::optional<bool> windowManager;
   // Which manager that is: "openbox", or "xfwm4" (Xfce's, in a D-Bus
-  // session of its own as dbus-run-session gives it, without compositing).
+  // session of its own as dbus-run-session gives it, without compositing),
+  // or "xfwm4-composited" (the same with its compositor on, as Xfce's
+  // desktop runs it: the screen shows what it paints, and every wait for
+  // the display waits for its paint too).
   std::string manager = "openbox";
   // Whether xfwm4 keeps its default keys; otherwise it has them as a person
   // running the IDE under it sets them: without Ctrl+F1..F12 (workspaces),

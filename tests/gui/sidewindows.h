@@ -754,19 +754,20 @@ class SideWindowsTest : public SimulatorSessionTest {
     const Window* middle = docked.find(Class("MDIClient"));
     ASSERT_TRUE(middle);
     const Point into = middle->rect.center();
+    // Ctrl let go once the drop is seen, as below.
     holdModifier("ctrl", true);
     drag(Point{caption->rect.left + 30, caption->rect.center().y}, into);
-    holdModifier("ctrl", false);
     std::optional<Window> frame;
-    ASSERT_TRUE(waitUntil(
+    const bool floats = waitUntil(
         [&](const Tree& t) {
           const Window* w = bar(t);
           while (w && !w->topLevel()) w = t.byHandle(w->parent);
           if (w && w != t.mainFrame()) frame = *w;
           return frame.has_value();
         },
-        "the symbol window floating"))
-        << tree().describe();
+        "the symbol window floating");
+    holdModifier("ctrl", false);
+    ASSERT_TRUE(floats) << tree().describe();
     settle();
     const auto list = [&](const Tree& t) -> std::optional<Window> {
       for (const Window& w : t.windows)
@@ -774,7 +775,9 @@ class SideWindowsTest : public SimulatorSessionTest {
       return std::nullopt;
     };
     // Its frame moved by its title to the middle of the screen, so that the
-    // corner is in sight; Ctrl held, so that it does not dock on the way.
+    // corner is in sight; Ctrl held, so that it does not dock on the way,
+    // and let go once the frame is seen moved (a manager that holds the
+    // pointer's events for its click to focus passes the drag on later).
     std::optional<Item> title;
     const Tree floating = tree();
     for (const Item* i : floating.itemsOf(frame->hwnd))
@@ -783,14 +786,14 @@ class SideWindowsTest : public SimulatorSessionTest {
     const Point grab{title->rect.left + 40, title->rect.center().y};
     holdModifier("ctrl", true);
     drag(grab, Point{grab.x + (300 - frame->rect.left), grab.y + (200 - frame->rect.top)});
-    holdModifier("ctrl", false);
-    ASSERT_TRUE(waitUntil(
+    const bool moved = waitUntil(
         [&](const Tree& t) {
           const Window* now = t.byHandle(frame->hwnd);
           return now && std::abs(now->rect.left - 300) < 40 && std::abs(now->rect.top - 200) < 40;
         },
-        "the floating frame moved"))
-        << tree().describe();
+        "the floating frame moved");
+    holdModifier("ctrl", false);
+    ASSERT_TRUE(moved) << tree().describe();
     shot("the symbol window floating");
     // The frame made smaller by its corner, then larger again.
     const auto corner = [&](int dx, int dy) {
