@@ -129,34 +129,42 @@ def string_end(text, i, stop_at_line=True):
     return j + 1
 
 
+COMMENT_OR_LITERAL = re.compile(r"""//|/\*|"|'|R"\(""")
+
+
 def strip_comments(text):
     """The text with comments blanked (line breaks kept), strings kept."""
     out = []
     i, n = 0, len(text)
     while i < n:
-        c = text[i]
-        if c == "/" and i + 1 < n and text[i + 1] == "/":
+        m = COMMENT_OR_LITERAL.search(text, i)
+        if not m:
+            out.append(text[i:])
+            break
+        out.append(text[i:m.start()])
+        i, token = m.start(), m.group()
+        if token == "//":
             j = text.find("\n", i)
             j = n if j < 0 else j
             out.append(" " * (j - i))
             i = j
-        elif c == "/" and i + 1 < n and text[i + 1] == "*":
+        elif token == "/*":
             j = text.find("*/", i + 2)
             j = n if j < 0 else j + 2
             out.append(re.sub(r"[^\n]", " ", text[i:j]))
             i = j
-        elif c == '"' or (c == "'" and not (i > 0 and (text[i - 1].isalnum()))):
+        elif token == "'" and i > 0 and text[i - 1].isalnum():
+            out.append(token)
+            i += 1
+        elif token in ('"', "'"):
             j = string_end(text, i)
             out.append(text[i:j])
             i = j
-        elif c == "R" and text.startswith('R"(', i):
+        else:  # R"(
             j = text.find(')"', i)
             j = n if j < 0 else j + 2
             out.append(re.sub(r"[^\n]", " ", text[i:j]))
             i = j
-        else:
-            out.append(c)
-            i += 1
     return "".join(out)
 
 
@@ -265,9 +273,11 @@ NOT_FUNCTIONS = {"if", "while", "for", "switch", "return", "catch", "sizeof", "d
 
 
 class Source:
-    def __init__(self, rel, text):
+    def __init__(self, rel, text, stripped=False):
+        """stripped: the text is already a Source's (a part of its text)."""
         self.rel = rel
-        self.text = strip_comments(text)
+        self.text = text if stripped else strip_comments(text)
+        self._functions = None
         self.lines = [0]
         for m in re.finditer("\n", self.text):
             self.lines.append(m.end())
@@ -311,6 +321,11 @@ class Source:
         """(name, member, parameter names, body start, body end, the
         parameters' defaults) of the functions and named lambdas defined
         here."""
+        if self._functions is None:
+            self._functions = self._find_functions()
+        return self._functions
+
+    def _find_functions(self):
         text = self.text
         found = []
 
@@ -421,7 +436,7 @@ def find_helpers(sources, constants):
                     if callee not in body:
                         continue
                     for h in hs:
-                        for at, _, args in call_sites(Source(rel, body), callee, True):
+                        for at, _, args in call_sites(Source(rel, body, stripped=True), callee, True):
                             if h.index >= len(args):
                                 continue
                             arg = re.sub(r"\.c_str\(\)|\.data\(\)|\.m_str", "", args[h.index]).strip()

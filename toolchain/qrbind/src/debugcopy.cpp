@@ -533,7 +533,7 @@ class DebugCopy {
   bool attributeInPlace() {
     InPlaceBytes in = r_.ahead();
     std::uint8_t second;
-    std::uint32_t i, n;
+    std::uint32_t i = 0, n = 0;
     if (!in.byte(second) || second != tc::ieee::kATN || !in.number(i)) return false;
     const std::uint8_t* const span = in.p;
     const std::uint8_t* nAt = nullptr;

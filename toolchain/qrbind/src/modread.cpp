@@ -168,7 +168,7 @@ class ModuleReader {
 
   bool inPlaceAttribute(const std::uint8_t* start, InPlaceBytes& in) {
     std::uint8_t letter;
-    std::uint32_t n1, n2, n3;
+    std::uint32_t n1 = 0, n2 = 0, n3 = 0;
     if (!in.byte(letter) || letter != tc::ieee::kATN || !in.number(n1) || !in.number(n2) || !in.number(n3))
       return false;
     const std::uint16_t prev = m_.previous;
