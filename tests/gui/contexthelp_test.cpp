@@ -64,12 +64,17 @@ TEST_F(GuiContextHelp, TheCaptionsHelpButtonThenAControlOpensThePagesHelp) {
   ASSERT_TRUE(control) << tree().describe();
 
   // "?" then Escape: the mode ends, nothing is opened.
+  // The mode starts and ends as the program takes the button's command and the key.
+  const auto captured = [&](bool held) {
+    return [&, held](const Tree& t) {
+      const Window* s = t.byHandle(sheet->hwnd);
+      return s && s->captured == held;
+    };
+  };
   click(help->rect.center());
-  settle();
-  EXPECT_TRUE(tree().byHandle(sheet->hwnd)->captured) << "the help mode holds the pointer";
+  EXPECT_TRUE(waitUntil(captured(true), "the help mode holding the pointer"));
   key("Escape");
-  settle();
-  EXPECT_FALSE(tree().byHandle(sheet->hwnd)->captured) << "Escape leaves the help mode";
+  EXPECT_TRUE(waitUntil(captured(false), "Escape leaving the help mode"));
   EXPECT_TRUE(tree().byHandle(sheet->hwnd)) << "and the sheet stays";
   EXPECT_EQ("", BrowserPages());
 

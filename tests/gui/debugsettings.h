@@ -322,7 +322,8 @@ class NewProjectDebugTest : public NewProjectTest {
     // Its question icon is drawn (a blue question mark), not a blank square.
     const auto icon = waitWindow(Match().withId(kQuestionIcon).inside(*box));
     ASSERT_TRUE(icon);
-    EXPECT_TRUE(ShowsColour(pixelsIn(icon->rect))) << "the question's icon is blank";
+    EXPECT_TRUE(waitUntil([&](const Tree&) { return ShowsColour(pixelsIn(icon->rect)); }, "the question's icon drawn"))
+        << "the question's icon is blank";
     ClickTheFrameAndItsMenu(*box);
     if (HasFatalFailure()) return;
     const auto yes = waitWindow(Match().withText("Yes").ofClass("Button").inside(*box));

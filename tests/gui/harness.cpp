@@ -385,6 +385,8 @@ struct GuiTest::Impl {
   // Input marks sent (markInput) and when the last one went.
   unsigned long long marksSent = 0;
   std::chrono::steady_clock::time_point markSentAt;
+  // The marks sent before the running program started (which it never sees).
+  unsigned long long marksBefore = 0;
   std::string artifacts;
   int shots = 0;
   std::string socket;
@@ -772,6 +774,7 @@ void GuiTest::restart() {
 
 void GuiTest::launch() {
   ++impl_->runs;
+  impl_->marksBefore = impl_->marksSent;
   std::vector<std::string> env = {"PATH=/usr/bin:/bin",
                                   "HOME=" + impl_->root + "/home",
                                   "ZELT_REGISTRY=" + impl_->sandbox->registryFile(),
@@ -1041,13 +1044,28 @@ void CheckMessageBoxCaptions(const Tree& t) {
   }
 }
 
+// The first look of a wait is whole; while the input is not taken, later
+// ones answer only that (the last whole look stands).
+GuiTest::Look GuiTest::look(Tree* t, bool whole) {
+  const unsigned long long mark = whole || !inputPending() ? 0 : impl_->marksSent;
+  std::string text = zt::ReadUnixSocket(impl_->socket + ".wait", "look " + std::to_string(mark) + " 0\n");
+  if (text.rfind("zelt-inspect 1\n", 0) != 0) text = zt::ReadUnixSocket(impl_->socket);
+  Tree now;
+  if (!ParseTree(text, &now)) return Look::kNone;
+  if (text.find("\nearly\n") != std::string::npos) return Look::kEarly;
+  *t = std::move(now);
+  return Look::kWhole;
+}
+
 Tree GuiTest::tree() {
   Tree t;
   bool early = false;  // the last look came before the program took the input
+  bool whole = true;
   const auto until = std::chrono::steady_clock::now() + deadline;
   while (running() && std::chrono::steady_clock::now() < until) {
-    if (ParseTree(zt::ReadUnixSocket(impl_->socket), &t)) {
-      early = inputNotReached(t);
+    if (const Look got = look(&t, whole); got != Look::kNone) {
+      whole = false;
+      early = got == Look::kEarly || inputNotReached(t);
       if (early) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         continue;
@@ -1066,15 +1084,16 @@ bool GuiTest::waitUntil(const std::function<bool(const Tree&)>& pred, const std:
   Tree t;
   // A program that ends on the input (an exit's last answer) never takes
   // the mark behind it: its last look stands then.
-  bool early = false;
+  bool early = false, whole = true;
   while (std::chrono::steady_clock::now() < until) {
     if (!running()) {
       if (early && pred(t)) return true;
       if (!impl_->endingAsked) ADD_FAILURE() << "the program ended while waiting for " << what << "\n" << output();
       return false;
     }
-    if (ParseTree(zt::ReadUnixSocket(impl_->socket), &t)) {
-      early = inputNotReached(t);
+    if (const Look got = look(&t, whole); got != Look::kNone) {
+      whole = false;
+      early = got == Look::kEarly || inputNotReached(t);
       if (early) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         continue;
@@ -1382,7 +1401,11 @@ bool GuiTest::inputNotReached(const Tree& t) const {
   // A program that tells no mark (no display line) is not waited for; one
   // that does not reach it within a few seconds is busy or in a loop that
   // takes no input: the look goes on as before.
-  return t.input >= 0 && static_cast<unsigned long long>(t.input) < impl_->marksSent &&
+  return t.input >= 0 && static_cast<unsigned long long>(t.input) < impl_->marksSent && inputPending();
+}
+
+bool GuiTest::inputPending() const {
+  return impl_->marksSent > impl_->marksBefore &&
          std::chrono::steady_clock::now() - impl_->markSentAt < std::chrono::seconds(5);
 }
 

@@ -366,6 +366,12 @@ class GuiTest : public ::testing::Test {
   // program's taking that input.
   void markInput();
   bool inputNotReached(const Tree& t) const;
+  // Whether input sent to the running program may not be taken yet (a
+  // program that does not take it within a few seconds is not waited for).
+  bool inputPending() const;
+  // One look at the windows: whole, early (the input not taken: t kept), none.
+  enum class Look { kNone, kEarly, kWhole };
+  Look look(Tree* t, bool whole);
   unsigned long long inputMarksSent() const;
   // Where something is drawn in an area of the screen as it is now (after
   // settle): the bounding box of the pixels there that are not near white;

@@ -715,7 +715,12 @@ class NewProjectTest : public GuiTest {
     ASSERT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel())) << output();
     const auto wizard = dialog("Processor");
     ASSERT_TRUE(wizard) << tree().describe();
+    // Next once the page has its family (before, it stays on the page).
+    ASSERT_TRUE(waitWindow(Match().ofClass("ComboBox").withText("Vorn Family").inside(*wizard)));
     PressIn(*wizard, "Next >");
+    // Finish once the last page shows (before, it is the processor page's).
+    ASSERT_TRUE(
+        waitUntil([&](const Tree& t) { return !wizardList(t, *wizard).empty(); }, "the files the wizard lists"));
     PressIn(*wizard, "Finish");
     ASSERT_TRUE(waitUntil([&](const Tree& t) { return !t.byHandle(wizard->hwnd); }, "the wizard closed")) << output();
     ASSERT_TRUE(waitItem("treeitem", project + ".abs files")) << tree().describe();

@@ -583,8 +583,8 @@ class SideWindowsTest : public SimulatorSessionTest {
     ASSERT_TRUE(question) << tree().describe();
     const auto icon = control(*question, 10397);
     ASSERT_TRUE(icon) << tree().describe();
-    settle();
-    EXPECT_TRUE(ShowsColour(pixelsIn(icon->rect))) << "the question's icon drawn";
+    // Drawn once its control has painted, maybe after the box shows.
+    EXPECT_TRUE(waitUntil([&](const Tree&) { return ShowsColour(pixelsIn(icon->rect)); }, "the question's icon drawn"));
     shot("the out-of-date question");
     PressIn(*question, "Cancel");
     ASSERT_TRUE(waitGone(Match().withText("Build").ofClass("#32770").topLevel()));

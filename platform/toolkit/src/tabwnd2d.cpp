@@ -60,8 +60,9 @@ void SEC2DTabWnd::DrawTabRow(HDC dc) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
   HWND focus = ::GetFocus();
+  const std::vector<CRect> rects = GetTabRects();
   for (int i = m_nFirstVisible; i < GetTabCount(); ++i) {
-    CRect r = GetTabRect(i);
+    CRect r = rects[static_cast<size_t>(i)];
     if (r.IsRectEmpty()) break;
     const Tab& tab = m_tabs[static_cast<size_t>(i)];
     const bool selected = i == m_nActive;
@@ -200,18 +201,38 @@ void SEC2DTabWnd::OnLButtonDown(UINT nFlags, CPoint point) {
   CWnd::OnLButtonDown(nFlags, point);
 }
 
+namespace {
+
+// The widths of the texts in the font (the stock label font without one), measured with one DC.
+std::vector<int> MeasureLabels(const std::vector<std::string>& labels, const LOGFONTA* font) {
+  std::vector<int> widths;
+  if (labels.empty()) return widths;
+  HDC dc = ::CreateCompatibleDC(HDC());
+  HFONT made = font ? ::CreateFontIndirectA(font) : HFONT();
+  HGDIOBJ old = ::SelectObject(dc, made ? HGDIOBJ(made) : ::GetStockObject(DEFAULT_GUI_FONT));
+  for (const std::string& label : labels) {
+    SIZE size{0, 0};
+    ::GetTextExtentPoint32A(dc, label.c_str(), static_cast<int>(label.size()), &size);
+    widths.push_back(static_cast<int>(size.cx));
+  }
+  ::SelectObject(dc, old);
+  if (made) ::DeleteObject(made);
+  ::DeleteDC(dc);
+  return widths;
+}
+
+}  // namespace
+
 int SEC2DTabWnd::TextWidth(int nIndex) const {
   if (nIndex < 0 || nIndex >= GetTabCount()) return 0;
-  const std::string& label = m_tabs[static_cast<size_t>(nIndex)].label;
-  HDC dc = ::CreateCompatibleDC(HDC());
-  HFONT font = m_hasFont[0] ? ::CreateFontIndirectA(&m_fonts[0]) : HFONT();
-  HGDIOBJ old = ::SelectObject(dc, font ? HGDIOBJ(font) : ::GetStockObject(DEFAULT_GUI_FONT));
-  SIZE size{0, 0};
-  ::GetTextExtentPoint32A(dc, label.c_str(), static_cast<int>(label.size()), &size);
-  ::SelectObject(dc, old);
-  if (font) ::DeleteObject(font);
-  ::DeleteDC(dc);
-  return static_cast<int>(size.cx);
+  return MeasureLabels({m_tabs[static_cast<size_t>(nIndex)].label}, m_hasFont[0] ? &m_fonts[0] : nullptr)[0];
+}
+
+std::vector<int> SEC2DTabWnd::TextWidths() const {
+  std::vector<std::string> labels;
+  for (int i = std::max(m_nFirstVisible, 0); i < GetTabCount(); ++i)
+    labels.push_back(m_tabs[static_cast<size_t>(i)].label);
+  return MeasureLabels(labels, m_hasFont[0] ? &m_fonts[0] : nullptr);
 }
 
 int SEC2DTabWnd::LabelWidth(int nIndex) const {
@@ -222,8 +243,7 @@ int SEC2DTabWnd::LabelWidth(int nIndex) const {
 std::vector<int> SEC2DTabWnd::RowWidths() const {
   std::vector<int> widths, least;
   int total = 0, leastTotal = 0;
-  for (int i = m_nFirstVisible; i < GetTabCount(); ++i) {
-    const int text = TextWidth(i);
+  for (const int text : TextWidths()) {
     widths.push_back(std::max(kLabelWidth, text + 2 * kLabelMargin));
     // The least a label takes with its text whole: half its margins.
     least.push_back(text + kLabelMargin);
@@ -250,21 +270,30 @@ std::vector<int> SEC2DTabWnd::RowWidths() const {
   return fitted;
 }
 
-CRect SEC2DTabWnd::GetTabRect(int nIndex) const {
-  if (nIndex < m_nFirstVisible || nIndex >= GetTabCount()) return CRect(0, 0, 0, 0);
+std::vector<CRect> SEC2DTabWnd::GetTabRects() const {
+  std::vector<CRect> rects(static_cast<size_t>(GetTabCount()), CRect(0, 0, 0, 0));
+  if (m_nFirstVisible >= GetTabCount()) return rects;
   CRect client;
   if (GetSafeHwnd()) GetClientRect(&client);
   const std::vector<int> widths = RowWidths();
   int left = 0;
-  for (int i = m_nFirstVisible; i < nIndex; ++i) left += widths[static_cast<size_t>(i - m_nFirstVisible)];
-  if (left >= m_nTabAreaWidth) return CRect(0, 0, 0, 0);
-  const int right = std::min(left + widths[static_cast<size_t>(nIndex - m_nFirstVisible)], m_nTabAreaWidth);
-  return CRect(left, client.bottom - kTabRowHeight, right, client.bottom);
+  for (int i = m_nFirstVisible; i < GetTabCount() && left < m_nTabAreaWidth; ++i) {
+    const int right = std::min(left + widths[static_cast<size_t>(i - m_nFirstVisible)], m_nTabAreaWidth);
+    rects[static_cast<size_t>(i)] = CRect(left, client.bottom - kTabRowHeight, right, client.bottom);
+    left += widths[static_cast<size_t>(i - m_nFirstVisible)];
+  }
+  return rects;
+}
+
+CRect SEC2DTabWnd::GetTabRect(int nIndex) const {
+  if (nIndex < m_nFirstVisible || nIndex >= GetTabCount()) return CRect(0, 0, 0, 0);
+  return GetTabRects()[static_cast<size_t>(nIndex)];
 }
 
 int SEC2DTabWnd::TabHitTest(CPoint point) const {
+  const std::vector<CRect> rects = GetTabRects();
   for (int i = m_nFirstVisible; i < GetTabCount(); ++i) {
-    if (GetTabRect(i).PtInRect(point)) return i;
+    if (rects[static_cast<size_t>(i)].PtInRect(point)) return i;
   }
   return -1;
 }
@@ -360,11 +389,12 @@ void TabInspectItems(HWND hwnd, std::vector<zui::InspectItem>* items) {
   if (!tabs) return;
   int active = -1;
   tabs->GetActiveTab(active);
+  const std::vector<CRect> rects = tabs->GetTabRects();
   for (int i = tabs->GetFirstVisibleTab(); i < tabs->GetTabCount(); ++i) {
     std::string label;
     CWnd* pane = nullptr;
     if (!tabs->GetTabInfo(i, label, pane)) continue;
-    CRect rc = tabs->GetTabRect(i);
+    CRect rc = rects[static_cast<size_t>(i)];
     if (rc.IsRectEmpty()) continue;
     tabs->ClientToScreen(&rc);
     zui::InspectItem item;

@@ -242,6 +242,23 @@ void WriteAll(int fd, const std::string& text) {
   }
 }
 
+// The description made on the UI thread; before it has reached input mark
+// `mark`, only the first lines and "early" (a look the client would not take).
+std::string Describe(Server* s, unsigned long long mark) {
+  std::string text;
+  // A UI thread busy for long answers nothing this time; the client asks again.
+  if (!CallOnThread(
+          s->uiThread,
+          [&] {
+            text = InputMarkReached(s->uiThread) < mark
+                       ? "zelt-inspect 1\n" + ProgressLine(s->uiThread) + "early\nend\n"
+                       : DescribeWindows(s->uiThread);
+          },
+          10000))
+    text = "zelt-inspect 1\nbusy\n";
+  return text;
+}
+
 // A client of the wait socket: its request line, then the counters once
 // they pass it or its time is up.  False when the server stops meanwhile.
 bool AnswerWait(Server* s, int client) {
@@ -259,8 +276,12 @@ bool AnswerWait(Server* s, int client) {
   char kind[16] = {};
   unsigned long long count = 0;
   unsigned ms = 0;
-  if (std::sscanf(request.c_str(), "%15s %llu %u", kind, &count, &ms) != 3 ||
-      (std::strcmp(kind, "changes") != 0 && std::strcmp(kind, "shown") != 0)) {
+  const bool read = std::sscanf(request.c_str(), "%15s %llu %u", kind, &count, &ms) == 3;
+  if (read && std::strcmp(kind, "look") == 0) {
+    WriteAll(client, Describe(s, count));
+    return true;
+  }
+  if (!read || (std::strcmp(kind, "changes") != 0 && std::strcmp(kind, "shown") != 0)) {
     WriteAll(client, "bad request\n");
     return true;
   }
@@ -293,12 +314,7 @@ bool ServeOne(Server* s) {
   if (!(p[0].revents & POLLIN)) return true;
   const int client = accept4(s->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
   if (client < 0) return true;
-  std::string text;
-  // A UI thread busy for long answers nothing this time; the client asks again.
-  if (!CallOnThread(
-          s->uiThread, [&] { text = DescribeWindows(s->uiThread); }, 10000))
-    text = "zelt-inspect 1\nbusy\n";
-  WriteAll(client, text);
+  WriteAll(client, Describe(s, 0));
   close(client);
   return true;
 }

@@ -131,7 +131,8 @@ TEST(UiDisplay, TopLevelWindowsBecomeXWindowsWithTheirPixelsKeysAndClose) {
 // The inspection's wait socket: a client that asks for the display's next
 // change is answered once the window system notes one, a client that asks
 // for a count shown once the display has shown it (the UI thread pumping
-// meanwhile), one whose time is up with the counts as they are; a request
+// meanwhile), one whose time is up with the counts as they are, one that
+// asks for a look with the description (or "early"); a request
 // of another form gets "bad request".  The description socket still
 // answers beside it, and both sockets go with the server.
 class UiDisplayWaits : public zt::SandboxTest {};
@@ -192,7 +193,23 @@ TEST_F(UiDisplayWaits, AClientIsAnsweredWhenTheDisplayHasChangedOrShownOrItsTime
   ASSERT_TRUE(counts(ask("shown " + std::to_string(target) + " 10000\n"), &c, &s));
   EXPECT_GE(s, target);
 
+  // A look is whole once the UI thread has reached the input mark asked
+  // for (the input before it taken), and before only says it is early.
+  const DWORD self = GetCurrentThreadId();
+  const unsigned long long mark = zui::InputMarkReached(self) + 1;
+  ASSERT_TRUE(PostMessageA(frame, WM_NULL, 0, 0));
+  ASSERT_TRUE(zui::PostInputMark(self, mark));
+  ASSERT_TRUE(PumpUntil([&] { return zui::InputMarkReached(self) >= mark; }));
+  const std::string whole = ask("look " + std::to_string(mark) + " 0\n");
+  EXPECT_NE(whole.find("\nwindow hwnd="), std::string::npos) << whole;
+  EXPECT_EQ(whole.find("\nearly\n"), std::string::npos) << whole;
+  const std::string early = ask("look " + std::to_string(mark + 1) + " 0\n");
+  EXPECT_EQ(early.rfind("zelt-inspect 1\ndisplay changes=", 0), 0u) << early;
+  EXPECT_EQ(early.find("\nwindow "), std::string::npos) << early;
+  EXPECT_NE(early.find("\nearly\nend\n"), std::string::npos) << early;
+
   EXPECT_EQ(ask("later 1 10\n"), "bad request\n");
+  EXPECT_EQ(ask("look 1\n"), "bad request\n");
   std::string description;
   std::thread reader([&] { description = zt::ReadUnixSocket(path); });
   PumpUntil([&] { return !description.empty(); });

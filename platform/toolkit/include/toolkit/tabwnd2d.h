@@ -78,6 +78,8 @@ class SEC2DTabWnd : public CWnd {
   // Rectangles of the last layout.
   CRect GetPaneRect() const { return m_rcPanes; }
   CRect GetTabRect(int nIndex) const;
+  // Every label's rectangle (empty for those not in the row) in one pass.
+  std::vector<CRect> GetTabRects() const;
 
   static constexpr int kTabRowHeight = 18;
   // A label is as wide as its text in the normal label font with a margin
@@ -117,6 +119,9 @@ class SEC2DTabWnd : public CWnd {
   void ShowOnly(int nIndex);
   // The widths the labels from the first visible one take in the row.
   std::vector<int> RowWidths() const;
+  // The widths of the labels' texts from the first visible one, measured
+  // with one device context.
+  std::vector<int> TextWidths() const;
   BOOL m_bFitLabels = FALSE;
   void InvalidateTabRow();
   DWORD m_dwTabStyle = 0;  // the TWS_TAB_* bits the window was made with

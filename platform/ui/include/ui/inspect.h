@@ -26,6 +26,9 @@
 //   shown N MS      (until the display has shown N changes)
 // is answered with the display's line above once the count gets there or
 // MS milliseconds (at most 10,000) have passed; without the UI thread.
+// There, "look N MS" is answered with the description, or, while the UI
+// thread has not reached input mark N, with its first two lines, "early"
+// and "end".
 #pragma once
 
 #include <functional>
