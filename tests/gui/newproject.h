@@ -289,6 +289,16 @@ class NewProjectTest : public GuiTest {
     const auto source = waitItem("treeitem", "main.c");
     ASSERT_TRUE(source) << tree().describe();
     doubleClick(source->rect.center());
+    // Open, and above the read-me the wizard opened (the windows are listed
+    // from the top of the z-order down).
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* opened = Child(t, "main.c");
+          const Window* readme = Child(t, "Readme.txt");
+          return opened && (!readme || opened < readme);
+        },
+        "main.c opened above the read-me"))
+        << tree().describe();
   }
   // File > Close Workspace, each question on the way (save the changed
   // documents?) answered with the button of that text.

@@ -105,7 +105,7 @@ bool Decoder::Memory(std::uint8_t p, Operand& op) {
         return true;
       }
       if (x == 3 || x == 7) {
-        std::uint8_t r, i;
+        std::uint8_t r = 0, i = 0;
         if (!Byte(r) || !Byte(i)) return false;
         if (!IsLongCode(r) || (i >= 0x40 && i <= 0xCF)) return false;
         const int isize = x == 3 ? kSizeByte : kSizeWord;
