@@ -385,7 +385,10 @@ bool IsCFunctionName(const char* encoded) {
 }  // namespace
 
 bool DecodeNameInto(const char* encoded, PoolText& out) {
-  if (encoded && IsCFunctionName(encoded)) {
+  // Encoded names begin with '_' or '.': any other name (a C function's
+  // without its '_') is left at once.
+  if (!encoded || (encoded[0] != '_' && encoded[0] != '.')) return false;
+  if (IsCFunctionName(encoded)) {
     char text[128];
     const std::size_t n = std::strlen(encoded + 1);
     if (n + 3 <= sizeof text) {

@@ -516,7 +516,7 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "name bytes are read ei
 namespace {
 // Whether each of the n bytes at p is from 0x01 to 0x7E, read eight at a
 // time: p has n + 7 bytes of room.
-bool PlainNameBytes(const std::uint8_t* p, std::size_t n) {
+[[gnu::always_inline]] inline bool PlainNameBytes(const std::uint8_t* p, std::size_t n) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
   for (std::size_t k = 0; k < n; k += 8) {
     std::uint64_t x;
@@ -694,6 +694,44 @@ void OmfIEEE695::ReadAttr19(int typeIndex) {
     Roots().staticVariables->Add(s);
   } else {
     m_module->AddSymbol(s);
+    if (m_fastPaths) TakeLocalLabels();
+  }
+}
+
+void OmfIEEE695::TakeLocalLabels() {
+  namespace ie = tc::ieee;
+  while (Direct() && !m_abort && static_cast<std::int64_t>(m_in.offset()) < m_partEnd) {
+    const std::uint8_t* p = m_source.Next();
+    if (m_source.Available() < kLabelRoom || p[0] != ie::kNN) return;
+    std::uint32_t ignored, typeIndex, address;
+    std::size_t at = 1;
+    // A number of the plain forms at `at`, and past it.
+    auto number = [&](std::uint32_t& value) {
+      const std::size_t n = RoomyNumber(p + at, value);
+      at += n;
+      return n != 0;
+    };
+    // The name record: NN index name, of 1 to 127 characters from 0x01 to 0x7E.
+    if (!number(ignored)) return;
+    const std::size_t length = p[at];
+    const std::uint8_t* name = p + at + 1;
+    if (length == 0 || length >= 0x80 || !PlainNameBytes(name, length)) return;
+    at += 1 + length;
+    // The record loop reads the attribute record only when the part goes on.
+    if (static_cast<std::int64_t>(m_in.offset()) + static_cast<std::int64_t>(at) >= m_partEnd) return;
+    // ATN index type 19, a number, 0 (local), and the address: ASN index value.
+    if (p[at] != ie::kAT || p[at + 1] != ie::kATN) return;
+    at += 2;
+    if (!number(ignored) || !number(typeIndex) || p[at++] != 19 || !number(ignored) || p[at++] != 0) return;
+    if (p[at] != ie::kAS || p[at + 1] != ie::kASN) return;
+    at += 2;
+    if (!number(ignored) || !number(address)) return;
+    SetName(reinterpret_cast<const char*>(name), length);
+    Take(at);
+    if (typeIndex == 15) typeIndex = 0;
+    const char* text = m_name.data();
+    m_module->AddSymbol(
+        new OISym(text, 3, static_cast<int>(typeIndex), static_cast<std::int32_t>(address), nullptr, text));
   }
 }
 

@@ -389,20 +389,28 @@ void OmfIEEE695::FitStatements(OISrc& src, OIMSec* table) {
   if (!src.m_statements || !table || table->GetCount() == 0) return;
   StatementTable& list = *src.m_statements;
   const bool remove = GuardsStatements();
+  // The positions kept; with the fast paths, listed only from the first
+  // one removed.
   std::vector<std::int32_t> kept;
   bool removed = false;
+  auto keep = [&](std::int32_t k) {
+    if (removed || !m_fastPaths) kept.push_back(k);
+  };
   SectionPieces pieces(*table);
   for (std::int32_t k = 0; k < list.GetCount(); ++k) {
     StatementRecord& s = list.At(k);
     OISec* sec = m_fastPaths ? pieces.Find(s.address) : table->FindByAddress(s.address);
     if (!sec) {
-      if (remove)
+      if (remove) {
+        if (!removed && m_fastPaths)
+          for (std::int32_t before = 0; before < k; ++before) kept.push_back(before);
         removed = true;
-      else
-        kept.push_back(k);
+      } else {
+        keep(k);
+      }
       continue;
     }
-    kept.push_back(k);
+    keep(k);
     const std::uint64_t end = std::uint64_t{sec->m_start} + sec->m_size;
     const std::uint16_t size = static_cast<std::uint16_t>(s.length);
     if (s.length < 0 || s.address + std::uint64_t{size} > end)

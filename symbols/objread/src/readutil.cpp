@@ -100,6 +100,24 @@ inline Pool& ThePool() { return objreadPool; }
 
 std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep - 1; }
 
+// A fresh chunk to cut from; false when the system has none.  Apart from
+// the blocks' path, which stays short.
+[[gnu::noinline]] bool NewChunk(Pool& pool) {
+  bool paged = !pool.chunks.empty();
+  auto* chunk = paged ? static_cast<std::uint8_t*>(VirtualAlloc(
+                            nullptr, kChunkBytes, MEM_COMMIT | MEM_RESERVE | MEM_LARGE_PAGES, PAGE_READWRITE))
+                      : nullptr;
+  if (!chunk) {
+    paged = false;
+    chunk = static_cast<std::uint8_t*>(std::calloc(1, kChunkBytes));
+  }
+  if (!chunk) return false;
+  pool.chunks.push_back(Chunk{chunk, paged});
+  pool.cut = chunk;
+  pool.cutEnd = chunk + kChunkBytes;
+  return true;
+}
+
 void* TakeSmall(std::size_t cls) {
   Pool& pool = ThePool();
   pool.classMade[cls] = true;
@@ -111,23 +129,21 @@ void* TakeSmall(std::size_t cls) {
     return block;
   }
   const std::size_t blockSize = (cls + 1) * kStep;
-  if (static_cast<std::size_t>(pool.cutEnd - pool.cut) < blockSize) {
-    bool paged = !pool.chunks.empty();
-    auto* chunk = paged ? static_cast<std::uint8_t*>(VirtualAlloc(
-                              nullptr, kChunkBytes, MEM_COMMIT | MEM_RESERVE | MEM_LARGE_PAGES, PAGE_READWRITE))
-                        : nullptr;
-    if (!chunk) {
-      paged = false;
-      chunk = static_cast<std::uint8_t*>(std::calloc(1, kChunkBytes));
-    }
-    if (!chunk) return nullptr;
-    pool.chunks.push_back(Chunk{chunk, paged});
-    pool.cut = chunk;
-    pool.cutEnd = chunk + kChunkBytes;
-  }
+  if (static_cast<std::size_t>(pool.cutEnd - pool.cut) < blockSize && !NewChunk(pool)) return nullptr;
   void* block = pool.cut;
   pool.cut += blockSize;
   return block;
+}
+
+[[gnu::noinline]] void* TakeLarge(std::size_t size) {
+  auto* node = static_cast<LargeNode*>(std::malloc(sizeof(LargeNode) + size));
+  if (!node) return nullptr;
+  Pool& pool = ThePool();
+  node->prev = nullptr;
+  node->next = pool.large;
+  if (pool.large) pool.large->prev = node;
+  pool.large = node;
+  return node + 1;
 }
 
 void GiveSmall(void* block, std::size_t cls) {
@@ -143,14 +159,7 @@ void GiveSmall(void* block, std::size_t cls) {
 void* PoolAlloc(std::size_t size) {
   if (size == 0) return nullptr;
   if (size <= kLargest) return TakeSmall(ClassOf(size));
-  auto* node = static_cast<LargeNode*>(std::malloc(sizeof(LargeNode) + size));
-  if (!node) return nullptr;
-  Pool& pool = ThePool();
-  node->prev = nullptr;
-  node->next = pool.large;
-  if (pool.large) pool.large->prev = node;
-  pool.large = node;
-  return node + 1;
+  return TakeLarge(size);
 }
 
 void PoolFree(void* block, std::size_t size) {

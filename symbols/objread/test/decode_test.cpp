@@ -60,8 +60,8 @@ TEST(ObjReadDecode, MalformedNamesNeverDecode) {
 // every length around the short buffer's, encoded names, malformed ones.
 TEST(ObjReadDecode, DecodingIntoAPoolTextGivesTheDecodersText) {
   std::vector<std::string> names = {
-      "_plain", "_f12_34$x", "_move.5Point.F2cii", "_.ct.5Point.F0", "_f.F1e", "_", "", "main", "_f.Z", "add.F2cii",
-      "_a",     "__"};
+      "_plain", "_f12_34$x", "_move.5Point.F2cii", "_.ct.5Point.F0", "_f.F1e", "_", "",  "main", "_f.Z", "add.F2cii",
+      "_a",     "__",        ".ct.5Point.F0",      ".f.F1e",         "m0f12",  ".", "._"};
   for (std::size_t n : {1u, 2u, 123u, 124u, 125u, 126u, 127u, 128u, 200u}) names.push_back("_" + std::string(n, 'c'));
   for (const std::string& name : names) {
     CString decoded;

@@ -267,6 +267,13 @@ class OmfIEEE695 : public OmfCore {
   void ReadAttr9(std::uint32_t symbolIndex);
   void ReadAttr16();
   void ReadAttr19(int typeIndex);
+  // The local labels after one (attribute 19 records of a module or
+  // assembler block with their name and address records), taken at once
+  // while they lie in the window in the plain forms, as the record loop
+  // would take them one at a time.  kLabelRoom bytes hold any such label
+  // and the room its numbers and name are read with.
+  static constexpr std::size_t kLabelRoom = 176;
+  void TakeLocalLabels();
   void ReadAttr64(int block);
   void ReadToolAssignment(int block);
   void SkipToolName();

@@ -22,13 +22,16 @@ namespace {
 
 class RunsReader : public objread::OmfIEEE695TVorn {
  public:
-  explicit RunsReader(bool runs) : OmfIEEE695TVorn(0) { m_fastPaths = runs; }
+  // Guarding: statements outside every section go.
+  explicit RunsReader(bool runs, bool guards = false) : OmfIEEE695TVorn(0), m_guards(guards) { m_fastPaths = runs; }
+  bool GuardsStatements() const override { return m_guards; }
   int Report(int group, int number, const char* text2, int flags) override {
     reports += std::to_string(group) + "/" + std::to_string(number) + " " + (text2 ? text2 : "") + " " +
                std::to_string(flags) + "; ";
     return group == 0x2000 && number != 166 ? 1 : 0;
   }
   std::string reports;
+  bool m_guards;
 };
 
 struct Reading {
@@ -63,7 +66,7 @@ std::string FileBytes(const std::string& path) {
   return bytes.str();
 }
 
-Reading Read(zt::Sandbox& sandbox, const std::string& bytes, bool runs) {
+Reading Read(zt::Sandbox& sandbox, const std::string& bytes, bool runs, bool guards = false) {
   sandbox.writeFile("m.abs", bytes);
   const std::string path = sandbox.native("m.abs");
   LoadParameters params;
@@ -73,7 +76,7 @@ Reading Read(zt::Sandbox& sandbox, const std::string& bytes, bool runs) {
   params.dumpLevel = 4;  // everything, without the memory summary
   Reading r;
   {
-    RunsReader reader(runs);
+    RunsReader reader(runs, guards);
     reader.SetLoadParameters(params);
     r.result = reader.Load(params);
     r.reports = reader.reports;
@@ -236,6 +239,44 @@ std::string CompiledRecords(int modules, int functions, bool quirks) {
   return CodeModule(debug, address);
 }
 
+// Modules of many local labels, as the assembler leaves them for a compiled
+// unit: in the module block and in an assembler block of the same module,
+// names of every module the same, some at one address.  `quirks` mixes in
+// the records a run of labels must leave to the record loop: public labels,
+// names of other characters, empty or long names, numbers of the long
+// forms, other attributes between them.
+std::string LabelRecords(int modules, int labels, bool quirks) {
+  std::string debug;
+  std::uint32_t address = 0x1000;
+  for (int m = 0; m < modules; ++m) {
+    const std::string name = "m" + std::to_string(m);
+    debug += BB(1, S(name)) + BE();
+    for (int block : {3, 10}) {
+      debug += BB(block, S(name));
+      for (int l = 0; l < labels; ++l) {
+        std::string label = "L" + std::to_string(block == 3 ? l : labels + l);
+        std::uint32_t type = l % 5 == 4 ? 0x10 : 15;
+        std::string value = N(address + 2 * static_cast<std::uint32_t>(l / 3));  // three at an address
+        int global = 0;
+        if (quirks) {
+          if (l % 11 == 3) global = 1;
+          if (l % 13 == 5) label = "L\x7F" + std::to_string(l);
+          if (l % 17 == 7) label = std::string(l % 2 ? 127 : 9, static_cast<char>('a' + l % 26));
+          if (l % 19 == 8) value = B({0x84, 0, 0, 0x30, l & 0xFF});
+          if (l % 23 == 9) type = 0x80;
+          if (l % 29 == 10 && block == 3) debug += NN(70, "s" + std::to_string(l)) + ATN(70, 0x10, 3) + ASN(0, address);
+        }
+        const std::string index = quirks && l % 31 == 11 ? B({0xBE, 0x80, 0xBF}) : N(0);  // bracketed: the general way
+        debug += NN(80 + static_cast<std::uint32_t>(l), label) + ATN(80 + static_cast<std::uint32_t>(l), type, 19) +
+                 N(1) + B({global}) + B({0xE2, 0xCE}) + index + value;
+      }
+      debug += BE();
+    }
+    address += 2 * static_cast<std::uint32_t>(labels);
+  }
+  return CodeModule(debug, address + 0x100);
+}
+
 TEST(RecordRuns, ModulesReadInRunsGiveTheModelOfTheRecordByRecordReading) {
   zt::Sandbox sandbox;
   struct Case {
@@ -251,6 +292,10 @@ TEST(RecordRuns, ModulesReadInRunsGiveTheModelOfTheRecordByRecordReading) {
       {"compiled", CompiledRecords(3, 20, false)},
       {"compiled quirks", CompiledRecords(4, 90, true)},
       {"compiled beyond the window", CompiledRecords(1, 700, true)},
+      {"local labels", LabelRecords(3, 40, false)},
+      {"local labels quirks", LabelRecords(3, 120, true)},
+      // Past the read window: a run ends at its end and goes on after it.
+      {"local labels beyond the window", LabelRecords(2, 12000, true)},
   };
   for (const char* name : {"labels", "nested", "nestfn", "picfn", "prog", "progfull"})
     cases.push_back({name, FileBytes(std::string(OBJREAD_SYMSTORE_TESTDATA "/") + name + ".abs")});
@@ -286,10 +331,23 @@ TEST(RecordRuns, ModulesReadInRunsGiveTheModelOfTheRecordByRecordReading) {
   split.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BB(4, S("_main") + N(0) + N(0) + N(0x1000)) + NN(1, "i");
   split.data = ATN(1, 0, 1) + N(2) + BEat(0x100F) + BE();
   cases.push_back({"split", Module(split)});
+  // The same after a local label: the next label's attribute record in the next part.
+  ModuleParts splitLabel = MinParts();
+  splitLabel.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + NN(80, "L1") + ATN(80, 15, 19) + N(1) + B({0}) +
+                     ASN(0, 0x1000) + NN(81, "L2");
+  splitLabel.data = ATN(81, 15, 19) + N(1) + B({0}) + ASN(0, 0x1002) + BE();
+  cases.push_back({"split label", Module(splitLabel)});
   // The quirks modules cut inside their debug parts: the load fails alike.
-  for (const std::string& quirks : {ManyRecords(2, 12, true), CompiledRecords(2, 12, true)})
+  for (const std::string& quirks : {ManyRecords(2, 12, true), CompiledRecords(2, 12, true), LabelRecords(2, 60, true)})
     for (std::size_t cut : {quirks.size() / 3, quirks.size() / 2, quirks.size() - 40})
       cases.push_back({"cut at " + std::to_string(cut), quirks.substr(0, cut)});
+  // A label of no name among local labels: the load fails alike.
+  ModuleParts unnamed = MinParts();
+  unnamed.debug = BB(1, S("main")) + BE() + BB(3, S("main"));
+  for (int l = 0; l < 6; ++l)
+    unnamed.debug += NN(80, l == 4 ? "" : "L" + std::to_string(l)) + ATN(80, 15, 19) + N(1) + B({0}) + ASN(0, 0x1000);
+  unnamed.debug += BE();
+  cases.push_back({"unnamed label", Module(unnamed)});
   // A stack delta of another form than a '3' and 2: the load fails alike.
   ModuleParts badDelta = MinParts();
   badDelta.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BB(4, S("_main") + N(0) + N(0) + N(0x1000)) +
@@ -323,24 +381,36 @@ TEST(RecordRuns, ModulesReadInRunsGiveTheModelOfTheRecordByRecordReading) {
   empty.sections += B({0xE6, 0x06, L('A'), L('S'), L('P')}) + S("S6") + B({0xE2, 0xD3, 0x06}) + N(0) +
                     B({0xE2, 0xCC, 0x06}) + N(0x1410);
   cases.push_back({"sections of no size", Module(empty)});
+  // A module's own sections over part of its statements' addresses (the
+  // others go where statements are guarded).
+  ModuleParts own = overlapping;
+  own.debug += BB(10, S("main")) + BB(11, S("CODE") + B({1}) + N(1) + N(0x1000)) + BEat(0x90) +
+               BB(11, S("MORE") + B({1}) + N(1) + N(0x1200)) + BEat(0x10) + BE();
+  cases.push_back({"module sections", Module(own)});
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_FALSE(c.bytes.empty());
-    const Reading general = Read(sandbox, c.bytes, false);
-    const Reading runs = Read(sandbox, c.bytes, true);
-    EXPECT_EQ(general.result, runs.result);
-    EXPECT_EQ(general.reports, runs.reports);
-    EXPECT_EQ(general.consumed, runs.consumed);
-    EXPECT_TRUE(general.memory == runs.memory) << "the loaded bytes differ";
-    EXPECT_EQ(general.dump.size(), runs.dump.size());
-    if (general.dump != runs.dump) {
-      std::size_t at = 0;
-      while (at < general.dump.size() && at < runs.dump.size() && general.dump[at] == runs.dump[at]) ++at;
-      const std::size_t from = general.dump.rfind('\n', at) == std::string::npos ? 0 : general.dump.rfind('\n', at);
-      ADD_FAILURE() << "the dumps differ at " << at << ":\n"
-                    << general.dump.substr(from, 200) << "\n----\n"
-                    << runs.dump.substr(from, 200);
+    // Statements outside the sections kept, and (of the cases with
+    // sections to fall outside) removed.
+    for (bool guards : {false, true}) {
+      if (guards && c.what.find("beyond the window") != std::string::npos) continue;
+      SCOPED_TRACE(guards ? "guarded" : "unguarded");
+      const Reading general = Read(sandbox, c.bytes, false, guards);
+      const Reading runs = Read(sandbox, c.bytes, true, guards);
+      EXPECT_EQ(general.result, runs.result);
+      EXPECT_EQ(general.reports, runs.reports);
+      EXPECT_EQ(general.consumed, runs.consumed);
+      EXPECT_TRUE(general.memory == runs.memory) << "the loaded bytes differ";
+      EXPECT_EQ(general.dump.size(), runs.dump.size());
+      if (general.dump != runs.dump) {
+        std::size_t at = 0;
+        while (at < general.dump.size() && at < runs.dump.size() && general.dump[at] == runs.dump[at]) ++at;
+        const std::size_t from = general.dump.rfind('\n', at) == std::string::npos ? 0 : general.dump.rfind('\n', at);
+        ADD_FAILURE() << "the dumps differ at " << at << ":\n"
+                      << general.dump.substr(from, 200) << "\n----\n"
+                      << runs.dump.substr(from, 200);
+      }
     }
   }
 }
@@ -368,6 +438,14 @@ TEST(RecordRuns, TheQuirksModuleHoldsLocalsStatementsAndReports) {
                            "Encode-Name: \"_g_alt\"", "<register>\t\"longer_name_9", "nam: \"blk\""})
     EXPECT_NE(std::string::npos, c.dump.find(text)) << text;
   EXPECT_NE(1, Read(sandbox, CompiledRecords(2, 12, true).substr(0, 3000), true).result);
+  // Local labels of both blocks, the public ones among them, and the
+  // report of a name's character.
+  EXPECT_EQ(1, Read(sandbox, LabelRecords(2, 12000, true), true).result);
+  const Reading l = Read(sandbox, LabelRecords(3, 120, true), true);
+  ASSERT_EQ(1, l.result) << l.reports;
+  for (const char* text : {"<private>\t\"L1\", tix: 0x0, adr: 00001000", "<private>\t\"L121\", tix: 0x0, adr: 00001000",
+                           "<private>\t\"L4\", tix: 0x10", "\"L3\", tix: 0x0, adr: 00001002", "adr: 00003008"})
+    EXPECT_NE(std::string::npos, l.dump.find(text)) << text;
 }
 
 // The bytes the heap holds in use.  A freed block the thread's cache keeps
