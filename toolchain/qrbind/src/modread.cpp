@@ -746,12 +746,14 @@ class ModuleReader {
 
 // Sets a flag when the reader leaves its source, however it leaves.
 struct SourceScope {
-  SourceScope(LinkRun& run, std::FILE* f) : run_(run), source_(f) {
+  SourceScope(LinkRun& run, std::FILE* f) : run_(run) {
     run_.readingStream = f;
-    run_.reader.setSource(&source_);
+    run_.moduleSource.reopen(f);
+    run_.reader.setSource(&run_.moduleSource);
   }
   ~SourceScope() {
     run_.reader.setSource(nullptr);
+    run_.moduleSource.reopen(nullptr);
     if (run_.readingStream) {
       std::fclose(run_.readingStream);
       run_.readingStream = nullptr;
@@ -760,7 +762,6 @@ struct SourceScope {
   SourceScope(const SourceScope&) = delete;
   SourceScope& operator=(const SourceScope&) = delete;
   LinkRun& run_;
-  tc::ieee::StdioBlockSource source_;
 };
 
 void adjustMemoryAreas(LinkRun& run) {

@@ -29,7 +29,7 @@ bool TempFiles::create(TempFile& t) {
   HANDLE inUse = nullptr;
   if (!zw::CreateWorkFile(folder, t.prefix, "", &made, &inUse)) return false;
   std::string native = zw::ToNative(made);
-  std::FILE* f = native.empty() ? nullptr : std::fopen(native.c_str(), "w+b");
+  std::FILE* f = native.empty() ? nullptr : std::fopen(native.c_str(), "r+b");
   if (!f) {
     CloseHandle(inUse);
     DeleteFileA(made.c_str());

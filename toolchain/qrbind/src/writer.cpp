@@ -91,7 +91,7 @@ class ModuleWriter {
     out_.started = true;
     tc::SetInterruptFile(kSlotOutput, native.c_str());
     tc::SetInterruptKeepsFile(kSlotOutput, false);
-    run_.outputFile = std::fopen(native.c_str(), "w+b");
+    run_.outputFile = std::fopen(native.c_str(), "r+b");
     if (!run_.outputFile) run_.reporter.fatal(20, set_.outputName.c_str());
     useStreamBuffer(run_.outputFile, run_.outputBuffer);
     out_.run = &run_;
@@ -333,8 +333,13 @@ class ModuleWriter {
     std::FILE* f = run_.temps.carry.file;
     if (!f && !run_.modules.first) return;  // nothing was read
     r_.flushCopy();
-    if (!f || std::fflush(f) != 0) run_.reporter.fatal(20, run_.temps.carry.path.c_str());
-    run_.carryInput.open(f, run_.generalWays);
+    if (!f) run_.reporter.fatal(20, run_.temps.carry.path.c_str());
+    if (std::optional<std::string_view> held = r_.carry().held()) {
+      run_.carryInput.openHeld(*held);
+    } else {
+      if (std::fflush(f) != 0) run_.reporter.fatal(20, run_.temps.carry.path.c_str());
+      run_.carryInput.open(f, run_.generalWays);
+    }
     r_.setSource(run_.carryInput.source());
     r_.setCopying(false);
     r_.clearGivenBack();
