@@ -95,7 +95,7 @@ class ModuleWriter {
     if (!run_.outputFile) run_.reporter.fatal(20, set_.outputName.c_str());
     useStreamBuffer(run_.outputFile, run_.outputBuffer);
     out_.run = &run_;
-    out_.block = std::make_unique<std::uint8_t[]>(kOutputBlock);
+    out_.block = std::make_unique_for_overwrite<std::uint8_t[]>(kOutputBlock);  // written before it is read
     out_.next = out_.block.get();
     out_.end = out_.next + kOutputBlock;
     // Every external is numbered anew by this writer.
