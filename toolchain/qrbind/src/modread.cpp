@@ -797,24 +797,33 @@ unsigned indexChain(const LinkModule* module, std::uint32_t index) {
 }
 
 void enterPublicByIndex(ReadingState& st, PublicSymbol* p) {
+  if (st.indexMaps) {
+    st.publicsMap.put(p->module, p->index, p);
+    return;
+  }
   PublicSymbol*& head = st.publicsByIndex[indexChain(p->module, p->index)];
   p->indexChain = head;
   head = p;
-  st.publicsMap.put(p->module, p->index, p);
 }
 
 void enterExternalByIndex(ReadingState& st, ExternalSymbol* e) {
+  if (st.indexMaps) {
+    st.externalsMap.put(e->module, e->index, e);
+    return;
+  }
   ExternalSymbol*& head = st.externalsByIndex[indexChain(e->module, e->index)];
   e->indexChain = head;
   head = e;
-  st.externalsMap.put(e->module, e->index, e);
 }
 
 void enterLocalByIndex(ReadingState& st, LocalName* n) {
+  if (st.indexMaps) {
+    st.localsMap.put(n->module, n->index, n);
+    return;
+  }
   LocalName*& head = st.localsByIndex[indexChain(n->module, n->index)];
   n->indexChain = head;
   head = n;
-  st.localsMap.put(n->module, n->index, n);
 }
 
 PublicSymbol* findPublicByIndex(LinkRun& run, const LinkModule* module, std::uint32_t index) {
