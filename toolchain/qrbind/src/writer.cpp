@@ -91,7 +91,7 @@ class ModuleWriter {
     out_.started = true;
     tc::SetInterruptFile(kSlotOutput, native.c_str());
     tc::SetInterruptKeepsFile(kSlotOutput, false);
-    run_.outputFile = std::fopen(native.c_str(), "r+b");
+    run_.outputFile = std::fopen(native.c_str(), "r+b");  // made empty: no truncation (TempFiles::create)
     if (!run_.outputFile) run_.reporter.fatal(20, set_.outputName.c_str());
     useStreamBuffer(run_.outputFile, run_.outputBuffer);
     out_.run = &run_;
