@@ -76,6 +76,12 @@ class StdioBlockSource : public ByteSource {
   explicit StdioBlockSource(std::FILE* f = nullptr) : f_(f) {}
   int get() override;
   void restart() override { next_ = end_ = nullptr; }
+  // Reads f from its position on, in the block already made (one source
+  // serves file after file without a block of its own each).
+  void reopen(std::FILE* f) {
+    f_ = f;
+    restart();
+  }
 
  private:
   std::FILE* f_;

@@ -21,7 +21,7 @@ std::FILE* openFile(const std::string& path, const char* mode) {
 
 void useStreamBuffer(std::FILE* f, std::unique_ptr<StreamBuffer>& buffer) {
   if (!f) return;
-  if (!buffer) buffer = std::make_unique<StreamBuffer>();
+  if (!buffer) buffer = std::make_unique_for_overwrite<StreamBuffer>();
   std::setvbuf(f, buffer->bytes, _IOFBF, kStreamBuffer);
 }
 

@@ -746,12 +746,14 @@ class ModuleReader {
 
 // Sets a flag when the reader leaves its source, however it leaves.
 struct SourceScope {
-  SourceScope(LinkRun& run, std::FILE* f) : run_(run), source_(f) {
+  SourceScope(LinkRun& run, std::FILE* f) : run_(run) {
     run_.readingStream = f;
-    run_.reader.setSource(&source_);
+    run_.moduleSource.reopen(f);
+    run_.reader.setSource(&run_.moduleSource);
   }
   ~SourceScope() {
     run_.reader.setSource(nullptr);
+    run_.moduleSource.reopen(nullptr);
     if (run_.readingStream) {
       std::fclose(run_.readingStream);
       run_.readingStream = nullptr;
@@ -760,7 +762,6 @@ struct SourceScope {
   SourceScope(const SourceScope&) = delete;
   SourceScope& operator=(const SourceScope&) = delete;
   LinkRun& run_;
-  tc::ieee::StdioBlockSource source_;
 };
 
 void adjustMemoryAreas(LinkRun& run) {
@@ -796,24 +797,33 @@ unsigned indexChain(const LinkModule* module, std::uint32_t index) {
 }
 
 void enterPublicByIndex(ReadingState& st, PublicSymbol* p) {
+  if (st.indexMaps) {
+    st.publicsMap.put(p->module, p->index, p);
+    return;
+  }
   PublicSymbol*& head = st.publicsByIndex[indexChain(p->module, p->index)];
   p->indexChain = head;
   head = p;
-  st.publicsMap.put(p->module, p->index, p);
 }
 
 void enterExternalByIndex(ReadingState& st, ExternalSymbol* e) {
+  if (st.indexMaps) {
+    st.externalsMap.put(e->module, e->index, e);
+    return;
+  }
   ExternalSymbol*& head = st.externalsByIndex[indexChain(e->module, e->index)];
   e->indexChain = head;
   head = e;
-  st.externalsMap.put(e->module, e->index, e);
 }
 
 void enterLocalByIndex(ReadingState& st, LocalName* n) {
+  if (st.indexMaps) {
+    st.localsMap.put(n->module, n->index, n);
+    return;
+  }
   LocalName*& head = st.localsByIndex[indexChain(n->module, n->index)];
   n->indexChain = head;
   head = n;
-  st.localsMap.put(n->module, n->index, n);
 }
 
 PublicSymbol* findPublicByIndex(LinkRun& run, const LinkModule* module, std::uint32_t index) {

@@ -29,7 +29,9 @@ bool TempFiles::create(TempFile& t) {
   HANDLE inUse = nullptr;
   if (!zw::CreateWorkFile(folder, t.prefix, "", &made, &inUse)) return false;
   std::string native = zw::ToNative(made);
-  std::FILE* f = native.empty() ? nullptr : std::fopen(native.c_str(), "w+b");
+  // Made empty just now: opened without a truncation, after which closing
+  // it would start writing its pages out (ext4).
+  std::FILE* f = native.empty() ? nullptr : std::fopen(native.c_str(), "r+b");
   if (!f) {
     CloseHandle(inUse);
     DeleteFileA(made.c_str());

@@ -91,11 +91,11 @@ class ModuleWriter {
     out_.started = true;
     tc::SetInterruptFile(kSlotOutput, native.c_str());
     tc::SetInterruptKeepsFile(kSlotOutput, false);
-    run_.outputFile = std::fopen(native.c_str(), "w+b");
+    run_.outputFile = std::fopen(native.c_str(), "r+b");  // made empty: no truncation (TempFiles::create)
     if (!run_.outputFile) run_.reporter.fatal(20, set_.outputName.c_str());
     useStreamBuffer(run_.outputFile, run_.outputBuffer);
     out_.run = &run_;
-    out_.block = std::make_unique<std::uint8_t[]>(kOutputBlock);
+    out_.block = std::make_unique_for_overwrite<std::uint8_t[]>(kOutputBlock);  // written before it is read
     out_.next = out_.block.get();
     out_.end = out_.next + kOutputBlock;
     // Every external is numbered anew by this writer.
@@ -333,8 +333,13 @@ class ModuleWriter {
     std::FILE* f = run_.temps.carry.file;
     if (!f && !run_.modules.first) return;  // nothing was read
     r_.flushCopy();
-    if (!f || std::fflush(f) != 0) run_.reporter.fatal(20, run_.temps.carry.path.c_str());
-    run_.carryInput.open(f, run_.generalWays);
+    if (!f) run_.reporter.fatal(20, run_.temps.carry.path.c_str());
+    if (std::optional<std::string_view> held = r_.carry().held()) {
+      run_.carryInput.openHeld(*held);
+    } else {
+      if (std::fflush(f) != 0) run_.reporter.fatal(20, run_.temps.carry.path.c_str());
+      run_.carryInput.open(f, run_.generalWays);
+    }
     r_.setSource(run_.carryInput.source());
     r_.setCopying(false);
     r_.clearGivenBack();

@@ -66,7 +66,7 @@ TEST_F(LinkDebugPart, TheCarryFileHoldsTheDebugAndDataParts) {
   auto p = read({"-ga", "a.rel", "b.rel"});
   EXPECT_EQ(p->err(), "qrbind-Warning-522: No debug information exist in \"b.rel\"\n");
   const std::string carryA = bytesA.substr(debugAt);
-  EXPECT_EQ(contents(p->run->temps.carry.file), carryA + bytesB.substr(dataB));
+  EXPECT_EQ(carryContents(*p->run), carryA + bytesB.substr(dataB));
   const LinkModule* ma = p->run->modules.first;
   const LinkModule* mb = ma->next;
   EXPECT_EQ(ma->debugCarryOffset, 0u);

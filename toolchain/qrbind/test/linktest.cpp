@@ -32,6 +32,13 @@ std::string contents(std::FILE* f) {
   return s;
 }
 
+std::string carryContents(qrbind::CarrySink& carry, std::FILE* file) {
+  if (std::optional<std::string_view> held = carry.held()) return std::string(*held);
+  return contents(file);
+}
+
+std::string carryContents(qrbind::LinkRun& run) { return carryContents(run.reader.carry(), run.temps.carry.file); }
+
 ParsedRun::ParsedRun() : outFile(std::tmpfile()), errFile(std::tmpfile()) {}
 ParsedRun::~ParsedRun() {
   run.reset();

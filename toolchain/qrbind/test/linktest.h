@@ -58,5 +58,8 @@ class LinkerTest : public zt::SandboxTest {
 
 // What a C stream received (the stream stays open).
 std::string contents(std::FILE* f);
+// What the carry received: the bytes it holds in memory, else its file's.
+std::string carryContents(qrbind::CarrySink& carry, std::FILE* file);
+std::string carryContents(qrbind::LinkRun& run);
 
 }  // namespace qrbind_test

@@ -96,7 +96,7 @@ TEST_F(LinkModules, AModuleBecomesItsRecords) {
   EXPECT_EQ(run.symbols.referencesMade, 1u);
 
   // The data part, from its SB record through ME, is in the carry file.
-  EXPECT_EQ(contents(run.temps.carry.file), bytes.substr(bytes.find("\xE5\x01")));
+  EXPECT_EQ(carryContents(run), bytes.substr(bytes.find("\xE5\x01")));
   EXPECT_EQ(run.header.bitsPerMau, 8);
   EXPECT_EQ(run.header.mausPerAddress, 4);
   EXPECT_EQ(run.header.byteOrder, ieee::letter('L'));

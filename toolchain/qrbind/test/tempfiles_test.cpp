@@ -8,6 +8,7 @@
 #include "linktest.h"
 #include "qrbind/reader.h"
 #include "qrbind/run.h"
+#include "toolchain/hugeheap.h"
 #include "toolchain/ieee695.h"
 
 namespace qrbind_test {
@@ -147,7 +148,53 @@ TEST_F(LinkReaderTest, CopiesIntoTheCarryFile) {
   while (reader.readByte() != tc::ieee::kME) {
   }
   EXPECT_EQ(reader.carry().length(), module.size());
+  EXPECT_EQ(carryContents(reader.carry(), run().temps.carry.file), module);
+  // Whatever was held in memory goes to the file as it stood.
+  ASSERT_TRUE(reader.carry().spill());
+  EXPECT_FALSE(reader.carry().held());
   EXPECT_EQ(contents(run().temps.carry.file), module);
+  EXPECT_EQ(reader.carry().length(), module.size());
+}
+
+// Bytes held in memory up to the limit, then the held ones and every later
+// one in the file, in order, however the limit falls across the records;
+// the general ways hold none.
+TEST_F(LinkReaderTest, TheCarryHeldInMemorySpillsToTheFileAtItsLimit) {
+  ASSERT_TRUE(run().temps.create(run().temps.carry));
+  std::string module = "\xE5\x01\xED\x02\xAA\xBB";
+  for (int i = 0; i < 40; ++i) module += "\xED\x03\x11\x22\x33";
+  module += "\xE1";
+  for (std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{57}, module.size() - 1,
+                            module.size(), std::size_t{1} << 20}) {
+    SCOPED_TRACE(limit);
+    ParsedRun p = parse({"-V"});
+    ASSERT_TRUE(p.run->temps.create(p.run->temps.carry));
+    tc::ieee::MemorySource src(module);
+    LinkReader reader(*p.run);
+    reader.carry().setHeldLimitForTest(limit);
+    reader.setSource(&src);
+    EXPECT_EQ(reader.readByte(), tc::ieee::kSB);
+    reader.beginCopy(tc::ieee::kSB);
+    while (reader.readByte() != tc::ieee::kME) {
+    }
+    EXPECT_EQ(reader.carry().length(), module.size());
+    if (limit >= module.size() && tc::hugeBlocksOffered()) {
+      EXPECT_TRUE(reader.carry().held()) << "all of it fits";
+    }
+    if (limit < module.size()) {
+      EXPECT_FALSE(reader.carry().held()) << "spilled";
+    }
+    EXPECT_EQ(carryContents(reader.carry(), p.run->temps.carry.file), module);
+    ASSERT_TRUE(reader.carry().spill());
+    EXPECT_EQ(contents(p.run->temps.carry.file), module);
+  }
+  ParsedRun general = parse({"-V"});
+  general.run->generalWays = true;
+  ASSERT_TRUE(general.run->temps.create(general.run->temps.carry));
+  LinkReader reader(*general.run);
+  ASSERT_TRUE(reader.carry().write(reinterpret_cast<const std::uint8_t*>(module.data()), module.size()));
+  EXPECT_FALSE(reader.carry().held());
+  EXPECT_EQ(contents(general.run->temps.carry.file), module);
 }
 
 TEST_F(LinkReaderTest, CarryFileThatCannotBeWrittenIsFatal23) {

@@ -12,17 +12,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "toolchain/hugeheap.h"
+
 namespace qrtrans {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-// Whether big blocks are mapped as huge-page blocks: false where the
-// kernel offers no huge pages ("never"), and blocks come from the heap as
-// any other.
-bool hugeBlocksOffered();
-// Whether the kernel's setting of transparent huge pages offers them to a
-// region that asks.
-bool hugePagesOfferedBy(std::string_view setting);
+using tc::hugeBlocksOffered;
+using tc::hugePagesOfferedBy;
+using tc::kHugePage;
 
 // A block of at least bytes; those of kHugePage / 2 and more are mapped
 // aligned to huge pages, and their first hugePartOf(bytes) bytes are huge
@@ -34,17 +30,8 @@ void* takeBlock(std::size_t bytes);
 std::size_t hugePartOf(std::size_t bytes);
 void giveBlock(void* block, std::size_t bytes) noexcept;
 
-// The heap grown at once by ahead bytes or more, whose whole huge pages are
-// marked for huge pages and hand out the heap's next pieces, so that what a
-// big run takes from the heap after its first big block is cleared a huge
-// page at a time, not 4 KB at a time. The marked range, or an empty one
-// where the heap does not grow in place at its end (another allocator, big
-// pieces mapped apart, freed memory handed back). The first big block asks
-// for it once.
-struct HeapRange {
-  std::uintptr_t start = 0, stop = 0;
-};
-HeapRange heapAheadOnHugePages(std::size_t ahead);
+using tc::heapAheadOnHugePages;
+using tc::HeapRange;
 
 // A vector's allocator that asks for its big buffers as big blocks.
 template <class T>

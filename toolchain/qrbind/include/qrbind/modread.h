@@ -130,8 +130,9 @@ struct ReadingState {
   PublicSymbol* publicsByIndex[kIndexChains] = {};
   ExternalSymbol* externalsByIndex[kIndexChains] = {};
   LocalName* localsByIndex[kIndexChains] = {};
-  // The same look-ups without the chains' walk; off (the chains answer):
-  // the general way, for tests.
+  // The same look-ups without the chains' walk, the records entered in the
+  // maps alone; off, in the chains alone (they answer): the general way,
+  // for tests.
   bool indexMaps = true;
   IndexMap<PublicSymbol> publicsMap;
   IndexMap<ExternalSymbol> externalsMap;

@@ -16,18 +16,42 @@ namespace qrbind {
 class LinkRun;
 
 // The carry file as the reader's copy destination; its length is the
-// position of the next byte written.
+// position of the next byte written.  On the fast ways, where the kernel
+// offers huge pages, the bytes are held in memory (a reserved range of
+// huge pages, cleared 2 MB at a time) up to kHeldLimit and go to the file
+// only beyond it (spill); the general ways write each to the file.  Either
+// way the file is made first: no byte is taken without it.
 class CarrySink : public tc::ieee::ByteSink {
  public:
+  static constexpr std::size_t kHeldLimit = std::size_t{128} << 20;
+
   explicit CarrySink(LinkRun& run) : run_(run) {}
+  CarrySink(const CarrySink&) = delete;
+  CarrySink& operator=(const CarrySink&) = delete;
+  ~CarrySink() override;
   bool put(std::uint8_t b) override;
   bool write(const std::uint8_t* bytes, std::size_t n) override;
   bool takesRuns() const override { return true; }
   std::uint32_t length() const { return length_; }
 
+  // Every byte so far when all are held in memory; nullopt once they went
+  // to the file (or never were held).
+  std::optional<std::string_view> held() const;
+  // The bytes held go to the file and every later one follows them there;
+  // false when the file refused them.
+  bool spill();
+  void setHeldLimitForTest(std::size_t limit) { heldLimit_ = limit; }
+
  private:
+  bool holds();
+  bool hold(const std::uint8_t* bytes, std::size_t n);
+
   LinkRun& run_;
   std::uint32_t length_ = 0;
+  char* held_ = nullptr;  // kHeldLimit bytes reserved, touched as they are written
+  std::size_t heldSize_ = 0;
+  std::size_t heldLimit_ = kHeldLimit;
+  bool spilled_ = false;
 };
 
 // The carry file as the writer reads it back: mapped into memory whole
@@ -43,12 +67,14 @@ class CarryInput {
   // The flushed carry file, read through its stream when stream is set or
   // it cannot be mapped.
   void open(std::FILE* f, bool stream);
+  // The carry's bytes held in memory, read in place as a mapped file is.
+  void openHeld(std::string_view bytes);
   void close();
   tc::ieee::ByteSource* source();
   // The whole file where it is mapped.
   std::optional<std::string_view> mapped() const {
     if (!memory_) return std::nullopt;
-    return std::string_view(static_cast<const char*>(mapped_), size_);
+    return whole_;
   }
   // The next byte read is the one at offset; false when the stream cannot
   // be positioned.
@@ -58,6 +84,7 @@ class CarryInput {
   std::FILE* f_ = nullptr;
   void* mapped_ = nullptr;
   std::size_t size_ = 0;
+  std::string_view whole_;  // what memory_ reads: the mapping or the held bytes
   std::optional<tc::ieee::MemorySource> memory_;
   tc::ieee::StdioBlockSource blocks_{nullptr};
 };

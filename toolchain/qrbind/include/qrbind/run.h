@@ -100,8 +100,9 @@ class LinkRun {
   OutputHeader header;
 
   // Streams the close-all step closes.
-  std::FILE* readingStream = nullptr;  // the input being read
-  char headBuffer[512] = {};           // the stream buffer of an input opened for its head
+  std::FILE* readingStream = nullptr;       // the input being read
+  char headBuffer[512] = {};                // the stream buffer of an input opened for its head
+  tc::ieee::StdioBlockSource moduleSource;  // the object modules' source, its block kept from one to the next
   std::FILE* mapFile = nullptr;
   std::FILE* outputFile = nullptr;
   std::unique_ptr<StreamBuffer> outputBuffer;  // outlives outputFile
