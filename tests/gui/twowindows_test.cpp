@@ -129,4 +129,42 @@ TEST_F(GuiTwoWindows, TwoViewsOfASourceComeBackAfterARestart) {
   EXPECT_TRUE(TwoViews(tree())) << ::testing::PrintToString(ReadmeWindows(tree()));
 }
 
+// A second view by the New Window button, the Window menu opened and left
+// by Escape twice,
+// the second view closed by Ctrl+F4: the next click on the Window menu
+// opens it.
+TEST_F(GuiTwoWindows, TheWindowMenuOpensAfterTheSecondViewIsClosedByItsKey) {
+  NewProject();
+  ASSERT_FALSE(HasFatalFailure());
+  SecondReadmeWindow();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(menu("Window"));
+  ASSERT_TRUE(waitItem("menu", "Close All"));
+  shot("the window menu");
+  key("Escape");
+  key("Escape");
+  ASSERT_TRUE(waitGone(Match().ofClass("#32768")));
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& t) {
+        const Window* active = nullptr;
+        const Window* area = t.find(gui::Class("MDIClient"));
+        for (const Window& w : t.windows)
+          if (area && w.visible && w.parent == area->hwnd && !active) active = &w;
+        return active && active->text == kReadme + ":2";
+      },
+      "the second view in front"))
+      << tree().describe();
+  key("ctrl+F4");
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return ReadmeWindows(t) == std::vector<std::string>{kReadme}; },
+                        "one window on Readme.txt"))
+      << ::testing::PrintToString(ReadmeWindows(tree())) << tree().describe();
+  shot("the second view closed");
+  ASSERT_TRUE(menu("Window"));
+  EXPECT_TRUE(waitItem("menu", "Close All")) << tree().describe();
+  shot("the window menu again");
+  key("Escape");
+  key("Escape");
+  EXPECT_TRUE(waitGone(Match().ofClass("#32768")));
+}
+
 }  // namespace

@@ -102,6 +102,10 @@ struct DisplayState {
   std::map<std::uint32_t, int> cursorOf;                     // guarded by mutex: the shape given to each X window
   std::vector<std::pair<std::uint32_t, int>> cursorsWanted;  // guarded by mutex: shapes still to give, by HWND
   std::map<int, Cursor> cursors;                             // display thread: font cursors made
+  // The window that is to hold the pointer (a menu being tracked; 0: none),
+  // guarded by mutex, and the one whose X window holds it now (display thread).
+  std::uint32_t holdWanted = 0;
+  std::uint32_t held = 0;
   // The X clipboard for text: requests from other threads, under mutex.
   // Text we offer goes on CLIPBOARD and PRIMARY; text is read from CLIPBOARD.
   Window selWin = 0;
@@ -435,6 +439,7 @@ bool ManagerRuns(DisplayState& s) {
 
 void ForgetXWindow(DisplayState& s, std::uint32_t key, Shown& w) {
   XDestroyWindow(s.dpy, w.xwin);
+  if (s.held == key) s.held = 0;  // the server let the grab go with it
   FreePicture(s, w);
   w.xwin = 0;
   std::lock_guard<std::mutex> lk(s.mutex);
@@ -848,6 +853,35 @@ void ShowWantedCursors(DisplayState& s) {
   XFlush(s.dpy);
 }
 
+// The pointer held for the window that wants it, as the system's menus
+// hold it: the X server reports every press, release and move to the
+// program, those elsewhere on the screen (the root, another client's
+// window, a manager's frame) as the holding X window's, and passes none to
+// what lies there.  Once that X window is shown (a grab needs it viewable);
+// a grab refused (another client holds the pointer) is asked again at the
+// next pass.
+void HoldPointerAsWanted(DisplayState& s) {
+  std::uint32_t wanted;
+  {
+    std::lock_guard<std::mutex> lk(s.mutex);
+    wanted = s.holdWanted;
+  }
+  if (wanted == s.held) return;
+  if (!wanted) {
+    XUngrabPointer(s.dpy, CurrentTime);
+    XFlush(s.dpy);
+    s.held = 0;
+    return;
+  }
+  const auto shown = s.shown.find(wanted);
+  if (shown == s.shown.end() || !shown->second.xwin) return;
+  const unsigned int events =
+      ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+  if (XGrabPointer(s.dpy, shown->second.xwin, True, events, GrabModeAsync, GrabModeAsync, 0L, 0L, CurrentTime) ==
+      GrabSuccess)
+    s.held = wanted;
+}
+
 // The pointer at (x, y) on the screen (the server's root coordinates: the
 // window may have moved since the X window last did), queued for the UI
 // thread, which routes it once it has taken the input before it: a click
@@ -1115,7 +1149,9 @@ void Handle(DisplayState& s, XEvent& e) {
       OnButton(s, e.xbutton, e.type == ButtonPress);
       break;
     case EnterNotify:
-      if (Shown* w = ShownOf(s, e.xcrossing.window)) detail::NotePointerOver(w->hwnd);
+      // A grab's enter does not bring the pointer there either.
+      if (e.xcrossing.mode != NotifyGrab)
+        if (Shown* w = ShownOf(s, e.xcrossing.window)) detail::NotePointerOver(w->hwnd);
       break;
     case LeaveNotify:
       // A grab's leave keeps the pointer where it is.
@@ -1225,6 +1261,7 @@ void Loop(DisplayState* s) {
       lastSync = Clock::now();
       Sync(*s);
     }
+    HoldPointerAsWanted(*s);
     if (s->stop) break;
     // Blocks on the X connection and the wake-up; a time-out only while
     // something waits its turn (a change to show, a clipboard read).
@@ -1495,6 +1532,16 @@ void DisplayShowCursor(HWND hwnd, HCURSOR cursor) {
   if (!s) return;
   const HWND top = GetAncestor(hwnd, GA_ROOT);
   WantCursorShape(*s, top ? top : hwnd, ShapeOf(StandardCursorId(cursor), HTCLIENT));
+}
+
+void DisplayHoldPointer(HWND hwnd) {
+  DisplayState* s = State();
+  if (!s) return;
+  {
+    std::lock_guard<std::mutex> lk(s->mutex);
+    s->holdWanted = static_cast<std::uint32_t>(hwnd);
+  }
+  Wake();
 }
 
 unsigned long DisplayWindowOf(HWND hwnd) {

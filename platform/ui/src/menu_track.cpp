@@ -334,6 +334,8 @@ int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested
   if (!window) return kMenuCancel;
   MenuView* v = ViewOf(window);
   HWND oldCapture = SetCapture(window);
+  // A click anywhere else on the screen closes the menu too.
+  DisplayHoldPointer(window);
   int result = kMenuCancel;
   bool done = false;
   // Set while the pointer rests on a sub-menu's item: only then does the
@@ -495,6 +497,7 @@ int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested
   ReleaseCapture();
   if (oldCapture && IsWindow(oldCapture) && nested) SetCapture(oldCapture);
   DestroyMenuWindow(window);
+  DisplayHoldPointer(nested && IsWindow(parentMenu) ? parentMenu : HWND());
   if (!nested) TellClosed(owner);
   return result;
 }

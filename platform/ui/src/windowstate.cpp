@@ -641,6 +641,12 @@ void OpenMenuBarByKey(HWND hwnd, char key) {
   TrackMenuBar(hwnd, index);
 }
 
+// A press on the menu bar: the menu of the item at that screen point opens.
+void OpenMenuBarAt(HWND hwnd, POINT at) {
+  const int item = MenuBarItemAt(hwnd, at);
+  if (item >= 0 && InteractiveMenus()) TrackMenuBar(hwnd, item);
+}
+
 // The window menu (the system menu) at a screen point on the window's
 // title bar, its items enabled as the window's state allows; the chosen
 // one is the window's system command.  False when the point is not on a
@@ -873,6 +879,13 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!zgdi::RasterEnabled()) return HTCLIENT;
       return NonClientHit(hwnd, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
     case WM_NCLBUTTONDBLCLK: {
+      // A quick second click on a menu-bar item opens its menu as the first
+      // did: the menu that click opened has ended meanwhile (by a key, or a
+      // command chosen), and the press is the menu bar's again.
+      if (wParam == HTMENU) {
+        OpenMenuBarAt(hwnd, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        return 0;
+      }
       // A quick second click on a scroll bar scrolls again; on the help
       // button it asks for help again.
       if (wParam == HTVSCROLL || wParam == HTHSCROLL || wParam == HTHELP)
@@ -896,9 +909,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!IsWindow(hwnd)) return 0;
       }
       if (wParam == HTMENU) {
-        if (MdiButtonClick(hwnd, at)) return 0;
-        const int item = MenuBarItemAt(hwnd, at);
-        if (item >= 0 && InteractiveMenus()) TrackMenuBar(hwnd, item);
+        if (!MdiButtonClick(hwnd, at)) OpenMenuBarAt(hwnd, at);
         return 0;
       }
       // With a person at the mouse, the caption moves the window and the

@@ -1113,6 +1113,13 @@ TEST_F(UiMenuTrack, AltOpensTheMenuBarAndArrowsWalkAlongIt) {
   SendMessageA(host_, WM_NCLBUTTONDOWN, HTMENU, onView);
   zt::PumpUntilIdle();
   EXPECT_EQ(g_commands, std::vector<WPARAM>{30});
+  // A quick second click there (a double click), that menu ended
+  // meanwhile, opens it again.
+  g_commands.clear();
+  PostMessageA(host_, WM_KEYDOWN, VK_RETURN, 0);
+  SendMessageA(host_, WM_NCLBUTTONDBLCLK, HTMENU, onView);
+  zt::PumpUntilIdle();
+  EXPECT_EQ(g_commands, std::vector<WPARAM>{30});
   // Without a display or the switch, Alt does nothing.
   zui::SetInteractiveMenus(false);
   g_commands.clear();

@@ -37,6 +37,11 @@ int DisplayCursorShapeOf(HWND hwnd);
 // Shows a cursor on the X window of hwnd's top-level window now, for a mode
 // that holds the pointer and sets its own (no display: nothing).
 void DisplayShowCursor(HWND hwnd, HCURSOR cursor);
+// Holds the pointer for a top-level window (a menu being tracked) as the
+// system's menus do: presses, releases and moves anywhere on the screen
+// come to the program, those outside its windows as the held window's;
+// null lets it go.  No display: nothing.
+void DisplayHoldPointer(HWND hwnd);
 // The X clipboard (CLIPBOARD) for text while the display runs; text is in
 // the active code page.  Offer: our text becomes the X clipboard's.
 // Foreign: another X client holds it (one question to the X server).
