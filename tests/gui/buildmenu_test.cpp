@@ -53,7 +53,7 @@ class GuiBuildMenu : public gui::NewProjectTest {
 };
 
 TEST_F(GuiBuildMenu, CompileCompilesTheActiveSource) {
-  NewProject();
+  ASSERT_NO_FATAL_FAILURE(NewProject());
   ProjectSelectedAndMainActive();
   ASSERT_TRUE(menu("Build"));
   const auto compile = waitItem("menu", "Compile");
@@ -80,7 +80,7 @@ TEST_F(GuiBuildMenu, CompileCompilesTheActiveSource) {
 }
 
 TEST_F(GuiBuildMenu, BuildOptionsOpensItsSheet) {
-  NewProject();
+  ASSERT_NO_FATAL_FAILURE(NewProject());
   ASSERT_TRUE(menu("Build>Build Options..."));
   const auto sheet = dialog("Build Options");
   ASSERT_TRUE(sheet) << tree().describe() << output();
@@ -94,7 +94,7 @@ TEST_F(GuiBuildMenu, BuildOptionsOpensItsSheet) {
 // The build log switched off on the sheet while the program runs: the
 // next build shows its summary and writes no log.
 TEST_F(GuiBuildMenu, ABuildLogSwitchedOffOnTheSheetIsNotWritten) {
-  NewProject();
+  ASSERT_NO_FATAL_FAILURE(NewProject());
   const std::filesystem::path log = Folder() / "Hello.plg";
   ASSERT_FALSE(std::filesystem::exists(log)) << Read(log);
   ASSERT_NO_FATAL_FAILURE(ClickBuildOption("", "Write a build log", "build log switched off"));
@@ -105,7 +105,7 @@ TEST_F(GuiBuildMenu, ABuildLogSwitchedOffOnTheSheetIsNotWritten) {
 }
 
 TEST_F(GuiBuildMenu, TheBuildTabShowsTheCompileAndTheLinkSteps) {
-  NewProject();
+  ASSERT_NO_FATAL_FAILURE(NewProject());
   std::string last;
   ASSERT_TRUE(build("Debug", &last)) << last;
   for (const char* step : {"I-008-1500:Compiling...", "I-008-1300:main.c", "I-008-1600:Linking..."})

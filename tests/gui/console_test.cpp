@@ -68,7 +68,7 @@ TEST_F(GuiConsole, ViewConsoleOpensTheWindowAndATypedCommandShowsItsOutput) {
   shot("registers");
 
   enterCommand("nosuch");
-  ASSERT_TRUE(consoleShows(std::regex("3> nosuch\r\nnosuch: unknown command\. help lists the commands\.\r\n4> $"),
+  ASSERT_TRUE(consoleShows(std::regex("3> nosuch\r\nnosuch: unknown command\\. help lists the commands\\.\r\n4> $"),
                            "the unknown command named"));
   shot("error");
 }

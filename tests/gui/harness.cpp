@@ -1919,11 +1919,35 @@ std::string GuiTest::runOnDisplay(const std::string& command) {
   return out;
 }
 
-std::string GuiTest::pixelsIn(const Rect& area) {
-  if (running()) settle();
+zgdi::Image GuiTest::screenOver(const Rect& area) {
+  if (running()) {
+    settle();
+    // Under a window manager a new top-level window shows only once the
+    // manager has mapped it, and one it moved only once the program knows:
+    // until then the area shows what lies below.
+    if (impl_->x && impl_->manager > 0) {
+      const auto over = [&](const Rect& r) {
+        return r.left < area.right && area.left < r.right && r.top < area.bottom && area.top < r.bottom;
+      };
+      constexpr std::uint32_t kMinimized = 0x20000000;  // WS_MINIMIZE: the manager keeps it unmapped
+      waitUntil(
+          [&](const Tree& t) {
+            for (const Window& w : t.windows)
+              if (w.visible && w.topLevel() && !(w.style & kMinimized) && over(w.rect) && !onScreen(t, w.hwnd))
+                return false;
+            return true;
+          },
+          "the window manager to show the windows over the area read");
+      settle();
+    }
+  }
   const int width = DisplayWidth(impl_->x, DefaultScreen(impl_->x)),
             height = DisplayHeight(impl_->x, DefaultScreen(impl_->x));
-  const zgdi::Image picture = zt::XWindowPixels(impl_->x, DefaultRootWindow(impl_->x), width, height);
+  return zt::XWindowPixels(impl_->x, DefaultRootWindow(impl_->x), width, height);
+}
+
+std::string GuiTest::pixelsIn(const Rect& area) {
+  const zgdi::Image picture = screenOver(area);
   std::string colours;
   for (int y = std::max(0, area.top); y < std::min(area.bottom, picture.height); ++y)
     for (int x = std::max(0, area.left); x < std::min(area.right, picture.width); ++x) {
@@ -1934,10 +1958,7 @@ std::string GuiTest::pixelsIn(const Rect& area) {
 }
 
 Rect GuiTest::inkIn(const Rect& area) {
-  if (running()) settle();
-  const int width = DisplayWidth(impl_->x, DefaultScreen(impl_->x)),
-            height = DisplayHeight(impl_->x, DefaultScreen(impl_->x));
-  const zgdi::Image picture = zt::XWindowPixels(impl_->x, DefaultRootWindow(impl_->x), width, height);
+  const zgdi::Image picture = screenOver(area);
   Rect ink{0, 0, 0, 0};
   bool any = false;
   for (int y = std::max(0, area.top); y < std::min(area.bottom, picture.height); ++y)

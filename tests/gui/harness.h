@@ -374,11 +374,13 @@ class GuiTest : public ::testing::Test {
   Look look(Tree* t, bool whole);
   unsigned long long inputMarksSent() const;
   // Where something is drawn in an area of the screen as it is now (after
-  // settle): the bounding box of the pixels there that are not near white;
-  // an empty rectangle when there are none.
+  // settle, and under a window manager once it shows the windows there):
+  // the bounding box of the pixels there that are not near white; an empty
+  // rectangle when there are none.
   Rect inkIn(const Rect& area);
-  // The colours of an area of the screen as it is now (after settle), row
-  // by row: two drawings of an area compare equal when they look alike.
+  // The colours of an area of the screen as it is now (read as inkIn reads
+  // them), row by row: two drawings of an area compare equal when they look
+  // alike.
   std::string pixelsIn(const Rect& area);
   const std::string& artifactDir() const;
   // The program's standard output and error so far.
@@ -429,6 +431,9 @@ class GuiTest : public ::testing::Test {
   // Whether the X focus is where keys reach the program's top-level window:
   // without a window manager, always.
   bool xFocusOn(const Window& top);
+  // The screen once the display has shown every change and the windows over
+  // the area are on the screen where the program has them.
+  zgdi::Image screenOver(const Rect& area);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -68,8 +68,19 @@ class NewProjectTest : public GuiTest {
     }
     const auto button = waitWindow(Match().withText(box).ofClass("Button").inside(*sheet));
     ASSERT_TRUE(button) << tree().describe();
+    // OK only once the box (the square at the button's left) shows the
+    // click taken: the button let go, its mark changed.
+    const int top = button->rect.top + (button->rect.height() - 13) / 2;
+    const Rect square{button->rect.left, top, button->rect.left + 13, top + 13};
+    const std::string before = pixelsIn(square);
     click(*button);
-    settle();
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* now = t.byHandle(button->hwnd);
+          return now && !now->captured && pixelsIn(square) != before;
+        },
+        "the box of \"" + box + "\" changed by the click"))
+        << tree().describe();
     shot(step);
     const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*sheet));
     ASSERT_TRUE(ok) << tree().describe();
@@ -120,11 +131,24 @@ class NewProjectTest : public GuiTest {
     return ok;
   }
 
-  // The Build tab's text window: the edit window of the Output bar.
+  // The Build tab's text window: the edit window the Output bar shows once
+  // its Build tab is in front (a build brings it there: a look just after
+  // the key that starts one may still find another tab's).
   std::optional<Window> outputText() {
     const auto bar = waitWindow(Match().withText("Output").ofClass("ZmfcControlBar"));
     if (!bar) return std::nullopt;
-    return waitWindow(Match().withText("SECEdit").inside(*bar));
+    std::optional<Window> text;
+    waitUntil(
+        [&](const Tree& t) {
+          bool front = false;
+          for (const Item& i : t.items)
+            front |= i.kind == "tab" && Plain(i.text) == "Build" && i.hot && t.isDescendant(bar->hwnd, i.window);
+          const std::vector<const Window*> shown = t.findAll(Match().withText("SECEdit").inside(*bar));
+          if (front && shown.size() == 1) text = *shown.front();
+          return text.has_value();
+        },
+        "the Output window's Build tab in front");
+    return text;
   }
   // A line shown in the Build tab that holds the text: a click gives the
   // tab the keys, then the caret goes down a line at a time (the text
