@@ -243,66 +243,78 @@ void OIMSym::Sort(int flags) {
   if ((flags & 0x7FFF) != kSortByAddress || m_sort == kSortByAddress) return;
   // Only tables of addressed symbols sort; at the first other kind the sort
   // stops and the table stays unsorted (as far as it came).  A table of
-  // addressed symbols already in order is left as it is.  The shell sort
-  // runs over the keys side by side with the symbols, so a pass reads no
-  // symbol; with every key addressed and distinct, any sort gives its
-  // order.
+  // addressed symbols already in order is left as it is.  With every
+  // symbol addressed, each address goes beside its position (8 bytes a
+  // symbol) in the pass that checks the order, one look at each symbol:
+  // with the addresses distinct any sort gives the order (a radix sort);
+  // with repeats the shell sort runs over these keys, the address in the
+  // high half the only part compared, and so leaves the equals where the
+  // shell sort over the symbols leaves them.
   struct Entry {
     DWORD address;
     bool addressed;
     OISym* symbol;
   };
   bool inOrder = true, allAddressed = true;
-  for (std::int32_t i = 0; i < m_count; ++i) {
+  std::vector<std::uint64_t> keys(static_cast<std::size_t>(m_count));
+  DWORD previous = 0;
+  for (std::int32_t i = 0; i < m_count && allAddressed; ++i) {
     const OISym* s = m_items[i];
     if (i + kAhead < m_count) __builtin_prefetch(m_items[i + kAhead]);
-    allAddressed = allAddressed && s->HasAddress();
-    inOrder = inOrder && allAddressed &&
-              (i == 0 || static_cast<DWORD>(s->m_location) >= static_cast<DWORD>(m_items[i - 1]->m_location));
+    const auto address = static_cast<DWORD>(s->m_location);
+    allAddressed = s->HasAddress();
+    inOrder = inOrder && allAddressed && (i == 0 || address >= previous);
+    previous = address;
+    keys[static_cast<std::size_t>(i)] = std::uint64_t{address} << 32 | static_cast<std::uint32_t>(i);
   }
-  bool stopped = false, moved = false, distinct = true;
-  std::vector<Entry> e;
-  if (!inOrder) {
-    if (allAddressed) {
-      // Each address beside its position (8 bytes a symbol, not a second
-      // copy of the entries): the radix sort keeps the order of equals.
-      std::vector<std::uint64_t> keys(static_cast<std::size_t>(m_count));
-      for (std::int32_t i = 0; i < m_count; ++i)
-        keys[static_cast<std::size_t>(i)] =
-            std::uint64_t{static_cast<DWORD>(m_items[i]->m_location)} << 32 | static_cast<std::uint32_t>(i);
-      RadixSortBy(keys, [](std::uint64_t k) { return static_cast<std::uint32_t>(k >> 32); });
-      for (std::size_t i = 1; i < keys.size() && distinct; ++i) distinct = keys[i] >> 32 != keys[i - 1] >> 32;
-      if (distinct) {
-        std::vector<OISym*> order(keys.size());
-        for (std::size_t i = 0; i < keys.size(); ++i) order[i] = m_items[static_cast<std::uint32_t>(keys[i])];
-        BeforeReorder();
-        std::copy(order.begin(), order.end(), m_items);
-      }
-    }
-    if (!allAddressed || !distinct) {
-      e.resize(static_cast<std::size_t>(m_count));
-      for (std::int32_t i = 0; i < m_count; ++i) {
-        OISym* s = m_items[i];
-        e[static_cast<std::size_t>(i)] = {static_cast<DWORD>(s->m_location), s->HasAddress(), s};
-      }
-      for (std::int32_t gap = m_count / 2; gap > 0 && !stopped; gap /= 2)
-        for (std::int32_t i = 0; i + gap < m_count && !stopped; ++i)
-          for (std::int32_t j = i; j >= 0; j -= gap) {
-            Entry& a = e[static_cast<std::size_t>(j)];
-            Entry& b = e[static_cast<std::size_t>(j + gap)];
-            if (!a.addressed || !b.addressed) {
-              stopped = true;
-              break;
-            }
-            if (b.address >= a.address) break;
-            std::swap(a, b);
-            moved = true;
-          }
-    }
-  }
-  if (moved) {
+  bool stopped = false, moved = false;
+  auto placeKeys = [this, &keys] {
+    std::vector<OISym*> order(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) order[i] = m_items[static_cast<std::uint32_t>(keys[i])];
     BeforeReorder();
-    for (std::int32_t i = 0; i < m_count; ++i) m_items[i] = e[static_cast<std::size_t>(i)].symbol;
+    std::copy(order.begin(), order.end(), m_items);
+  };
+  if (!inOrder && allAddressed) {
+    std::vector<std::uint64_t> sorted = keys;
+    RadixSortBy(sorted, [](std::uint64_t k) { return static_cast<std::uint32_t>(k >> 32); });
+    bool distinct = true;
+    for (std::size_t i = 1; i < sorted.size() && distinct; ++i) distinct = sorted[i] >> 32 != sorted[i - 1] >> 32;
+    if (distinct) {
+      keys.swap(sorted);
+    } else {
+      std::vector<std::uint64_t>().swap(sorted);
+      ShellSortItems(
+          keys.data(), m_count, [](std::uint64_t a, std::uint64_t b) { return a >> 32 < b >> 32; },
+          [&keys, &moved](std::int32_t a, std::int32_t b) {
+            std::swap(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]);
+            moved = true;
+          });
+    }
+    if (distinct || moved) placeKeys();
+  } else if (!inOrder) {
+    std::vector<std::uint64_t>().swap(keys);
+    std::vector<Entry> e(static_cast<std::size_t>(m_count));
+    for (std::int32_t i = 0; i < m_count; ++i) {
+      OISym* s = m_items[i];
+      e[static_cast<std::size_t>(i)] = {static_cast<DWORD>(s->m_location), s->HasAddress(), s};
+    }
+    for (std::int32_t gap = m_count / 2; gap > 0 && !stopped; gap /= 2)
+      for (std::int32_t i = 0; i + gap < m_count && !stopped; ++i)
+        for (std::int32_t j = i; j >= 0; j -= gap) {
+          Entry& a = e[static_cast<std::size_t>(j)];
+          Entry& b = e[static_cast<std::size_t>(j + gap)];
+          if (!a.addressed || !b.addressed) {
+            stopped = true;
+            break;
+          }
+          if (b.address >= a.address) break;
+          std::swap(a, b);
+          moved = true;
+        }
+    if (moved) {
+      BeforeReorder();
+      for (std::int32_t i = 0; i < m_count; ++i) m_items[i] = e[static_cast<std::size_t>(i)].symbol;
+    }
   }
   if (stopped) return;
   if (m_count == 1 && !m_items[0]->HasAddress()) return;

@@ -626,6 +626,7 @@ TEST(ObjReadSymbolSort, TheTablesSortLeavesWhatTheSortThroughSwapsLeaves) {
       {"unaddressed last", 200, 1 << 20, 199, false, false},
       {"two", 2, 1 << 20, -1, false, true},
       {"high addresses", 400, -1, -1, false, false},
+      {"interleaved runs", 1500, 2500, -1, true, false},
   };
   const char* names[] = {"a", "b", "c", "d", ""};
   for (const Shape& shape : shapes) {
@@ -641,6 +642,17 @@ TEST(ObjReadSymbolSort, TheTablesSortLeavesWhatTheSortThroughSwapsLeaves) {
         std::sort(locations.begin(), locations.end(),
                   [](std::int32_t x, std::int32_t y) { return static_cast<DWORD>(x) < static_cast<DWORD>(y); });
       if (shape.reversed) std::reverse(locations.begin(), locations.end());
+      if (std::string(shape.what) == "interleaved runs") {
+        // Two ascending runs (as code and data labels of module after
+        // module) taken ten at a time in turn, some addresses repeated.
+        std::vector<std::int32_t> runs;
+        const std::size_t half = locations.size() / 2;
+        for (std::size_t k = 0; k < half; k += 10)
+          for (std::size_t from : {k, half + k})
+            for (std::size_t i = from; i < std::min(from + 10, from < half ? half : locations.size()); ++i)
+              runs.push_back(locations[i]);
+        locations.swap(runs);
+      }
       OIMSym fast, general;
       std::map<const OISym*, int> ordinal;
       for (int i = 0; i < shape.count; ++i) {
