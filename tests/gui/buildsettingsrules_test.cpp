@@ -142,12 +142,7 @@ TEST_F(GuiBuildSettingsRules, ACommittedListingTextSendsTheFocusFromADeadBoxToTh
   ASSERT_TRUE(choose(*kind, "Listing")) << tree().describe();
   const auto extended = control(*dialog, 7269);
   ASSERT_TRUE(extended);
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        const Window* now = t.byHandle(extended->hwnd);
-        return now && now->enabled;
-      },
-      "the extended-listing box in use"));
+  ASSERT_TRUE(waitState(*extended, &Window::enabled, "the extended-listing box in use"));
   shot("listing-kind-listing");
 
   // The whole option text typed anew: the code bank and an error list.
@@ -345,12 +340,7 @@ class GuiBuildSettingsExclude : public GuiBuildSettingsRules {
     const auto exclude = control(*dialog, 7073);
     ASSERT_TRUE(exclude) << tree().describe();
     click(*exclude);
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          const Window* now = t.byHandle(exclude->hwnd);
-          return now && now->focused;
-        },
-        "the box clicked"));
+    ASSERT_TRUE(waitState(*exclude, &Window::focused, "the box clicked"));
     settle();
     shot(step);
     ASSERT_TRUE(closeWith(*dialog, "OK")) << tree().describe();

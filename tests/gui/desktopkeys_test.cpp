@@ -89,13 +89,7 @@ TEST_F(GuiDesktopKeys, CompileTakesAnotherKeyFromTheKeyboardPageWhenTheManagerTa
   // Assign, enabled by the key pressed into the box.
   const auto assign = waitWindow(Match().withId(kAssign).ofClass("Button").inside(*sheet));
   ASSERT_TRUE(assign);
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        const Window* button = t.byHandle(assign->hwnd);
-        return button && button->enabled;
-      },
-      "Assign enabled by the key"))
-      << tree().describe();
+  ASSERT_TRUE(waitState(*assign, &Window::enabled, "Assign enabled by the key")) << tree().describe();
   click(*assign);
   EXPECT_TRUE(waitItem("listitem", "Ctrl+Shift+F8")) << tree().describe();
   shot("compile's new key");

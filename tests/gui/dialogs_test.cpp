@@ -105,13 +105,7 @@ TEST_F(GuiDialogs, TheFontListShowsTheFacesMark) {
   click(*tab);
   const auto faces = waitWindow(Match().ofClass("ComboBox").withId(13329).inside(*sheet));
   ASSERT_TRUE(faces) << tree().describe();
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        const Window* now = t.byHandle(faces->hwnd);
-        return now && now->visible;
-      },
-      "the face list shown"))
-      << tree().describe();
+  ASSERT_TRUE(waitState(*faces, &Window::visible, "the face list shown")) << tree().describe();
   settle();
   const gui::Rect mark{faces->rect.left + 2, faces->rect.top + 2, faces->rect.left + 22, faces->rect.bottom - 2};
   EXPECT_TRUE(gui::Pictured(pixelsIn(mark), mark)) << "the mark of " << faces->text << " at " << faces->rect;

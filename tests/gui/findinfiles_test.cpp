@@ -47,13 +47,7 @@ class GuiFindInFiles : public gui::FindInFilesSteps<gui::GuiTest> {
         "no dropped list"))
         << tree().describe();
     click(*box);
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          const Window* now = t.byHandle(box->hwnd);
-          return now && now->focused;
-        },
-        "the ticked box focused"))
-        << tree().describe();
+    ASSERT_TRUE(waitState(*box, &Window::focused, "the ticked box focused")) << tree().describe();
   }
   gui::TestWorkspace workspace;
 };

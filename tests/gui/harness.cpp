@@ -1127,6 +1127,15 @@ std::optional<Window> GuiTest::waitWindow(const Match& m) {
   return found;
 }
 
+bool GuiTest::waitState(const Window& w, bool Window::*state, const std::string& what) {
+  return waitUntil(
+      [&](const Tree& t) {
+        const Window* now = t.byHandle(w.hwnd);
+        return now && now->*state;
+      },
+      what);
+}
+
 bool GuiTest::waitGone(const Match& m) {
   std::ostringstream what;
   what << "end of " << m;

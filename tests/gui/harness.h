@@ -264,6 +264,9 @@ class GuiTest : public ::testing::Test {
   Tree tree();
   // Polls until pred holds on the tree (false at the deadline).
   bool waitUntil(const std::function<bool(const Tree&)>& pred, const std::string& what);
+  // Polls until the window shows one of its states (&Window::enabled,
+  // visible or focused); false at the deadline or when it is gone.
+  bool waitState(const Window& w, bool Window::*state, const std::string& what);
   // Waits for a window; a failure names what was there and keeps a screenshot.
   std::optional<Window> waitWindow(const Match& m);
   bool waitGone(const Match& m);

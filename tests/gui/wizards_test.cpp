@@ -69,12 +69,7 @@ class GuiWizards : public gui::GuiTest {
     ASSERT_TRUE(retype(*folderBox, folder));
     const auto ok = button(sheet, "OK");
     ASSERT_TRUE(ok);
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          const Window* now = t.byHandle(ok->hwnd);
-          return now && now->enabled;
-        },
-        "OK enabled"));
+    ASSERT_TRUE(waitState(*ok, &Window::enabled, "OK enabled"));
     shot("new-" + name);
     click(*ok);
   }

@@ -1,5 +1,6 @@
 #include "toolchain/hugeheap.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -20,6 +21,11 @@ bool readHugePageSetting() {
 }
 
 }  // namespace
+
+void keepHeapForTheRun() {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
 
 bool hugePagesOfferedBy(std::string_view setting) {
   // The chosen word is bracketed: "always [madvise] never".

@@ -134,8 +134,7 @@ std::string mappingFlagsAt(std::uintptr_t at) {
 // ahead, its whole huge pages marked, and the heap's next piece starts at
 // the first of them; the range is the process's to use.
 int heapAheadFaults() {
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  tc::keepHeapForTheRun();
   constexpr std::size_t H = qrtrans::kHugePage, ahead = std::size_t{8} << 20;
   const qrtrans::HeapRange range = qrtrans::heapAheadOnHugePages(ahead);
   if (range.start == 0 || range.start % H != 0 || range.stop % H != 0) return 1;

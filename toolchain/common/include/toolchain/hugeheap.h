@@ -11,6 +11,12 @@ namespace tc {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
+// The heap settings of a process that lives for one run: what the heap
+// frees is kept for what the run takes after it, not handed back to the
+// system and cleared again when taken anew, and blocks up to 32 MB come
+// from the heap and are reused in the same way.
+void keepHeapForTheRun();
+
 // Whether the kernel offers huge pages to a region that asks ("always" or
 // "madvise" chosen in /sys/kernel/mm/transparent_hugepage/enabled), read
 // once.
