@@ -1321,10 +1321,20 @@ bool GuiTest::xFocusOn(const Window& top) {
   return xwin && XGetWindowAttributes(impl_->x, xwin, &a) && a.override_redirect;
 }
 
-bool GuiTest::onScreen(const Tree& t, std::uint32_t hwnd) {
-  if (!impl_->x || impl_->manager <= 0) return true;
+namespace {
+
+// The top-level window of a window of the tree (null: not in it).
+const Window* TopLevelOf(const Tree& t, std::uint32_t hwnd) {
   const Window* w = t.byHandle(hwnd);
   while (w && w->parent && t.byHandle(w->parent)) w = t.byHandle(w->parent);
+  return w;
+}
+
+}  // namespace
+
+bool GuiTest::onScreen(const Tree& t, std::uint32_t hwnd) {
+  if (!impl_->x || impl_->manager <= 0) return true;
+  const Window* w = TopLevelOf(t, hwnd);
   if (!w) return true;
   zt::IgnoredXErrors quiet(impl_->x);
   const ::Window xwin = XWindowOfHandle(impl_->x, impl_->hwndAtom, DefaultRootWindow(impl_->x), w->hwnd);
@@ -1339,10 +1349,35 @@ bool GuiTest::onScreen(const Tree& t, std::uint32_t hwnd) {
   return rx == w->rect.left && ry == w->rect.top;
 }
 
+bool GuiTest::pointReaches(const Tree& t, std::uint32_t hwnd, Point p) {
+  if (!impl_->x || impl_->manager <= 0) return true;
+  const Window* w = TopLevelOf(t, hwnd);
+  if (!w) return true;
+  zt::IgnoredXErrors quiet(impl_->x);
+  Display* x = impl_->x;
+  const ::Window root = DefaultRootWindow(x);
+  // The X windows at the point from the root down, to the first of the
+  // program's.
+  ::Window at = root;
+  for (int depth = 0; depth < 16; ++depth) {
+    int cx = 0, cy = 0;
+    ::Window child = None;
+    if (!XTranslateCoordinates(x, root, at, p.x, p.y, &cx, &cy, &child) || child == None) return false;
+    const auto handle = Property32(x, child, impl_->hwndAtom, XA_CARDINAL);
+    if (!handle.empty()) {
+      if (static_cast<std::uint32_t>(handle[0]) == w->hwnd) return true;
+      XWindowAttributes a{};
+      return XGetWindowAttributes(x, child, &a) && a.override_redirect;
+    }
+    at = child;
+  }
+  return false;
+}
+
 void GuiTest::click(const Window& w) {
   std::ostringstream what;
   what << "the window 0x" << std::hex << w.hwnd << std::dec << " \"" << w.cls << "\" \"" << w.text
-       << "\" shown and enabled";
+       << "\" shown, enabled and not covered";
   Rect now = w.rect;
   bool gone = false;
   waitUntil(
@@ -1353,7 +1388,7 @@ void GuiTest::click(const Window& w) {
         if (gone) return true;
         if (!TakesPointer(t, w.hwnd) || !onScreen(t, w.hwnd)) return false;
         now = t.byHandle(w.hwnd)->rect;
-        return true;
+        return pointReaches(t, w.hwnd, now.center());
       },
       what.str());
   if (!running()) return;
@@ -1378,7 +1413,7 @@ void GuiTest::click(const Item& i) {
         if (!n) return true;  // gone: the click goes where it was
         if (ItemGreyed(*n) || !TakesPointer(t, n->window) || !onScreen(t, n->window)) return false;
         now = n->rect;
-        return true;
+        return pointReaches(t, n->window, now.center());
       },
       i.kind + " item \"" + i.text + "\" enabled");
   click(now.center());

@@ -431,6 +431,10 @@ class GuiTest : public ::testing::Test {
   // program has it: under a window manager a new one shows only once the
   // manager has mapped it, and one it moved only once the program knows.
   bool onScreen(const Tree& t, std::uint32_t hwnd);
+  // Whether a press at p reaches that window's top-level window (or a popup
+  // of the program over it): under a window manager the frame of a window
+  // that went stays over what lies below until the manager takes it away.
+  bool pointReaches(const Tree& t, std::uint32_t hwnd, Point p);
   // Whether the X focus is where keys reach the program's top-level window:
   // without a window manager, always.
   bool xFocusOn(const Window& top);

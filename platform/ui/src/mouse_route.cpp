@@ -172,7 +172,9 @@ bool MoveUnderRestingPointer(DWORD thread) {
   if (in != kNoDisplay && in != static_cast<std::uint32_t>(r.top)) return false;
   LRESULT hit = HTNOWHERE;
   if (WindowAtPoint(r.top, r.screen, &hit) == r.target && hit == r.hit) return false;
-  return QueuePointer(thread, PointerEvent{r.top, r.screen, WM_MOUSEMOVE, r.keys, 0, GetTickCount()});
+  // Input the device queued meanwhile looks there itself: a move made up
+  // here at the older place could fall between its press and release.
+  return QueuePointer(thread, PointerEvent{r.top, r.screen, WM_MOUSEMOVE, r.keys, 0, GetTickCount()}, true);
 }
 
 PointerOutcome DeliverPointer(const PointerEvent& e) {

@@ -55,8 +55,10 @@ PointerOutcome RoutePointer(const PointerEvent& e);
 // input queued before it was taken, so that the capture, the focus and the
 // windows a click before it changed hold for it; its message then takes
 // its place in the queue.  A move without a button held replaces such a
-// move queued just before it, unless that one is being routed.
-bool QueuePointer(DWORD thread, const PointerEvent& e);
+// move queued just before it, unless that one is being routed.  With
+// onlyIfNoneQueued nothing is queued while another event waits: one the
+// thread made up itself would fall between the device's own.
+bool QueuePointer(DWORD thread, const PointerEvent& e, bool onlyIfNoneQueued = false);
 // The retrieval's part: routes a queued event (the message QueuePointer
 // queued) and tells the hook.
 PointerOutcome RouteQueuedPointer(const MSG& queued);
@@ -68,8 +70,9 @@ void NoteWindowsUnderPointer();
 // If windows changed since the last look and the pointer rests (no button
 // held, no capture, still over the top-level window of its last event)
 // where another window or hit-test area than its last event's now lies,
-// queues a move there for the thread; true if it did.  Only a few such
-// moves follow each other at one point.
+// queues a move there for the thread, unless pointer input is queued for
+// it already; true if it did.  Only a few such moves follow each other at
+// one point.
 bool MoveUnderRestingPointer(DWORD thread);
 // From the display: the pointer entered a top-level window or left it.
 void NotePointerOver(HWND top);

@@ -1135,7 +1135,7 @@ BOOL PostKeyInput(HWND hwnd, UINT msg, WPARAM vk, LPARAM lParam, const std::stri
 
 namespace detail {
 
-bool QueuePointer(DWORD thread, const PointerEvent& e) {
+bool QueuePointer(DWORD thread, const PointerEvent& e, bool onlyIfNoneQueued) {
   auto q = QueueOf(thread);
   if (!q) return false;
   const MSG m{HWND(kPointer),
@@ -1146,6 +1146,7 @@ bool QueuePointer(DWORD thread, const PointerEvent& e) {
               e.screen};
   std::lock_guard<std::mutex> lk(zw::WaitMutex());
   if (!q->alive) return false;
+  if (onlyIfNoneQueued && std::any_of(q->posted.begin(), q->posted.end(), IsQueuedPointer)) return false;
   const bool free = e.msg == WM_MOUSEMOVE && !(e.keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON));
   MSG* last = q->posted.empty() ? nullptr : &q->posted.back();
   // The event being routed stays as it is: its message takes its place.

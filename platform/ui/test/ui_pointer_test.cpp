@@ -198,6 +198,33 @@ TEST_F(UiPointer, AWindowShownUnderTheRestingPointerHearsAMove) {
   DestroyWindow(above);
 }
 
+// The display queues from its own thread: a click can be half queued (its
+// press, not yet its release) when the windows change under the pointer's
+// older resting place. No move is made up there between the two, which
+// the pressed button would take as the pointer leaving it.
+TEST_F(UiPointer, AClickHalfQueuedWhenWindowsChangeUnderTheRestingPointerStillClicks) {
+  HWND button = child("Button", WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 100, 30);
+  child("ZtMessageRecorder", WS_VISIBLE, 0, 50, 200, 100);
+  const POINT onButton{150, 115}, resting{150, 175};
+  ASSERT_TRUE(zui::QueuePointer(frame, resting, WM_MOUSEMOVE));
+  zt::PumpUntilIdle();
+  rec.clear();
+  ASSERT_TRUE(zui::QueuePointer(frame, onButton, WM_MOUSEMOVE));
+  ASSERT_TRUE(zui::QueuePointer(frame, onButton, WM_LBUTTONDOWN, MK_LBUTTON));
+  HWND above = child("ZtMessageRecorder", 0, 0, 60, 200, 60);
+  SetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  // A look at the queue that takes nothing (as a modal loop's filter does).
+  MSG m{};
+  PeekMessageA(&m, HWND(), WM_TIMER, WM_TIMER, PM_NOREMOVE);
+  ASSERT_TRUE(zui::QueuePointer(frame, onButton, WM_LBUTTONUP));
+  zt::PumpUntilIdle();
+  int clicked = 0;
+  for (const auto& c : rec.of(WM_COMMAND))
+    clicked += c.hwnd == frame && HIWORD(c.wParam) == BN_CLICKED && c.lParam == static_cast<LPARAM>(button.v);
+  EXPECT_EQ(clicked, 1) << "a move made up at the older place let the button go";
+  DestroyWindow(above);
+}
+
 TEST_F(UiPointer, TheCaptureTakesEverythingInClientCoordinates) {
   HWND a = child("ZtMessageRecorder", WS_VISIBLE, 0, 0, 100, 100);
   HWND b = child("ZtMessageRecorder", WS_VISIBLE, 150, 0, 100, 100);
