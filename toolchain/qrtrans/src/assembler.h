@@ -361,6 +361,11 @@ class Assembler {
   // Every sizing replay walks the quiet runs it could step over: the
   // general path, which tests compare with the fast one.
   bool walkQuietRuns = false;
+  // The sizing replays after the first replay every PUBLIC, also one that
+  // has no label, error or length, which they leave as it is, and every
+  // replay walks its names: the general path, which tests compare with the
+  // fast one.
+  bool replayEveryPublic = false;
   // The first sizing replay makes the memo of an instruction that takes
   // an earlier one's encoding as it does for one it encodes: the general
   // path, which tests compare with the fast one.
@@ -372,6 +377,9 @@ class Assembler {
   bool lastPassReplaysEveryStatement = false;
   // Quiet runs stepped over, for the tests.
   long quietRunsSkipped = 0;
+  // PUBLIC statements the sizing replays after the first stepped over, for
+  // the tests.
+  long publicsSteppedOver = 0;
   // Branches whose bytes the last pass wrote from their displacement
   // alone, and named data accesses from their kept bytes, for the tests.
   long lastPassBranchesWritten = 0;
@@ -711,6 +719,7 @@ class Assembler {
     bool lineEntries : 1;           // some have line records
     bool held : 1;                  // one instruction without label
     bool labelAlone : 1;            // one line of a label alone
+    bool inert : 1 = false;         // one directive a replay after the first leaves as it is
     bool run() const { return section != 0; }
     bool in(const SectionEntry* s) const { return s && static_cast<std::uint32_t>(s->number) + 1 == section; }
   };
@@ -720,6 +729,11 @@ class Assembler {
   void releaseSizingPlan();
   bool replayHeldInstruction(const PlanStep& step);
   bool replayLabelAlone(const PlanStep& step);
+  bool replayInert(const PlanStep& step) {
+    if (!step.inert || sizingIteration == 0) return false;
+    ++publicsSteppedOver;
+    return true;
+  }
   bool sizingPlanReady_ = false;
   // Encodes an instruction in a sizing replay, or takes the length it had
   // when nothing it reads has changed since.

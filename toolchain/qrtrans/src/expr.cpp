@@ -369,7 +369,9 @@ ExprNode* makeIntConstNode(ExprPool& pool, std::int32_t value) {
 }
 
 ExprNode* ExprPool::intConstant(std::int32_t value) {
-  ExprNode*& n = constants_[value];
+  const bool small = value >= kSmallLow && value < kSmallHigh && !hashEveryConstant;
+  if (small && smallConstants_.empty()) smallConstants_.resize(kSmallHigh - kSmallLow, nullptr);
+  ExprNode*& n = small ? smallConstants_[static_cast<std::size_t>(value - kSmallLow)] : constants_[value];
   if (!n) {
     n = make();
     n->value = value;

@@ -580,6 +580,10 @@ void Assembler::planStatement(std::size_t index, const Statement& st, int entry)
     const bool held = st.instruction && !st.label() && !(st.flags & (kRecError | kRecNothing));
     sizingPlan_.push_back(
         PlanStep{static_cast<std::uint32_t>(index), 1, 0, 0, entry, 0, 0, false, held, qrtLabelAlone(st)});
+    // A PUBLIC names its symbols in pass 1 and checks them in the first
+    // sizing replay; the replays after it read nothing of it.
+    sizingPlan_.back().inert = st.code == kStmtPublic && !st.label() && !(st.flags & kRecError) && st.length == 0 &&
+                               entry < 0 && !replayEveryPublic;
     return;
   }
   PlanStep* last = sizingPlan_.empty() ? nullptr : &sizingPlan_.back();
@@ -666,7 +670,7 @@ void Assembler::replayPlanStep(std::size_t i, bool& lastReplayed) {
   PlanStep& step = sizingPlan_[i];
   lastReplayed = true;
   if (!step.run()) {
-    if (replayHeldInstruction(step) || replayLabelAlone(step))
+    if (replayHeldInstruction(step) || replayLabelAlone(step) || replayInert(step))
       lastReplayed = false;
     else
       replayStatement(step.first, 2, false);
