@@ -152,7 +152,11 @@ struct ParkedMessage {
 struct ConstantKey {
   std::uint64_t hash;
   std::array<std::uint64_t, 6> words;
-  bool operator==(const ConstantKey&) const = default;
+  // Word by word in registers, without a call.
+  bool operator==(const ConstantKey& o) const {
+    return ((hash ^ o.hash) | (words[0] ^ o.words[0]) | (words[1] ^ o.words[1]) | (words[2] ^ o.words[2]) |
+            (words[3] ^ o.words[3]) | (words[4] ^ o.words[4]) | (words[5] ^ o.words[5])) == 0;
+  }
 };
 
 // A section's number + 1 in the records of the sizing replays, which hold

@@ -761,11 +761,16 @@ inline bool qrtNamesNothing(const ExprNode* n) {
 constexpr std::size_t kKeyFields = 0, kKeySection = 1, kKeyOperands = 2, kKeyValues = 4, kKeyHead = 5;
 static_assert(kKeyHead + 1 == std::tuple_size_v<decltype(ConstantKey::words)>);
 
-// The hash of a key's words.
+// The hash of a key's words: their products apart, which do not wait for
+// each other, then mixed, so that the table's low bits read every word.
 inline void qrtHashKey(ConstantKey& key) {
-  std::uint64_t h = 0;
-  for (const std::uint64_t word : key.words) h = (h ^ word) * 0x9E3779B97F4A7C15u;
-  key.hash = h ^ (h >> 29);
+  const auto& w = key.words;
+  std::uint64_t h = (w[0] * 0x9E3779B97F4A7C15u + w[1] * 0xC2B2AE3D27D4EB4Fu) ^
+                    (w[2] * 0x165667B19E3779F9u + w[3] * 0xD6E8FEB86659FD93u) ^
+                    (w[4] * 0xFF51AFD7ED558CCDu + w[5] * 0xC4CEB9FE1A85EC53u);
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9u;
+  key.hash = h ^ (h >> 32);
 }
 
 // The word of the mode, flags, operands' count and constants and the
