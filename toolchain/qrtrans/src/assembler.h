@@ -291,6 +291,12 @@ class Assembler {
     std::vector<RelocationDescription> relocations;
   } encodingScratch;
   std::vector<Token> lineTokens;  // pass 1's tokens of a line, kept for their capacity
+  // Pass 1 lexes and parses every line, also one whose text an earlier
+  // line had, which it could take the parse of: the general path, which
+  // tests compare with the fast one.
+  bool parseEveryLine = false;
+  // Lines pass 1 took an earlier line's parse for, for the tests.
+  long linesParsedBefore = 0;
   SymbolEntry* waitingLabel = nullptr;
   int nameIndexCounter = 0x22;
   int externIndexCounter = 0x0C;
@@ -821,6 +827,25 @@ class Assembler {
   BigVector<QuietDebug> quietDebug_;
   BigVector<QuietDebug> quietDebugMet_;
   long sizingLengthChanges_ = 0;
+  // Pass 1's parses of instruction lines that name nothing and have no
+  // label, by their text: a line of the same text, in the same state, is
+  // the same instruction.  Its tokens are mnemonics, registers,
+  // conditions, integers and punctuation, whose nodes the pool shares.
+  struct ParsedLine {
+    std::uint64_t hash = 0;
+    std::uint32_t textAt = 0, textLength = 0;
+    OperandList operands;
+    std::int16_t mnemonic = 0;
+    std::int8_t sizeVariant = -1;
+  };
+  BigVector<ParsedLine> parsedLines_;  // open addressing by hash; textLength 0 empty
+  BigString parsedLineTexts_;
+  std::size_t parsedLinesUsed_ = 0;
+  // The entry of line's text, or its empty slot; null when none is kept.
+  ParsedLine* parsedLineSlot(std::string_view line, std::uint64_t hash);
+  // Whether the line just lexed and parsed into st can be taken by a
+  // later line of its text.
+  bool parseRepeats(std::span<const Token> tokens, const Statement& st, long messagesBefore) const;
   void makeQuietRuns();
   // Steps over run when what its last walk found holds; false otherwise.
   bool skipQuietRun(QuietRun& run);

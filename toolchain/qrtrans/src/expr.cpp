@@ -379,6 +379,15 @@ ExprNode* ExprPool::intConstant(std::int32_t value) {
   return n;
 }
 
+bool ExprPool::sharedConstant(const ExprNode* n) const {
+  if (n->tag != ExprNode::kConstant || n->floating || n->attribute != kAttrNone) return false;
+  const std::int32_t value = n->value;
+  if (value >= kSmallLow && value < kSmallHigh && !hashEveryConstant)
+    return !smallConstants_.empty() && smallConstants_[static_cast<std::size_t>(value - kSmallLow)] == n;
+  const auto it = constants_.find(value);
+  return it != constants_.end() && it->second == n;
+}
+
 ExprNode* ExprPool::symbolNode(SymbolEntry* symbol, std::size_t order) {
   if (order >= symbols_.size()) symbols_.resize(order + 1, nullptr);
   ExprNode*& n = symbols_[order];

@@ -120,6 +120,8 @@ class ExprPool {
   // and the name of a symbol (its order among the symbols) are one node
   // each, made at their first use.
   ExprNode* intConstant(std::int32_t value);
+  // Whether n is the node intConstant gives for its value, made before.
+  bool sharedConstant(const ExprNode* n) const;
   ExprNode* symbolNode(SymbolEntry* symbol, std::size_t order);
   // Once the source is parsed: the tables of those nodes go, and a node
   // made after is one of its own.

@@ -139,6 +139,48 @@ void Assembler::flushRecords() {
   recordUsed_ = 0;
 }
 
+Assembler::ParsedLine* Assembler::parsedLineSlot(std::string_view line, std::uint64_t hash) {
+  if (parsedLines_.empty()) parsedLines_.resize(1024);
+  const std::size_t mask = parsedLines_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    ParsedLine& e = parsedLines_[i];
+    if (e.textLength == 0) return &e;
+    if (e.hash == hash && e.textLength == line.size() &&
+        std::memcmp(parsedLineTexts_.data() + e.textAt, line.data(), line.size()) == 0)
+      return &e;
+  }
+}
+
+bool Assembler::parseRepeats(std::span<const Token> tokens, const Statement& st, long messagesBefore) const {
+  if (tokens.empty() || tokens[0].code != kTokMnemonic || !st.instruction || st.code != 0 || st.label() ||
+      !st.labelName().empty() || lineErrorFlag || lineWarningFlag || messageCalls != messagesBefore)
+    return false;
+  for (const Token& t : tokens) {
+    switch (t.code) {
+      case kTokMnemonic:
+      case kTokRegister:
+      case kTokCondition:
+      case kTokenInteger:
+      case ',':
+      case '[':
+      case ']':
+      case '+':
+        break;
+      default:
+        return false;
+    }
+  }
+  // What only the later checks and passes set is as the grammar leaves it.
+  if (st.branchForm != 0 || st.opSize != -1 || st.variant != 0 || st.sourceMnemonic != 0 || st.labelColon ||
+      st.backwardReference)
+    return false;
+  for (const Operand& o : st.operands) {
+    const ExprNode* e = exprPool.node(o.expr);
+    if (e && !exprPool.sharedConstant(e)) return false;
+  }
+  return true;
+}
+
 void Assembler::pass1Line(Lexer& lexer, std::span<char> line, bool parentheses) {
   statements.emplace_back();
   Statement& st = statements.back();
@@ -158,14 +200,51 @@ void Assembler::pass1Line(Lexer& lexer, std::span<char> line, bool parentheses) 
   statementLength = 0;
   lineErrorFlag = lineWarningFlag = operandMismatchMark = labelMessageMark = false;
 
-  lexer.startLine(line, parentheses);
-  lexer.afterEnd = endSeen;
-  // The tokens of earlier lines are reused.
-  const std::size_t count = lexer.lexLine(lineTokens);
-  lexer.restoreLine();
-  const std::span<const Token> tokens(lineTokens.data(), count);
-
-  bool parsed = parseStatement(*this, exprPool, tokens, st);
+  // A line of a text an earlier line had takes its parse.  Lines after
+  // END are lexed for their warning.
+  const std::string_view text(line.data(), line.size());
+  const bool repeatable = !parseEveryLine && !endSeen && !text.empty() && parsedLinesUsed_ < (std::size_t{1} << 20);
+  const std::uint64_t textHash = repeatable ? nameHash(text) : 0;
+  ParsedLine* parsedBefore = repeatable ? parsedLineSlot(text, textHash) : nullptr;
+  const long messagesBefore = messageCalls;
+  std::size_t count = 0;
+  bool parsed = true, doubleOperator = false, refusedCharacter = false;
+  if (parsedBefore && parsedBefore->textLength != 0) {
+    st.instruction = true;
+    st.mnemonic = parsedBefore->mnemonic;
+    st.sizeVariant = parsedBefore->sizeVariant;
+    st.operands = parsedBefore->operands;
+    count = 1;  // the mnemonic's token, at least
+    ++linesParsedBefore;
+  } else {
+    lexer.startLine(line, parentheses);
+    lexer.afterEnd = endSeen;
+    // The tokens of earlier lines are reused.
+    count = lexer.lexLine(lineTokens);
+    lexer.restoreLine();
+    parsed = parseStatement(*this, exprPool, std::span<const Token>(lineTokens.data(), count), st);
+    doubleOperator = lexer.doubleOperator();
+    refusedCharacter = lexer.refusedCharacter();
+    if (parsedBefore && parsed && !doubleOperator && !refusedCharacter &&
+        parseRepeats(std::span<const Token>(lineTokens.data(), count), st, messagesBefore)) {
+      if (2 * (parsedLinesUsed_ + 1) > parsedLines_.size()) {
+        // Room first: the slot is found again in the grown table.
+        BigVector<ParsedLine> old(2 * parsedLines_.size());
+        old.swap(parsedLines_);
+        for (const ParsedLine& e : old)
+          if (e.textLength != 0) *parsedLineSlot({parsedLineTexts_.data() + e.textAt, e.textLength}, e.hash) = e;
+        parsedBefore = parsedLineSlot(text, textHash);
+      }
+      parsedBefore->hash = textHash;
+      parsedBefore->textAt = static_cast<std::uint32_t>(parsedLineTexts_.size());
+      parsedBefore->textLength = static_cast<std::uint32_t>(text.size());
+      parsedBefore->operands = st.operands;
+      parsedBefore->mnemonic = st.mnemonic;
+      parsedBefore->sizeVariant = st.sizeVariant;
+      parsedLineTexts_.append(text);
+      ++parsedLinesUsed_;
+    }
+  }
   bool instruction = false;
   if (!parsed) {
     // The line is dropped but for its record (the listing shows it).
@@ -173,7 +252,7 @@ void Assembler::pass1Line(Lexer& lexer, std::span<char> line, bool parentheses) 
     if (settings.listing) dropped.setListedLine(st.takeListedLine());
     st = std::move(dropped);
     if (!lineErrorFlag) reportError(200);
-  } else if (!tokens.empty()) {
+  } else if (count != 0) {
     bool modeControl = st.code == kStmtMaximum || st.code == kStmtMinimum;
     if (modeControl) {
       if (anyStatementSeen) reportError(218);
@@ -185,16 +264,16 @@ void Assembler::pass1Line(Lexer& lexer, std::span<char> line, bool parentheses) 
       instruction = true;
       if (!sectionSeen) reportError(215);
     }
-    if (lexer.doubleOperator() && !lineErrorFlag) reportError(206);
+    if (doubleOperator && !lineErrorFlag) reportError(206);
     // A source file's name is text of the code page: its eight-bit bytes are
     // no bytes of the program that only -J admits.
-    if (lexer.refusedCharacter() && !lineErrorFlag && st.code != kStmtFile) reportError(200);
+    if (refusedCharacter && !lineErrorFlag && st.code != kStmtFile) reportError(200);
     statementCode = st.code;
     if (!lineErrorFlag && st.code != 0) dispatchDirective(st);
     if (st.instruction && !lineErrorFlag) checkPass1Instruction(st);
     if (st.code == kStmtInclude && !lineErrorFlag) includeDirective(st, std::string_view(line.data(), line.size()));
   } else {
-    if (lexer.refusedCharacter() && !lineErrorFlag) reportError(200);
+    if (refusedCharacter && !lineErrorFlag) reportError(200);
   }
 
   st.flags = 0;
@@ -295,6 +374,9 @@ void Assembler::runPass1() {
   // The replays walk the statements: the source's text goes, and what
   // the parser shared nodes by.
   std::vector<ReadFrame>().swap(readStack_);
+  BigVector<ParsedLine>().swap(parsedLines_);
+  BigString().swap(parsedLineTexts_);
+  parsedLinesUsed_ = 0;
   exprPool.endSharing();
   if (!anyStatementSeen) {
     reportWarning(514);
