@@ -159,6 +159,17 @@ struct ConstantKey {
   }
 };
 
+// Pass 1's check of a line's instruction as its text was last checked:
+// the entry of the checks of constant instructions it took, in the
+// section, modes and warning state it had then; entry 0 for none.
+struct ParsedLineCheck {
+  const SectionEntry* section = nullptr;
+  std::uint32_t entry = 0;
+  std::int16_t cpuMode = 0;
+  bool systemMode = false;
+  bool warning = false;
+};
+
 // A section's number + 1 in the records of the sizing replays, which hold
 // what they read of sections below 65535 only; 0 for none.
 inline std::uint16_t sectionSlot(const SectionEntry* s) {
@@ -435,7 +446,8 @@ class Assembler {
   // line is lexed in place by lexer and given back as it was; parentheses:
   // whether it holds '(' or ')'.
   void pass1Line(Lexer& lexer, std::span<char> line, bool parentheses);
-  void checkPass1Instruction(Statement& st);
+  // line: the parse of the line's text kept for later lines, or null.
+  void checkPass1Instruction(Statement& st, struct ParsedLineCheck* line = nullptr);
   // The token record of a statement and its source text; its bytes are
   // put in the batch only where something reads them back.
   void writeRecord(const Statement& st, std::string_view text, std::size_t index);
@@ -837,6 +849,7 @@ class Assembler {
     OperandList operands;
     std::int16_t mnemonic = 0;
     std::int8_t sizeVariant = -1;
+    ParsedLineCheck check;
   };
   BigVector<ParsedLine> parsedLines_;  // open addressing by hash; textLength 0 empty
   BigString parsedLineTexts_;

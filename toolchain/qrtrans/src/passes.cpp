@@ -270,7 +270,8 @@ void Assembler::pass1Line(Lexer& lexer, std::span<char> line, bool parentheses) 
     if (refusedCharacter && !lineErrorFlag && st.code != kStmtFile) reportError(200);
     statementCode = st.code;
     if (!lineErrorFlag && st.code != 0) dispatchDirective(st);
-    if (st.instruction && !lineErrorFlag) checkPass1Instruction(st);
+    if (st.instruction && !lineErrorFlag)
+      checkPass1Instruction(st, parsedBefore && parsedBefore->textLength != 0 ? &parsedBefore->check : nullptr);
     if (st.code == kStmtInclude && !lineErrorFlag) includeDirective(st, std::string_view(line.data(), line.size()));
   } else {
     if (refusedCharacter && !lineErrorFlag) reportError(200);
@@ -970,7 +971,16 @@ static_assert(qrtMagnitudesAgree());
 
 // Pass 1's check of an instruction, or the shape it gave an earlier one
 // that read the same and reported nothing.
-void Assembler::checkPass1Instruction(Statement& st) {
+void Assembler::checkPass1Instruction(Statement& st, ParsedLineCheck* line) {
+  // A line of a text checked before in the same state takes the entry that
+  // check took: the key it would make is that entry's.
+  if (line && line->entry != 0 && line->section == currentSection && line->cpuMode == cpuMode &&
+      line->systemMode == systemMode && line->warning == lineWarningFlag && !checkEveryInstruction &&
+      !statements.empty() && &statements.back() == &st) {
+    checkedConstants_.entry(line->entry).restore(st);
+    checkedClasses_.grownTo(statements.size() - 1) = line->entry;
+    return;
+  }
   ConstantKey key;
   const bool shared =
       !checkEveryInstruction && currentSection && !qrtLocationBound(st) &&
@@ -982,9 +992,15 @@ void Assembler::checkPass1Instruction(Statement& st) {
     number = &checkedClasses_.grownTo(index);
     *number = 0;
   }
+  // What a later line of the same text takes.
+  auto keep = [&](std::uint32_t entry) {
+    if (line)
+      *line = ParsedLineCheck{currentSection, entry, static_cast<std::int16_t>(cpuMode), systemMode, lineWarningFlag};
+  };
   if (const ConstantEncoding* same = shared ? checkedConstants_.find(key) : nullptr) {
     same->restore(st);
     if (number) *number = checkedConstants_.number(*same);
+    keep(checkedConstants_.number(*same));
     return;
   }
   const long messagesBefore = messageCalls;
@@ -994,6 +1010,7 @@ void Assembler::checkPass1Instruction(Statement& st) {
     ConstantEncoding& e = checkedConstants_.enter(key);
     e.record(st);
     if (number) *number = checkedConstants_.number(e);
+    keep(checkedConstants_.number(e));
   }
 }
 

@@ -294,13 +294,18 @@ TEST_F(QrtransDirect, RepeatedLinesGiveTheOutputOfParsingEachOne) {
   const std::string head = " $MAXIMUM\r\n MODULE m\r\ncode SECTION CODE LARGE\r\n";
   std::vector<std::pair<std::string, std::string>> rows = {
       {"repeats", head + lines + lines + "lab: LD WA,QIZ\r\n" + lines + " END\r\n"},
-      // The same texts in a section of data, and in the normal mode.
-      {"sections and modes", head + lines + "vars SECTION DATA LARGE\r\n" + lines + std::string(kLarge) +
-                                 " $NORMAL\r\n" + lines + " $SYSTEM\r\n" + lines + " END\r\n"},
+      // The same texts in a section of data, a short section, and in the
+      // normal mode: pass 1 checks each in its own state.
+      {"sections and modes", head + lines + "vars SECTION DATA LARGE\r\n" + lines + "short SECTION CODE SMALL\r\n" +
+                                 lines + std::string(kLarge) + " $NORMAL\r\n" + lines + " $SYSTEM\r\n" + lines +
+                                 "short SECTION CODE SMALL\r\n" + lines + " END\r\n"},
       // Lines in error, each time; a name, whose references are recorded.
       {"errors and names", head + lines + " LD WA,(XSP+)\r\n LD WA,(XSP+)\r\n ADD WA,1+-2\r\n ADD WA,1+-2\r\n" +
                                " LD WA,(x)\r\n LD WA,(x)\r\n LD WA,0x1FFFFFFFF\r\n LD WA,0x1FFFFFFFF\r\n" +
                                " LD WA,XWA\r\n LD WA,XWA\r\nx:\r\n LD WA,(x)\r\n" + lines + " END\r\n"},
+      // What only the system mode admits, in either mode.
+      {"normal mode", head + " DI\r\n EI 0\r\n HALT\r\n DI\r\n $NORMAL\r\n DI\r\n EI 0\r\n HALT\r\n DI\r\n" +
+                          " $SYSTEM\r\n DI\r\n EI 0\r\n END\r\n"},
       // After END each line gives its warning.
       {"after end", head + lines + " END\r\n" + lines},
   };
@@ -323,7 +328,7 @@ TEST_F(QrtransDirect, RepeatedLinesGiveTheOutputOfParsingEachOne) {
       EXPECT_EQ(fast.object, general.object) << what;
       EXPECT_EQ(fast.listing, general.listing) << what;
       // But for the errors, each source is one that assembles.
-      if (name != "errors and names") {
+      if (name != "errors and names" && name != "normal mode") {
         EXPECT_NE(general.object, "") << what;
         EXPECT_EQ(general.err.find("Error"), std::string::npos) << what << ": " << general.err;
       }
