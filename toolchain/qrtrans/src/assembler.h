@@ -854,6 +854,7 @@ class Assembler {
   BigVector<ParsedLine> parsedLines_;  // open addressing by hash; textLength 0 empty
   BigString parsedLineTexts_;
   std::size_t parsedLinesUsed_ = 0;
+  static constexpr std::size_t kMaxParsedLines = std::size_t{1} << 16;
   // The entry of line's text, or its empty slot; null when none is kept.
   ParsedLine* parsedLineSlot(std::string_view line, std::uint64_t hash);
   // Whether the line just lexed and parsed into st can be taken by a

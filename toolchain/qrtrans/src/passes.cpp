@@ -203,7 +203,7 @@ void Assembler::pass1Line(Lexer& lexer, std::span<char> line, bool parentheses) 
   // A line of a text an earlier line had takes its parse.  Lines after
   // END are lexed for their warning.
   const std::string_view text(line.data(), line.size());
-  const bool repeatable = !parseEveryLine && !endSeen && !text.empty() && parsedLinesUsed_ < (std::size_t{1} << 20);
+  const bool repeatable = !parseEveryLine && !endSeen && !text.empty();
   const std::uint64_t textHash = repeatable ? nameHash(text) : 0;
   ParsedLine* parsedBefore = repeatable ? parsedLineSlot(text, textHash) : nullptr;
   const long messagesBefore = messageCalls;
@@ -225,7 +225,8 @@ void Assembler::pass1Line(Lexer& lexer, std::span<char> line, bool parentheses) 
     parsed = parseStatement(*this, exprPool, std::span<const Token>(lineTokens.data(), count), st);
     doubleOperator = lexer.doubleOperator();
     refusedCharacter = lexer.refusedCharacter();
-    if (parsedBefore && parsed && !doubleOperator && !refusedCharacter &&
+    // The table keeps the first texts, up to a bound on its room.
+    if (parsedBefore && parsedLinesUsed_ < kMaxParsedLines && parsed && !doubleOperator && !refusedCharacter &&
         parseRepeats(std::span<const Token>(lineTokens.data(), count), st, messagesBefore)) {
       if (2 * (parsedLinesUsed_ + 1) > parsedLines_.size()) {
         // Room first: the slot is found again in the grown table.
