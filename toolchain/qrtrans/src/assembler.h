@@ -152,7 +152,22 @@ struct ParkedMessage {
 struct ConstantKey {
   std::uint64_t hash;
   std::array<std::uint64_t, 6> words;
-  bool operator==(const ConstantKey&) const = default;
+  // Word by word in registers, without a call.
+  bool operator==(const ConstantKey& o) const {
+    return ((hash ^ o.hash) | (words[0] ^ o.words[0]) | (words[1] ^ o.words[1]) | (words[2] ^ o.words[2]) |
+            (words[3] ^ o.words[3]) | (words[4] ^ o.words[4]) | (words[5] ^ o.words[5])) == 0;
+  }
+};
+
+// Pass 1's check of a line's instruction as its text was last checked:
+// the entry of the checks of constant instructions it took, in the
+// section, modes and warning state it had then; entry 0 for none.
+struct ParsedLineCheck {
+  const SectionEntry* section = nullptr;
+  std::uint32_t entry = 0;
+  std::int16_t cpuMode = 0;
+  bool systemMode = false;
+  bool warning = false;
 };
 
 // A section's number + 1 in the records of the sizing replays, which hold
@@ -287,6 +302,12 @@ class Assembler {
     std::vector<RelocationDescription> relocations;
   } encodingScratch;
   std::vector<Token> lineTokens;  // pass 1's tokens of a line, kept for their capacity
+  // Pass 1 lexes and parses every line, also one whose text an earlier
+  // line had, which it could take the parse of: the general path, which
+  // tests compare with the fast one.
+  bool parseEveryLine = false;
+  // Lines pass 1 took an earlier line's parse for, for the tests.
+  long linesParsedBefore = 0;
   SymbolEntry* waitingLabel = nullptr;
   int nameIndexCounter = 0x22;
   int externIndexCounter = 0x0C;
@@ -361,6 +382,11 @@ class Assembler {
   // Every sizing replay walks the quiet runs it could step over: the
   // general path, which tests compare with the fast one.
   bool walkQuietRuns = false;
+  // The sizing replays after the first replay every PUBLIC, also one that
+  // has no label, error or length, which they leave as it is, and every
+  // replay walks its names: the general path, which tests compare with the
+  // fast one.
+  bool replayEveryPublic = false;
   // The first sizing replay makes the memo of an instruction that takes
   // an earlier one's encoding as it does for one it encodes: the general
   // path, which tests compare with the fast one.
@@ -372,6 +398,9 @@ class Assembler {
   bool lastPassReplaysEveryStatement = false;
   // Quiet runs stepped over, for the tests.
   long quietRunsSkipped = 0;
+  // PUBLIC statements the sizing replays after the first stepped over, for
+  // the tests.
+  long publicsSteppedOver = 0;
   // Branches whose bytes the last pass wrote from their displacement
   // alone, and named data accesses from their kept bytes, for the tests.
   long lastPassBranchesWritten = 0;
@@ -417,7 +446,8 @@ class Assembler {
   // line is lexed in place by lexer and given back as it was; parentheses:
   // whether it holds '(' or ')'.
   void pass1Line(Lexer& lexer, std::span<char> line, bool parentheses);
-  void checkPass1Instruction(Statement& st);
+  // line: the parse of the line's text kept for later lines, or null.
+  void checkPass1Instruction(Statement& st, struct ParsedLineCheck* line = nullptr);
   // The token record of a statement and its source text; its bytes are
   // put in the batch only where something reads them back.
   void writeRecord(const Statement& st, std::string_view text, std::size_t index);
@@ -711,6 +741,7 @@ class Assembler {
     bool lineEntries : 1;           // some have line records
     bool held : 1;                  // one instruction without label
     bool labelAlone : 1;            // one line of a label alone
+    bool inert : 1 = false;         // one directive a replay after the first leaves as it is
     bool run() const { return section != 0; }
     bool in(const SectionEntry* s) const { return s && static_cast<std::uint32_t>(s->number) + 1 == section; }
   };
@@ -720,6 +751,11 @@ class Assembler {
   void releaseSizingPlan();
   bool replayHeldInstruction(const PlanStep& step);
   bool replayLabelAlone(const PlanStep& step);
+  bool replayInert(const PlanStep& step) {
+    if (!step.inert || sizingIteration == 0) return false;
+    ++publicsSteppedOver;
+    return true;
+  }
   bool sizingPlanReady_ = false;
   // Encodes an instruction in a sizing replay, or takes the length it had
   // when nothing it reads has changed since.
@@ -803,6 +839,27 @@ class Assembler {
   BigVector<QuietDebug> quietDebug_;
   BigVector<QuietDebug> quietDebugMet_;
   long sizingLengthChanges_ = 0;
+  // Pass 1's parses of instruction lines that name nothing and have no
+  // label, by their text: a line of the same text, in the same state, is
+  // the same instruction.  Its tokens are mnemonics, registers,
+  // conditions, integers and punctuation, whose nodes the pool shares.
+  struct ParsedLine {
+    std::uint64_t hash = 0;
+    std::uint32_t textAt = 0, textLength = 0;
+    OperandList operands;
+    std::int16_t mnemonic = 0;
+    std::int8_t sizeVariant = -1;
+    ParsedLineCheck check;
+  };
+  BigVector<ParsedLine> parsedLines_;  // open addressing by hash; textLength 0 empty
+  BigString parsedLineTexts_;
+  std::size_t parsedLinesUsed_ = 0;
+  static constexpr std::size_t kMaxParsedLines = std::size_t{1} << 16;
+  // The entry of line's text, or its empty slot; null when none is kept.
+  ParsedLine* parsedLineSlot(std::string_view line, std::uint64_t hash);
+  // Whether the line just lexed and parsed into st can be taken by a
+  // later line of its text.
+  bool parseRepeats(std::span<const Token> tokens, const Statement& st, long messagesBefore) const;
   void makeQuietRuns();
   // Steps over run when what its last walk found holds; false otherwise.
   bool skipQuietRun(QuietRun& run);

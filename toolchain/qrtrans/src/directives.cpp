@@ -516,6 +516,8 @@ void Assembler::moduleDirective(Statement& st) {
 }
 
 void Assembler::publicDirective(Statement& st) {
+  // Only pass 1 and the first sizing replay read the names.
+  if (!replayEveryPublic && (passNumber == 3 || (passNumber == 2 && sizingIteration != 0))) return;
   auto clash = [this](NameItem&) { reportError(210); };
   auto first = [this](NameItem& item, SymbolEntry* s, bool made) {
     if (made) {

@@ -369,12 +369,23 @@ ExprNode* makeIntConstNode(ExprPool& pool, std::int32_t value) {
 }
 
 ExprNode* ExprPool::intConstant(std::int32_t value) {
-  ExprNode*& n = constants_[value];
+  const bool small = value >= kSmallLow && value < kSmallHigh && !hashEveryConstant;
+  if (small && smallConstants_.empty()) smallConstants_.resize(kSmallHigh - kSmallLow, nullptr);
+  ExprNode*& n = small ? smallConstants_[static_cast<std::size_t>(value - kSmallLow)] : constants_[value];
   if (!n) {
     n = make();
     n->value = value;
   }
   return n;
+}
+
+bool ExprPool::sharedConstant(const ExprNode* n) const {
+  if (n->tag != ExprNode::kConstant || n->floating || n->attribute != kAttrNone) return false;
+  const std::int32_t value = n->value;
+  if (value >= kSmallLow && value < kSmallHigh && !hashEveryConstant)
+    return !smallConstants_.empty() && smallConstants_[static_cast<std::size_t>(value - kSmallLow)] == n;
+  const auto it = constants_.find(value);
+  return it != constants_.end() && it->second == n;
 }
 
 ExprNode* ExprPool::symbolNode(SymbolEntry* symbol, std::size_t order) {

@@ -120,20 +120,29 @@ class ExprPool {
   // and the name of a symbol (its order among the symbols) are one node
   // each, made at their first use.
   ExprNode* intConstant(std::int32_t value);
+  // Whether n is the node intConstant gives for its value, made before.
+  bool sharedConstant(const ExprNode* n) const;
   ExprNode* symbolNode(SymbolEntry* symbol, std::size_t order);
   // Once the source is parsed: the tables of those nodes go, and a node
   // made after is one of its own.
   void endSharing() {
     std::unordered_map<std::int32_t, ExprNode*>().swap(constants_);
+    std::vector<ExprNode*>().swap(smallConstants_);
     std::vector<ExprNode*>().swap(symbols_);
   }
+  // The small values' nodes are found by value in a table, the others by
+  // hash: the general path, which tests compare with the fast one.
+  bool hashEveryConstant = false;
+  // The small values, from kSmallLow up to kSmallHigh.
+  static constexpr std::int32_t kSmallLow = -256, kSmallHigh = 4096;
 
  private:
   std::size_t statementBytes_ = 0;
   BlockTable<ExprNode> nodes_;
   ExprNode* scratch_ = nullptr;
   std::unordered_map<std::int32_t, ExprNode*> constants_;
-  std::vector<ExprNode*> symbols_;  // by order
+  std::vector<ExprNode*> smallConstants_;  // by value - kSmallLow
+  std::vector<ExprNode*> symbols_;         // by order
 };
 
 struct ExprValue {

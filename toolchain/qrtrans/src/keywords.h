@@ -49,16 +49,32 @@ class KeywordIndex {
   // The same for a name packed by pack.
   const Keyword* find(const PackedName& key) const { return entries_[probe(key)]; }
   // The first eight bytes of the keyword's token for a packed name, as a
-  // little-endian Token holds its code, size and value; 0 for none.
-  std::uint64_t findHead(const PackedName& key) const { return slots_[probe(key)].head; }
+  // little-endian Token holds its code, size and value; 0 for none.  The
+  // probe reads the slots' tags and only the slot whose tag matches: a
+  // name that is no keyword mostly ends at an empty tag.
+  std::uint64_t findHead(const PackedName& key) const {
+    if (probeEverySlot) return slots_[probe(key)].head;
+    const std::uint8_t tag = tagOf(key);
+    for (std::size_t slot = slotOf(key);; slot = (slot + 1) & (kSlots - 1)) {
+      const std::uint8_t t = tags_[slot];
+      if (t == 0) return 0;
+      if (t == tag && slots_[slot].key == key) return slots_[slot].head;
+    }
+  }
+  // findHead probes the slots themselves: the general path, which tests
+  // compare with the fast one.
+  bool probeEverySlot = false;
   // Packs a name of at most kMaxLength characters in any case.
   static PackedName pack(std::string_view name);
 
  private:
   static constexpr std::size_t kSlots = 2048;
-  static std::size_t slotOf(const PackedName& key) {
-    return static_cast<std::size_t>(((key.lo ^ (key.hi * 0x9E3779B97F4A7C15u)) * 0xC2B2AE3D27D4EB4Fu) >> 53);
+  static std::uint64_t mix(const PackedName& key) {
+    return (key.lo ^ (key.hi * 0x9E3779B97F4A7C15u)) * 0xC2B2AE3D27D4EB4Fu;
   }
+  static std::size_t slotOf(const PackedName& key) { return static_cast<std::size_t>(mix(key) >> 53); }
+  // Seven bits of the hash below the slot's, with the top bit set: never 0.
+  static std::uint8_t tagOf(const PackedName& key) { return static_cast<std::uint8_t>((mix(key) >> 46) | 0x80); }
   struct Slot {
     PackedName key;  // zero in an empty slot, which no packed name is
     std::uint64_t head = 0;
@@ -72,6 +88,7 @@ class KeywordIndex {
   }
   std::array<Slot, kSlots> slots_{};
   std::array<const Keyword*, kSlots> entries_{};
+  std::array<std::uint8_t, kSlots> tags_{};  // tagOf the slot's name, 0 in an empty slot
 };
 
 }  // namespace qrtrans

@@ -34,6 +34,7 @@ KeywordIndex::KeywordIndex() {
     slots_[slot].head = static_cast<std::uint16_t>(k.token) | std::uint64_t{static_cast<std::uint16_t>(k.size)} << 16 |
                         std::uint64_t{static_cast<std::uint32_t>(k.value)} << 32;
     entries_[slot] = &k;
+    tags_[slot] = tagOf(key);
   }
 }
 

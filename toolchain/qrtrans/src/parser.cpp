@@ -398,10 +398,10 @@ class Grammar {
                : 0;
   }
 
-  // The operand of a common shape of length tokens at t_[i], as operand
-  // makes it.
-  Operand directOperand(std::size_t i, std::size_t length) {
-    Operand op;
+  // The operand of a common shape of length tokens at t_[i] into op, as
+  // operand makes it.  Put in place: an operand built apart and copied is
+  // read back in wider words than it was written.
+  void directOperand(std::size_t i, std::size_t length, Operand& op) {
     const Token& t = t_[i];
     if (length == 1) {
       if (t.code == kTokRegister || t.code == kTokCondition) {
@@ -425,7 +425,6 @@ class Grammar {
       op.reg1 = t_[i + 1].value;
       op.expr = ExprPool::ref(leaf(t_[i + 3]));
     }
-    return op;
   }
 
   // The operands when the statement's rest is one or two of the common
@@ -440,8 +439,8 @@ class Grammar {
       second = directShape(comma + 1);
       if (second == 0 || comma + 1 + second != t_.size()) return false;
     }
-    st_.operands.push_back(directOperand(pos_, first));
-    if (second != 0) st_.operands.push_back(directOperand(comma + 1, second));
+    directOperand(pos_, first, st_.operands.emplace_back());
+    if (second != 0) directOperand(comma + 1, second, st_.operands.emplace_back());
     pos_ = t_.size();
     return true;
   }

@@ -139,6 +139,48 @@ void Assembler::flushRecords() {
   recordUsed_ = 0;
 }
 
+Assembler::ParsedLine* Assembler::parsedLineSlot(std::string_view line, std::uint64_t hash) {
+  if (parsedLines_.empty()) parsedLines_.resize(1024);
+  const std::size_t mask = parsedLines_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    ParsedLine& e = parsedLines_[i];
+    if (e.textLength == 0) return &e;
+    if (e.hash == hash && e.textLength == line.size() &&
+        std::memcmp(parsedLineTexts_.data() + e.textAt, line.data(), line.size()) == 0)
+      return &e;
+  }
+}
+
+bool Assembler::parseRepeats(std::span<const Token> tokens, const Statement& st, long messagesBefore) const {
+  if (tokens.empty() || tokens[0].code != kTokMnemonic || !st.instruction || st.code != 0 || st.label() ||
+      !st.labelName().empty() || lineErrorFlag || lineWarningFlag || messageCalls != messagesBefore)
+    return false;
+  for (const Token& t : tokens) {
+    switch (t.code) {
+      case kTokMnemonic:
+      case kTokRegister:
+      case kTokCondition:
+      case kTokenInteger:
+      case ',':
+      case '[':
+      case ']':
+      case '+':
+        break;
+      default:
+        return false;
+    }
+  }
+  // What only the later checks and passes set is as the grammar leaves it.
+  if (st.branchForm != 0 || st.opSize != -1 || st.variant != 0 || st.sourceMnemonic != 0 || st.labelColon ||
+      st.backwardReference)
+    return false;
+  for (const Operand& o : st.operands) {
+    const ExprNode* e = exprPool.node(o.expr);
+    if (e && !exprPool.sharedConstant(e)) return false;
+  }
+  return true;
+}
+
 void Assembler::pass1Line(Lexer& lexer, std::span<char> line, bool parentheses) {
   statements.emplace_back();
   Statement& st = statements.back();
@@ -158,14 +200,52 @@ void Assembler::pass1Line(Lexer& lexer, std::span<char> line, bool parentheses) 
   statementLength = 0;
   lineErrorFlag = lineWarningFlag = operandMismatchMark = labelMessageMark = false;
 
-  lexer.startLine(line, parentheses);
-  lexer.afterEnd = endSeen;
-  // The tokens of earlier lines are reused.
-  const std::size_t count = lexer.lexLine(lineTokens);
-  lexer.restoreLine();
-  const std::span<const Token> tokens(lineTokens.data(), count);
-
-  bool parsed = parseStatement(*this, exprPool, tokens, st);
+  // A line of a text an earlier line had takes its parse.  Lines after
+  // END are lexed for their warning.
+  const std::string_view text(line.data(), line.size());
+  const bool repeatable = !parseEveryLine && !endSeen && !text.empty();
+  const std::uint64_t textHash = repeatable ? nameHash(text) : 0;
+  ParsedLine* parsedBefore = repeatable ? parsedLineSlot(text, textHash) : nullptr;
+  const long messagesBefore = messageCalls;
+  std::size_t count = 0;
+  bool parsed = true, doubleOperator = false, refusedCharacter = false;
+  if (parsedBefore && parsedBefore->textLength != 0) {
+    st.instruction = true;
+    st.mnemonic = parsedBefore->mnemonic;
+    st.sizeVariant = parsedBefore->sizeVariant;
+    st.operands = parsedBefore->operands;
+    count = 1;  // the mnemonic's token, at least
+    ++linesParsedBefore;
+  } else {
+    lexer.startLine(line, parentheses);
+    lexer.afterEnd = endSeen;
+    // The tokens of earlier lines are reused.
+    count = lexer.lexLine(lineTokens);
+    lexer.restoreLine();
+    parsed = parseStatement(*this, exprPool, std::span<const Token>(lineTokens.data(), count), st);
+    doubleOperator = lexer.doubleOperator();
+    refusedCharacter = lexer.refusedCharacter();
+    // The table keeps the first texts, up to a bound on its room.
+    if (parsedBefore && parsedLinesUsed_ < kMaxParsedLines && parsed && !doubleOperator && !refusedCharacter &&
+        parseRepeats(std::span<const Token>(lineTokens.data(), count), st, messagesBefore)) {
+      if (2 * (parsedLinesUsed_ + 1) > parsedLines_.size()) {
+        // Room first: the slot is found again in the grown table.
+        BigVector<ParsedLine> old(2 * parsedLines_.size());
+        old.swap(parsedLines_);
+        for (const ParsedLine& e : old)
+          if (e.textLength != 0) *parsedLineSlot({parsedLineTexts_.data() + e.textAt, e.textLength}, e.hash) = e;
+        parsedBefore = parsedLineSlot(text, textHash);
+      }
+      parsedBefore->hash = textHash;
+      parsedBefore->textAt = static_cast<std::uint32_t>(parsedLineTexts_.size());
+      parsedBefore->textLength = static_cast<std::uint32_t>(text.size());
+      parsedBefore->operands = st.operands;
+      parsedBefore->mnemonic = st.mnemonic;
+      parsedBefore->sizeVariant = st.sizeVariant;
+      parsedLineTexts_.append(text);
+      ++parsedLinesUsed_;
+    }
+  }
   bool instruction = false;
   if (!parsed) {
     // The line is dropped but for its record (the listing shows it).
@@ -173,7 +253,7 @@ void Assembler::pass1Line(Lexer& lexer, std::span<char> line, bool parentheses) 
     if (settings.listing) dropped.setListedLine(st.takeListedLine());
     st = std::move(dropped);
     if (!lineErrorFlag) reportError(200);
-  } else if (!tokens.empty()) {
+  } else if (count != 0) {
     bool modeControl = st.code == kStmtMaximum || st.code == kStmtMinimum;
     if (modeControl) {
       if (anyStatementSeen) reportError(218);
@@ -185,16 +265,17 @@ void Assembler::pass1Line(Lexer& lexer, std::span<char> line, bool parentheses) 
       instruction = true;
       if (!sectionSeen) reportError(215);
     }
-    if (lexer.doubleOperator() && !lineErrorFlag) reportError(206);
+    if (doubleOperator && !lineErrorFlag) reportError(206);
     // A source file's name is text of the code page: its eight-bit bytes are
     // no bytes of the program that only -J admits.
-    if (lexer.refusedCharacter() && !lineErrorFlag && st.code != kStmtFile) reportError(200);
+    if (refusedCharacter && !lineErrorFlag && st.code != kStmtFile) reportError(200);
     statementCode = st.code;
     if (!lineErrorFlag && st.code != 0) dispatchDirective(st);
-    if (st.instruction && !lineErrorFlag) checkPass1Instruction(st);
+    if (st.instruction && !lineErrorFlag)
+      checkPass1Instruction(st, parsedBefore && parsedBefore->textLength != 0 ? &parsedBefore->check : nullptr);
     if (st.code == kStmtInclude && !lineErrorFlag) includeDirective(st, std::string_view(line.data(), line.size()));
   } else {
-    if (lexer.refusedCharacter() && !lineErrorFlag) reportError(200);
+    if (refusedCharacter && !lineErrorFlag) reportError(200);
   }
 
   st.flags = 0;
@@ -295,6 +376,9 @@ void Assembler::runPass1() {
   // The replays walk the statements: the source's text goes, and what
   // the parser shared nodes by.
   std::vector<ReadFrame>().swap(readStack_);
+  BigVector<ParsedLine>().swap(parsedLines_);
+  BigString().swap(parsedLineTexts_);
+  parsedLinesUsed_ = 0;
   exprPool.endSharing();
   if (!anyStatementSeen) {
     reportWarning(514);
@@ -580,6 +664,10 @@ void Assembler::planStatement(std::size_t index, const Statement& st, int entry)
     const bool held = st.instruction && !st.label() && !(st.flags & (kRecError | kRecNothing));
     sizingPlan_.push_back(
         PlanStep{static_cast<std::uint32_t>(index), 1, 0, 0, entry, 0, 0, false, held, qrtLabelAlone(st)});
+    // A PUBLIC names its symbols in pass 1 and checks them in the first
+    // sizing replay; the replays after it read nothing of it.
+    sizingPlan_.back().inert = st.code == kStmtPublic && !st.label() && !(st.flags & kRecError) && st.length == 0 &&
+                               entry < 0 && !replayEveryPublic;
     return;
   }
   PlanStep* last = sizingPlan_.empty() ? nullptr : &sizingPlan_.back();
@@ -666,7 +754,7 @@ void Assembler::replayPlanStep(std::size_t i, bool& lastReplayed) {
   PlanStep& step = sizingPlan_[i];
   lastReplayed = true;
   if (!step.run()) {
-    if (replayHeldInstruction(step) || replayLabelAlone(step))
+    if (replayHeldInstruction(step) || replayLabelAlone(step) || replayInert(step))
       lastReplayed = false;
     else
       replayStatement(step.first, 2, false);
@@ -757,11 +845,16 @@ inline bool qrtNamesNothing(const ExprNode* n) {
 constexpr std::size_t kKeyFields = 0, kKeySection = 1, kKeyOperands = 2, kKeyValues = 4, kKeyHead = 5;
 static_assert(kKeyHead + 1 == std::tuple_size_v<decltype(ConstantKey::words)>);
 
-// The hash of a key's words.
+// The hash of a key's words: their products apart, which do not wait for
+// each other, then mixed, so that the table's low bits read every word.
 inline void qrtHashKey(ConstantKey& key) {
-  std::uint64_t h = 0;
-  for (const std::uint64_t word : key.words) h = (h ^ word) * 0x9E3779B97F4A7C15u;
-  key.hash = h ^ (h >> 29);
+  const auto& w = key.words;
+  std::uint64_t h = (w[0] * 0x9E3779B97F4A7C15u + w[1] * 0xC2B2AE3D27D4EB4Fu) ^
+                    (w[2] * 0x165667B19E3779F9u + w[3] * 0xD6E8FEB86659FD93u) ^
+                    (w[4] * 0xFF51AFD7ED558CCDu + w[5] * 0xC4CEB9FE1A85EC53u);
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9u;
+  key.hash = h ^ (h >> 32);
 }
 
 // The word of the mode, flags, operands' count and constants and the
@@ -879,7 +972,16 @@ static_assert(qrtMagnitudesAgree());
 
 // Pass 1's check of an instruction, or the shape it gave an earlier one
 // that read the same and reported nothing.
-void Assembler::checkPass1Instruction(Statement& st) {
+void Assembler::checkPass1Instruction(Statement& st, ParsedLineCheck* line) {
+  // A line of a text checked before in the same state takes the entry that
+  // check took: the key it would make is that entry's.
+  if (line && line->entry != 0 && line->section == currentSection && line->cpuMode == cpuMode &&
+      line->systemMode == systemMode && line->warning == lineWarningFlag && !checkEveryInstruction &&
+      !statements.empty() && &statements.back() == &st) {
+    checkedConstants_.entry(line->entry).restore(st);
+    checkedClasses_.grownTo(statements.size() - 1) = line->entry;
+    return;
+  }
   ConstantKey key;
   const bool shared =
       !checkEveryInstruction && currentSection && !qrtLocationBound(st) &&
@@ -891,9 +993,15 @@ void Assembler::checkPass1Instruction(Statement& st) {
     number = &checkedClasses_.grownTo(index);
     *number = 0;
   }
+  // What a later line of the same text takes.
+  auto keep = [&](std::uint32_t entry) {
+    if (line)
+      *line = ParsedLineCheck{currentSection, entry, static_cast<std::int16_t>(cpuMode), systemMode, lineWarningFlag};
+  };
   if (const ConstantEncoding* same = shared ? checkedConstants_.find(key) : nullptr) {
     same->restore(st);
     if (number) *number = checkedConstants_.number(*same);
+    keep(checkedConstants_.number(*same));
     return;
   }
   const long messagesBefore = messageCalls;
@@ -903,6 +1011,7 @@ void Assembler::checkPass1Instruction(Statement& st) {
     ConstantEncoding& e = checkedConstants_.enter(key);
     e.record(st);
     if (number) *number = checkedConstants_.number(e);
+    keep(checkedConstants_.number(e));
   }
 }
 

@@ -79,6 +79,12 @@ class SmallList {
     if (count_ == N) throw std::length_error("SmallList::push_back");
     items_[count_++] = item;
   }
+  // A new item as made by default, to fill in place.
+  T& emplace_back() {
+    if (count_ == N) throw std::length_error("SmallList::emplace_back");
+    items_[count_] = T();
+    return items_[count_++];
+  }
 
  private:
   static_assert(N < 256);

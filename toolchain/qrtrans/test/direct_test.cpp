@@ -279,4 +279,63 @@ TEST_F(QrtransDirect, MemoryOperandsNamingData) {
           false);
 }
 
+// Pass 1 takes the parse of an earlier line of the same text for an
+// instruction that names nothing: the output must be that of parsing every
+// line, for repeats of every shape the grammar takes that way, where the
+// same text stands after a label, a mode or section change, an error, END,
+// and for lines that look alike but differ.
+TEST_F(QrtransDirect, RepeatedLinesGiveTheOutputOfParsingEachOne) {
+  const std::string lines =
+      " LD WA,QIZ\r\n LD QIZ,WA\r\n LD XWA,(XSP+0x4)\r\n LDB (XSP+0x8),0x26\t;\t38\r\n"
+      " CP WA,(XSP+0xe)\r\n INC 0x1,QIZ\r\n EXTS XWA\r\n RET\r\n PUSH XIZ\r\n LDW (XSP+0x4),0x1\r\n"
+      " LD (XSP+0x4),0x1\r\n ld wa,qiz\r\n LD  WA,QIZ\r\n LD WA,0x7FFFFFFF\r\n LD WA,-1\r\n"
+      " LD WA,(XIX+WA)\r\n LD WA,(0x100)\r\n LD XWA,0x12345678 ; x\r\n MULS XWA,0xe\r\n J NZ,0x10\r\n"
+      " LD WA,0x1+0x2\r\n";
+  const std::string head = " $MAXIMUM\r\n MODULE m\r\ncode SECTION CODE LARGE\r\n";
+  std::vector<std::pair<std::string, std::string>> rows = {
+      {"repeats", head + lines + lines + "lab: LD WA,QIZ\r\n" + lines + " END\r\n"},
+      // The same texts in a section of data, a short section, and in the
+      // normal mode: pass 1 checks each in its own state.
+      {"sections and modes", head + lines + "vars SECTION DATA LARGE\r\n" + lines + "short SECTION CODE SMALL\r\n" +
+                                 lines + std::string(kLarge) + " $NORMAL\r\n" + lines + " $SYSTEM\r\n" + lines +
+                                 "short SECTION CODE SMALL\r\n" + lines + " END\r\n"},
+      // Lines in error, each time; a name, whose references are recorded.
+      {"errors and names", head + lines + " LD WA,(XSP+)\r\n LD WA,(XSP+)\r\n ADD WA,1+-2\r\n ADD WA,1+-2\r\n" +
+                               " LD WA,(x)\r\n LD WA,(x)\r\n LD WA,0x1FFFFFFFF\r\n LD WA,0x1FFFFFFFF\r\n" +
+                               " LD WA,XWA\r\n LD WA,XWA\r\nx:\r\n LD WA,(x)\r\n" + lines + " END\r\n"},
+      // What only the system mode admits, in either mode.
+      {"normal mode", head + " DI\r\n EI 0\r\n HALT\r\n DI\r\n $NORMAL\r\n DI\r\n EI 0\r\n HALT\r\n DI\r\n" +
+                          " $SYSTEM\r\n DI\r\n EI 0\r\n END\r\n"},
+      // After END each line gives its warning.
+      {"after end", head + lines + " END\r\n" + lines},
+  };
+  long taken = 0;
+  for (const auto& [name, source] : rows) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"-l"}, std::vector<std::string>{"-lx"},
+          std::vector<std::string>{"-g", "-l"}}) {
+      long parsedBefore = 0;
+      auto general = assembleSource(
+          source, options, [](qrtrans::Assembler& a) { a.parseEveryLine = true; },
+          [&](const qrtrans::Assembler& a) { EXPECT_EQ(a.linesParsedBefore, 0); });
+      auto fast = assembleSource(
+          source, options, [](qrtrans::Assembler&) {},
+          [&](const qrtrans::Assembler& a) { parsedBefore = a.linesParsedBefore; });
+      std::string what = name;
+      for (const std::string& option : options) what += " " + option;
+      EXPECT_EQ(fast.rc, general.rc) << what;
+      EXPECT_EQ(fast.err, general.err) << what;
+      EXPECT_EQ(fast.object, general.object) << what;
+      EXPECT_EQ(fast.listing, general.listing) << what;
+      // But for the errors, each source is one that assembles.
+      if (name != "errors and names" && name != "normal mode") {
+        EXPECT_NE(general.object, "") << what;
+        EXPECT_EQ(general.err.find("Error"), std::string::npos) << what << ": " << general.err;
+      }
+      taken += parsedBefore;
+    }
+  }
+  EXPECT_GT(taken, 0);
+}
+
 }  // namespace

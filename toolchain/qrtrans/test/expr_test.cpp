@@ -157,4 +157,30 @@ TEST_F(QrtransExpr, FloatingOperands) {
   EXPECT_EQ(zero.value, 0);
 }
 
+// The integer constants' shared nodes, small values found in a table and
+// the rest by hash, against a pool that hashes every value: the same node
+// for the same value, made at its first use, at the table's edges too.
+TEST(QrtransExprPool, SmallConstantsShareTheNodesOfHashedOnes) {
+  qrtrans::ExprPool table, hashed;
+  hashed.hashEveryConstant = true;
+  constexpr std::int32_t low = qrtrans::ExprPool::kSmallLow, high = qrtrans::ExprPool::kSmallHigh;
+  const std::int32_t values[] = {0,        1,        0,        -1,       low,     low - 1,    low + 1,
+                                 high - 1, high,     high + 1, high - 1, low,     0x7FFFFFFF, -0x7FFFFFFF - 1,
+                                 0x12345,  -0x12345, 42,       high,     low - 1, 0x7FFFFFFF, 1};
+  for (int round = 0; round < 2; ++round) {
+    for (std::int32_t v : values) {
+      const qrtrans::ExprNode* a = table.intConstant(v);
+      const qrtrans::ExprNode* b = hashed.intConstant(v);
+      EXPECT_EQ(a->value, v);
+      EXPECT_EQ(a->tag, qrtrans::ExprNode::kConstant);
+      EXPECT_FALSE(a->floating);
+      EXPECT_EQ(a->ref, b->ref) << v;
+    }
+  }
+  // Once sharing ends, values are shared anew from then on in both.
+  table.endSharing();
+  hashed.endSharing();
+  for (std::int32_t v : values) EXPECT_EQ(table.intConstant(v)->ref, hashed.intConstant(v)->ref) << v;
+}
+
 }  // namespace

@@ -158,6 +158,36 @@ TEST(QrtransLexer, KeywordTable) {
   }
 }
 
+// The probe that reads the slots' tags against the one that reads every
+// slot it passes: each reserved word in either case, names one character
+// off them, and the names a compiler's output holds.
+TEST(QrtransLexer, TaggedKeywordProbeFindsWhatEverySlotFinds) {
+  auto tagged = std::make_unique<qrtrans::KeywordIndex>();
+  auto general = std::make_unique<qrtrans::KeywordIndex>();
+  general->probeEverySlot = true;
+  std::vector<std::string> names;
+  for (const qrtrans::Keyword& entry : qrtrans::kKeywordTable) {
+    std::string name = entry.name, lower;
+    for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    names.insert(names.end(), {name, lower, name + "X", name.substr(1), "_" + name});
+    if (name.size() > 1) names.push_back(name.substr(0, name.size() - 1));
+  }
+  for (int i = 0; i < 4000; ++i)
+    names.insert(names.end(), {"L" + std::to_string(i), "_f" + std::to_string(i), "_g_tab" + std::to_string(i)});
+  names.insert(names.end(), {"", "A", "$", "CVH_mulls", "abcdefghijklmno", "ABCDEFGHIJKLMNO"});
+  long found = 0, missing = 0;
+  for (const std::string& name : names) {
+    if (name.size() > qrtrans::KeywordIndex::kMaxLength) continue;
+    const qrtrans::PackedName key = qrtrans::KeywordIndex::pack(name);
+    const std::uint64_t head = tagged->findHead(key);
+    EXPECT_EQ(head, general->findHead(key)) << name;
+    EXPECT_EQ(head != 0, tagged->find(name) != nullptr) << name;
+    ++(head ? found : missing);
+  }
+  EXPECT_GT(found, 2 * qrtrans::kKeywordCount);
+  EXPECT_GT(missing, 12000);
+}
+
 TEST(QrtransLexer, NamesAndRegisters) {
   Lexed upper = Lex("LD A,(XHL)"), lower = Lex("ld a,(xhl)");
   EXPECT_EQ(Codes(upper), Codes(lower));

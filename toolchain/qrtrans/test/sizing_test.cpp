@@ -17,6 +17,7 @@ using qrtrans_test::QrtransTest;
 
 struct Outcome : qrtrans_test::Assembled {
   long quietRunsSkipped = 0;
+  long publicsSteppedOver = 0;
   long lastPassBranchesWritten = 0;
   long lastPassAccessesWritten = 0;
 };
@@ -37,9 +38,11 @@ class QrtransSizing : public QrtransTest {
           a.walkQuietRuns = walkRuns;
           a.fullMemoOfShared = fullSharedMemo;
           a.lastPassReplaysEveryStatement = everyStatementReplayed;
+          a.replayEveryPublic = everyPublicReplayed;
         },
         [&](const qrtrans::Assembler& a) {
           o.quietRunsSkipped = a.quietRunsSkipped;
+          o.publicsSteppedOver = a.publicsSteppedOver;
           o.lastPassBranchesWritten = a.lastPassBranchesWritten;
           o.lastPassAccessesWritten = a.lastPassAccessesWritten;
         });
@@ -49,6 +52,7 @@ class QrtransSizing : public QrtransTest {
   bool walkRuns = false;
   bool fullSharedMemo = false;
   bool everyStatementReplayed = false;
+  bool everyPublicReplayed = false;
 };
 
 // A small deterministic generator, so that the shapes repeat run to run.
@@ -713,6 +717,59 @@ TEST_F(QrtransSizing, QuietRunsSteppedOverGiveTheOutputOfWalkingThem) {
   EXPECT_GT(movedWithLines, 0);
   EXPECT_GT(skippedWithRecords, 0);
   EXPECT_TRUE(limitReached);
+}
+
+// The sizing replays after the first step over a PUBLIC without error or
+// length, and only pass 1 and the first sizing replay read its names: the
+// output must be that of replays that replay each one and walk its names,
+// where the names are declared before their labels and after them, where
+// the first replay's checks of them fail, and between sections.
+TEST_F(QrtransSizing, PublicsSteppedOverGiveTheOutputOfReplayingThem) {
+  std::string chain = growingChain(14, 123);
+  chain.resize(chain.size() - std::string(" END\r\n").size());
+  std::string unit = compilerUnit(5, 8);
+  const std::string head = "f_code SECTION CODE LARGE ALIGN=1,1\r\n";
+  const std::string body = unit.substr(unit.find(head) + head.size());
+  std::vector<Row> rows = {
+      {"compiler unit", compilerUnit(3, 12)},
+      {"compiler unit after a chain", chain + body},
+      // Sections switched between the functions, each moved by the chain.
+      {"sections", chain + " PUBLIC _s\r\nother SECTION CODE LARGE\r\n_s:\r\n J NZ,_s\r\n" + nops(130) +
+                       " J _f0\r\nf_code SECTION CODE LARGE ALIGN=1,1\r\n PUBLIC _t\r\n_t:\r\n J _s\r\n" + body},
+      // Names declared after their labels, in lists, twice.
+      {"after", chain + body.substr(0, body.find("f_area")) + " PUBLIC L1, L2\r\n PUBLIC L1\r\n" +
+                    body.substr(body.find("f_area"))},
+      // The first replay's checks: a name never defined, an external, a
+      // section's name.
+      {"undefined", chain + " PUBLIC nowhere\r\n" + body},
+      {"external", chain + " EXTERN ext\r\n PUBLIC ext\r\n J ext\r\n" + body},
+      {"section", chain + " PUBLIC f_code\r\n" + body},
+  };
+  long stepped = 0;
+  for (const auto& row : rows) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"-l"}, std::vector<std::string>{"-g", "-l"}}) {
+      everyPublicReplayed = true;
+      Outcome replayed = assemble(row.source, options, false);
+      everyPublicReplayed = false;
+      Outcome fast = assemble(row.source, options, false);
+      std::string what = row.name;
+      for (const std::string& option : options) what += " " + option;
+      EXPECT_EQ(fast.rc, replayed.rc) << what;
+      EXPECT_EQ(fast.err, replayed.err) << what;
+      EXPECT_EQ(fast.object, replayed.object) << what;
+      EXPECT_EQ(fast.listing, replayed.listing) << what;
+      EXPECT_EQ(replayed.publicsSteppedOver, 0) << what;
+      for (const char* refused : {"Error-200", "Error-208", "Error-215"})
+        EXPECT_EQ(replayed.err.find(refused), std::string::npos) << what << ": " << replayed.err;
+      // Behind the chain labels move up to the replays' limit.
+      if (row.name != "compiler unit") {
+        EXPECT_NE(replayed.err.find("Warning-503"), std::string::npos) << what;
+      }
+      stepped += fast.publicsSteppedOver;
+    }
+  }
+  EXPECT_GT(stepped, 0);
 }
 
 // Pass 1's token records in memory are counted, not kept, as nothing reads
