@@ -192,7 +192,7 @@ OIFun* OmfIEEE695::NewBlockFunction(const std::string& name, int typeIndex, int 
     f->TakeProcedureType();
   } else {
     f = new OIFun(name.c_str(), name.c_str(), typeIndex, attribute);
-    m_module->AddFunction(f);  // which takes the procedure type
+    m_module->AddFunction(f, m_fastPaths);  // which takes the procedure type
     RegisterOverload(f);
   }
   f->m_frameSize = static_cast<std::int32_t>(frame);

@@ -433,17 +433,30 @@ void OmfIEEE695::SizeStatements() {
     OISrc* src = r.primarySources->GetAt(i);
     if (!src->m_statements) continue;
     StatementTable& list = *src->m_statements;
-    list.Sort(kSortByAddress);
     const std::int32_t n = list.GetCount();
-    for (std::int32_t k = 0; k < n; ++k) {
-      StatementRecord& s = list.At(k);
-      if (k + 1 < n) {
-        const DWORD next = list.At(k + 1).address;
-        const std::uint32_t d = next > s.address ? next - s.address : 0;
-        s.length = static_cast<std::int16_t>(std::min<std::uint32_t>(d, 0x7FFF));
-      } else {
-        s.length = -1;
+    // Each statement's length up to the next one's address; false (with
+    // `check`) at the first statement out of address order.
+    auto size = [&list, n](bool check) {
+      for (std::int32_t k = 0; k < n; ++k) {
+        StatementRecord& s = list.At(k);
+        if (k + 1 < n) {
+          const StatementRecord& next = list.At(k + 1);
+          if (check && StatementTable::Before(next, s)) return false;
+          const std::uint32_t d = next.address > s.address ? next.address - s.address : 0;
+          s.length = static_cast<std::int16_t>(std::min<std::uint32_t>(d, 0x7FFF));
+        } else {
+          s.length = -1;
+        }
       }
+      return true;
+    };
+    // A table in address order already (as a line part mostly gives it) is
+    // sized in the pass that finds it in order.
+    if (m_fastPaths && list.m_sort != kSortByAddress && size(true)) {
+      list.m_sort = kSortByAddress;
+    } else {
+      list.Sort(kSortByAddress);
+      size(false);
     }
     FitStatements(*src, src->m_module ? src->m_module->m_sections : nullptr);
     FitStatements(*src, r.loadSections);
@@ -528,6 +541,9 @@ int OmfIEEE695::FinishLoad() {
     OIMod* m = r.modules->GetAt(i);
     for (std::int32_t k = 0; m->m_functions && k < m->m_functions->GetCount(); ++k)
       TrimLifeRanges(*m->m_functions->GetAt(k), ranges);
+    // Finished while its functions are at hand (no module's finish reads
+    // another's functions); the table's finish below finds it finished.
+    if (m_fastPaths) m->Finish(0);
   }
   if (r.modules) r.modules->Finish(0);
   if (r.sections) r.sections->Finish(kSortByAddress);

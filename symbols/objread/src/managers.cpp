@@ -337,6 +337,7 @@ OIMFun::~OIMFun() {
 }
 
 void OIMFun::Add(OIFun* function) {
+  m_missKnown = false;
   if (!function) return;
   this->PointerArray<OIFun>::Add(function);
 }
@@ -377,8 +378,8 @@ std::uint32_t NameKey(const char* text, bool* question = nullptr) {
 }  // namespace
 
 void OIMFun::InsertKey(std::uint32_t key) {
-  if (2 * (m_keyCount + 1) > m_keys.size()) {  // at most half full
-    std::vector<std::uint32_t> keys(std::max<std::size_t>(64, 2 * m_keys.size()), 0);
+  if (2 * (m_keyCount + 1) > m_keys.size()) {  // at most half full; four times the room, fewer moves
+    std::vector<std::uint32_t> keys(std::max<std::size_t>(64, 4 * m_keys.size()), 0);
     const std::size_t mask = keys.size() - 1;
     for (const std::uint32_t k : m_keys)
       if (k) {
@@ -415,14 +416,33 @@ bool OIMFun::MayHold(const char* name) {
   // A name the link form may change is looked up in full.
   if (question && (name[0] == '_' || name[0] == '?') && EncodedNames()) return true;
   KeyPending();
-  if (m_keys.empty()) return false;
-  const std::size_t mask = m_keys.size() - 1;
-  for (std::size_t at = key & mask; m_keys[at] != 0; at = (at + 1) & mask)
-    if (m_keys[at] == key) return true;
+  if (!m_keys.empty()) {
+    const std::size_t mask = m_keys.size() - 1;
+    for (std::size_t at = key & mask; m_keys[at] != 0; at = (at + 1) & mask)
+      if (m_keys[at] == key) return true;
+  }
+  m_missKey = key;
+  m_missKnown = true;
   return false;
 }
 
+void OIMFun::AddMissed(OIFun* function) {
+  const bool known = m_missKnown && m_keyed == m_count;
+  const std::uint32_t key = m_missKey;
+  Add(function);
+  if (!known || !function || m_count != m_keyed + 1) return;
+  // The keys KeyPending would take, the name's known.
+  const char* name = function->Name();
+  const char* link = function->m_linkName.Get();
+  const char* decoded = function->m_decodedName.Get();
+  if (name && *name) InsertKey(key);
+  if (link && *link && link != name) InsertKey(NameKey(link));
+  if (decoded && *decoded) InsertKey(NameKey(decoded));
+  ++m_keyed;
+}
+
 OIFun* OIMFun::FindByName(const char* name) {
+  m_missKnown = false;
   if (m_quickMisses && name && *name && !MayHold(name)) return nullptr;
   IndexPending();
   if (!name || !*name) return nullptr;
@@ -682,9 +702,7 @@ void StatementTable::Permute(const std::vector<std::int32_t>& order) {
 void StatementTable::Sort(int flags) {
   if (flags & kSortReset) m_sort = kSortNone;
   if (m_sort == kSortByAddress || (flags & 0x7FFF) != kSortByAddress) return;
-  auto before = [](const StatementRecord& a, const StatementRecord& b) {
-    return a.address != b.address ? a.address < b.address : a.line > b.line;
-  };
+  auto before = [](const StatementRecord& a, const StatementRecord& b) { return Before(a, b); };
   // Records in order already (as a line part mostly gives them) stay where they are.
   bool inOrder = true;
   for (std::size_t i = 1; i < m_records.size() && inOrder; ++i) inOrder = !before(m_records[i], m_records[i - 1]);

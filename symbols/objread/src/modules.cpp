@@ -143,10 +143,13 @@ void OIMod::AddType(OITyp* type) {
   type->m_module = this;
 }
 
-void OIMod::AddFunction(OIFun* function) {
+void OIMod::AddFunction(OIFun* function, bool namedAsMissed) {
   if (!function) return;
   if (!m_functions) m_functions = new OIMFun;
-  m_functions->Add(function);
+  if (namedAsMissed)
+    m_functions->AddMissed(function);
+  else
+    m_functions->Add(function);
   function->m_module = this;
   function->TakeProcedureType();
 }

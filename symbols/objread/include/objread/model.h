@@ -129,6 +129,10 @@ class OIMFun : public OMgrAH<OIFun> {
  public:
   ~OIMFun() override;
   void Add(OIFun* function);
+  // As Add, for a function whose name and link name are the name the last
+  // question (FindByName, nothing added since) found no function of: its
+  // key set takes the name's key as the question worked it out.
+  void AddMissed(OIFun* function);
   // Decoded names, link names, link names in typing form, plain names.
   OIFun* FindByName(const char* name);
   OIFun* FindByAddress(DWORD address) const;
@@ -165,6 +169,9 @@ class OIMFun : public OMgrAH<OIFun> {
   std::vector<std::uint32_t> m_keys;  // open addressing, a power of two in size; 0 free
   std::size_t m_keyCount = 0;
   std::int32_t m_keyed = 0;
+  // The key of the name the last question missed, while nothing came since.
+  std::uint32_t m_missKey = 0;
+  bool m_missKnown = false;
 };
 
 class OIMSec : public OMgrA<OISec> {
@@ -224,6 +231,10 @@ class StatementTable {
   // Sorts by address (then line, greatest first) with the order's sort;
   // kSortReset sorts again.  Statement objects keep their records.
   void Sort(int flags);
+  // Whether a goes before b in that order.
+  static bool Before(const StatementRecord& a, const StatementRecord& b) {
+    return a.address != b.address ? a.address < b.address : a.line > b.line;
+  }
   // Keeps the records of the positions kept, in their order.
   void Keep(const std::vector<std::int32_t>& kept);
   // Binary searches; -1 when nothing or the table is not in address order.
@@ -339,7 +350,9 @@ class OIMod : public OMod, public MemoryAllocator<OIMod> {
 
   void AddSection(OISec* section);
   void AddType(OITyp* type);
-  void AddFunction(OIFun* function);
+  // namedAsMissed: the function's name is the one its table's last
+  // question found no function of (OIMFun::AddMissed).
+  void AddFunction(OIFun* function, bool namedAsMissed = false);
   void AddSymbol(OISym* symbol);
   OITyp* TypeByIndex(int index) const;
   void Relocate(DWORD from, DWORD length, std::int32_t delta);

@@ -73,6 +73,11 @@ class PoolText {
     Release();
     m_text = copy;
   }
+  // A text of AllocTextBytes, which this now owns.
+  void Adopt(char* text) {
+    Release();
+    m_text = text;
+  }
   // The owner's text without a copy of its own: the owner outlives this
   // and keeps its text.  (Copies are at least 2-aligned: the low bit marks
   // a borrowed text.)

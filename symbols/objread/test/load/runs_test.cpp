@@ -348,6 +348,17 @@ TEST(RecordRuns, ModulesReadInRunsGiveTheModelOfTheRecordByRecordReading) {
     unnamed.debug += NN(80, l == 4 ? "" : "L" + std::to_string(l)) + ATN(80, 15, 19) + N(1) + B({0}) + ASN(0, 0x1000);
   unnamed.debug += BE();
   cases.push_back({"unnamed label", Module(unnamed)});
+  // Functions of names again in a module (the names after their first
+  // come to the functions of the first), among names of their own.
+  ModuleParts again = MinParts();
+  again.debug = BB(1, S("main")) + BE() + BB(3, S("main"));
+  std::uint32_t at = 0x1000;
+  for (const char* f : {"_a", "_b", "_a", "_c", "_b", "_a", "_a.x", "_a.x", "d", "d", "_e", "_f", "_g", "_e"}) {
+    again.debug += BB(4, S(f) + N(4) + N(0) + N(at)) + NN(1, "i") + ATN(1, 0, 1) + N(2) + BEat(at + 0xF);
+    at += 0x10;
+  }
+  again.debug += BE();
+  cases.push_back({"functions again", Module(again)});
   // A stack delta of another form than a '3' and 2: the load fails alike.
   ModuleParts badDelta = MinParts();
   badDelta.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BB(4, S("_main") + N(0) + N(0) + N(0x1000)) +
