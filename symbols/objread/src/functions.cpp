@@ -660,6 +660,12 @@ OISym::OISym(const char* name, int kind, int typeIndex, std::int32_t location, c
     m_extra.Set(secondName);
 }
 
+OISym::OISym(std::string_view name, int kind, int typeIndex, std::int32_t location)
+    : m_kind(kind), m_typeIndex(typeIndex), m_location(location) {
+  m_name.Set(name.data(), name.size());
+  m_extra.Share(m_name);
+}
+
 OISym::~OISym() { delete m_registers; }
 
 OIMod* OISym::Module() const {

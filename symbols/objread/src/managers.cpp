@@ -13,11 +13,10 @@ namespace objread {
 
 std::uint32_t HashName(const char* text) {
   std::uint32_t h = 0;
-  for (const char* p = text; p && *p; ++p) {
+  if (!text) return h;
+  for (const char* p = text; *p; ++p) {
     h = (h << 4) + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*p)));
-    const std::uint32_t g = h & 0xF0000000u;
-    if (g) h ^= g >> 24;
-    h &= 0x0FFFFFFFu;
+    h = (h ^ (h & 0xF0000000u) >> 24) & 0x0FFFFFFFu;  // the top four bits folded in, then cleared
   }
   return h;
 }
@@ -283,12 +282,7 @@ void OIMSym::Sort(int flags) {
       keys.swap(sorted);
     } else {
       std::vector<std::uint64_t>().swap(sorted);
-      ShellSortItems(
-          keys.data(), m_count, [](std::uint64_t a, std::uint64_t b) { return a >> 32 < b >> 32; },
-          [&keys, &moved](std::int32_t a, std::int32_t b) {
-            std::swap(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]);
-            moved = true;
-          });
+      moved = ShellSortValues(keys.data(), m_count, [](std::uint64_t a, std::uint64_t b) { return a >> 32 < b >> 32; });
     }
     if (distinct || moved) placeKeys();
   } else if (!inOrder) {

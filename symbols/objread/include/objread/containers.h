@@ -31,6 +31,27 @@ void ShellSortItems(E* items, std::int32_t count, Before before, Swap swap) {
       for (std::int32_t j = i; j >= 0 && before(items[j + gap], items[j]); j -= gap) swap(j, j + gap);
 }
 
+// The same arrangement as ShellSortItems for values that move by copy:
+// each pass's element shifts the greater ones up by the gap and lands once
+// (the swaps' chain, one write a step).  True when any element moved.
+template <class E, class Before>
+bool ShellSortValues(E* items, std::int32_t count, Before before) {
+  bool moved = false;
+  for (std::int32_t gap = count / 2; gap > 0; gap /= 2)
+    for (std::int32_t i = gap; i < count; ++i) {
+      const E x = items[i];
+      std::int32_t j = i - gap;
+      if (!before(x, items[j])) continue;
+      do {
+        items[j + gap] = items[j];
+        j -= gap;
+      } while (j >= 0 && before(x, items[j]));
+      items[j + gap] = x;
+      moved = true;
+    }
+  return moved;
+}
+
 // Sorts items by a 32-bit key(item), equal keys in the order they came: a
 // radix sort in three passes of 11 bits, leaving out a pass whose digit
 // every key shares.

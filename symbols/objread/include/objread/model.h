@@ -651,6 +651,9 @@ class OISym : public OSym, public MemoryAllocator<OISym> {
  public:
   OISym(const char* name, int kind, int typeIndex = 0, std::int32_t location = 0, const char* valueText = nullptr,
         const char* secondName = nullptr);
+  // A symbol (not a named value) whose second name is its name, given as
+  // the bytes of name (no 0 among them).
+  OISym(std::string_view name, int kind, int typeIndex, std::int32_t location);
   virtual ~OISym();
   const char* Name() const { return m_name.Get(); }
   // HashName(Name()), worked out once (the name never changes).

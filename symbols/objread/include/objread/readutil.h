@@ -73,6 +73,16 @@ class PoolText {
     Release();
     m_text = copy;
   }
+  // A copy of the length bytes at text (not terminated).
+  void Set(const char* text, std::size_t length) {
+    char* copy = AllocTextBytes(static_cast<int>(length + 1));
+    if (copy) {
+      std::memcpy(copy, text, length);
+      copy[length] = '\0';
+    }
+    Release();
+    m_text = copy;
+  }
   // A text of AllocTextBytes, which this now owns.
   void Adopt(char* text) {
     Release();

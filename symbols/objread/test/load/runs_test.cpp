@@ -341,6 +341,16 @@ TEST(RecordRuns, ModulesReadInRunsGiveTheModelOfTheRecordByRecordReading) {
   for (const std::string& quirks : {ManyRecords(2, 12, true), CompiledRecords(2, 12, true), LabelRecords(2, 60, true)})
     for (std::size_t cut : {quirks.size() / 3, quirks.size() / 2, quirks.size() - 40})
       cases.push_back({"cut at " + std::to_string(cut), quirks.substr(0, cut)});
+  // A static of the name of the label before it (no name record of its
+  // own) after a run of labels, then labels again.
+  ModuleParts named = MinParts();
+  named.debug = BB(1, S("main")) + BE() + BB(3, S("main"));
+  for (int l = 0; l < 60; ++l) {
+    named.debug += NN(80, "L" + std::to_string(l)) + ATN(80, 15, 19) + N(1) + B({0}) + ASN(0, 0x1000 + 2 * l);
+    if (l == 29) named.debug += ATN(80, 0x10, 3) + ASN(0, 0x1100);
+  }
+  named.debug += BE();
+  cases.push_back({"static after labels", Module(named)});
   // A label of no name among local labels: the load fails alike.
   ModuleParts unnamed = MinParts();
   unnamed.debug = BB(1, S("main")) + BE() + BB(3, S("main"));
