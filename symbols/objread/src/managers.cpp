@@ -237,9 +237,14 @@ int OIMSym::Names(CStringArray& names) const {
   return m_count > 0;
 }
 
-void OIMSym::Sort(int flags) {
+void OIMSym::Sort(int flags) { SortFinishing(flags, false); }
+
+void OIMSym::SortFinishing(int flags, bool finish) {
   if (flags & kSortReset) m_sort = kSortNone;
-  if ((flags & 0x7FFF) != kSortByAddress || m_sort == kSortByAddress) return;
+  if ((flags & 0x7FFF) != kSortByAddress || m_sort == kSortByAddress) {
+    for (std::int32_t i = 0; finish && i < m_count; ++i) m_items[i]->Finish(flags);
+    return;
+  }
   // Only tables of addressed symbols sort; at the first other kind the sort
   // stops and the table stays unsorted (as far as it came).  A table of
   // addressed symbols already in order is left as it is.  With every
@@ -257,15 +262,19 @@ void OIMSym::Sort(int flags) {
   bool inOrder = true, allAddressed = true;
   std::vector<std::uint64_t> keys(static_cast<std::size_t>(m_count));
   DWORD previous = 0;
-  for (std::int32_t i = 0; i < m_count && allAddressed; ++i) {
-    const OISym* s = m_items[i];
+  std::int32_t looked = 0;
+  for (; looked < m_count && allAddressed; ++looked) {
+    const std::int32_t i = looked;
+    OISym* s = m_items[i];
     if (i + kAhead < m_count) __builtin_prefetch(m_items[i + kAhead]);
     const auto address = static_cast<DWORD>(s->m_location);
     allAddressed = s->HasAddress();
     inOrder = inOrder && allAddressed && (i == 0 || address >= previous);
     previous = address;
     keys[static_cast<std::size_t>(i)] = std::uint64_t{address} << 32 | static_cast<std::uint32_t>(i);
+    if (finish) s->Finish(flags);  // while the symbol is at hand (a finish moves no address)
   }
+  for (std::int32_t i = looked; finish && i < m_count; ++i) m_items[i]->Finish(flags);
   bool stopped = false, moved = false;
   auto placeKeys = [this, &keys] {
     std::vector<OISym*> order(keys.size());
@@ -317,8 +326,7 @@ void OIMSym::Sort(int flags) {
 
 void OIMSym::Finish(int flags) {
   if (m_finished) return;
-  Sort(flags);
-  for (std::int32_t i = 0; i < m_count; ++i) m_items[i]->Finish(flags);
+  SortFinishing(flags, true);
   Trim();
   m_finished = 1;
 }
@@ -484,8 +492,20 @@ void OIMFun::Sort(int flags) {
 
 void OIMFun::Finish(int) {
   if (m_finished) return;
-  Sort(kSortByAddress);
-  for (std::int32_t i = 0; i < m_count; ++i) m_items[i]->Finish(0);
+  // Each function finished in the pass that checks the address order (a
+  // finish moves no address); a table out of order sorts after it.
+  bool inOrder = m_sort == kSortByAddress;
+  if (!inOrder) {
+    inOrder = true;
+    for (std::int32_t i = 0; i < m_count; ++i) {
+      m_items[i]->Finish(0);
+      if (i > 0 && m_items[i]->m_start < m_items[i - 1]->m_start) inOrder = false;
+    }
+    if (inOrder) m_sort = kSortByAddress;  // as the sort leaves a table in order
+    Sort(kSortByAddress);
+  } else {
+    for (std::int32_t i = 0; i < m_count; ++i) m_items[i]->Finish(0);
+  }
   Trim();
   m_finished = 1;
 }

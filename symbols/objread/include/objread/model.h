@@ -111,6 +111,10 @@ class OIMSym : public OMgrAH<OISym> {
   std::int32_t m_sort = kSortNone;
   OMgrH<OISym>* m_second = nullptr;
 
+ private:
+  // Sort, with each symbol finished (finish) in the pass that looks at it.
+  void SortFinishing(int flags, bool finish);
+
  protected:
   // The name indexes (of the names and the second names) take the symbols
   // added since they were last looked at, in the order they came, when
