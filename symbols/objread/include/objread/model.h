@@ -570,7 +570,7 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
     static std::size_t BytesFor(std::uint32_t room) { return offsetof(FrameBlock, items) + room * sizeof(LocalRecord); }
   };
   void AddNestedFunction(OIFun* function);
-  // Room for one more record (twice the room, four at first).
+  // Room for one more record (twice the room, eight at first).
   void GrowFrameRecords();
   // The record blocks without spare room (when the function's block ends).
   void FitRecords();
