@@ -536,14 +536,82 @@ void TrimLifeRanges(OIFun& f, std::vector<HeldRange>& all) {
 
 int OmfIEEE695::FinishLoad() {
   ModelRoots& r = Roots();
+  // The table of all symbols takes each module's symbols, then its
+  // functions' locals, the first symbol of each name.
+  std::vector<OIFun*> work;
+  std::vector<bool> namesInTable;  // by frame-name id
+  // The names the table's index holds, so that the index itself is made
+  // only when first asked (the general way asks the index).
+  NameSet inTable;
+  auto holds = [&](const char* name, std::uint32_t hash) {
+    return m_fastPaths ? inTable.Contains(name, hash) : r.allSymbols->FindHashed(name, hash) != nullptr;
+  };
+  auto take = [&](OIMSym* table) {
+    for (std::int32_t i = 0; table && i < table->GetCount(); ++i) {
+      OISym* s = table->GetAt(i);
+      // The symbols ahead, and the names of the nearer ones.
+      if (i + kAhead < table->GetCount()) __builtin_prefetch(table->GetAt(i + kAhead));
+      if (i + kAhead / 2 < table->GetCount()) __builtin_prefetch(table->GetAt(i + kAhead / 2)->Name());
+      const char* name = s->Name();
+      if (!name || !*name) {
+        r.allSymbols->Add(s);
+        continue;
+      }
+      const std::uint32_t hash = s->NameHash();  // as its own table's entry has it
+      if (m_fastPaths ? !inTable.Insert(name, hash) : r.allSymbols->FindHashed(name, hash) != nullptr) continue;
+      r.allSymbols->AddHashed(s, hash);
+    }
+  };
+  auto takeModule = [&](OIMod* m) {
+    take(m->m_typed);
+    take(m->m_untyped);
+    // Functions in table order, each one's nested functions before the
+    // next: the stack holds them last first.
+    work.clear();
+    for (std::int32_t k = m->m_functions ? m->m_functions->GetCount() - 1 : -1; k >= 0; --k)
+      work.push_back(m->m_functions->GetAt(k));
+    while (!work.empty()) {
+      OIFun* f = work.back();
+      work.pop_back();
+      // Frame variables still records are made symbols only when one of
+      // them goes into the table.
+      bool adds = !f->HoldsFrameRecords();
+      for (std::uint32_t k = 0; !adds && k < f->FrameRecordCount(); ++k) {
+        if (!f->FrameRecord(k).IsLocal()) continue;
+        const std::uint32_t id = f->FrameRecord(k).Low();
+        // A name the table holds stays in it: looked up until found once.
+        if (id < namesInTable.size() && namesInTable[id]) continue;
+        const char* name = r.frameNames->texts[id];
+        adds = !*name || !holds(name, r.frameNames->hashes[id]);
+        if (!adds) {
+          if (id >= namesInTable.size()) namesInTable.resize(id + 1, false);
+          namesInTable[id] = true;
+        }
+      }
+      if (adds) take(f->Locals());
+      for (std::int32_t k = f->m_nested ? f->m_nested->GetCount() - 1 : -1; k >= 0; --k)
+        work.push_back(f->m_nested->GetAt(k));
+    }
+  };
+  const bool allSymbols = r.modules && r.allSymbols;
+  for (std::int32_t i = 0; m_fastPaths && allSymbols && i < r.allSymbols->GetCount(); ++i) {
+    OISym* s = r.allSymbols->GetAt(i);
+    if (const char* name = s->Name(); name && *name) inTable.Insert(name, s->NameHash());
+  }
+
   std::vector<HeldRange> ranges;
   for (std::int32_t i = 0; r.modules && i < r.modules->GetCount(); ++i) {
     OIMod* m = r.modules->GetAt(i);
     for (std::int32_t k = 0; m->m_functions && k < m->m_functions->GetCount(); ++k)
       TrimLifeRanges(*m->m_functions->GetAt(k), ranges);
-    // Finished while its functions are at hand (no module's finish reads
-    // another's functions); the table's finish below finds it finished.
-    if (m_fastPaths) m->Finish(0);
+    // Finished, and its symbols taken, while its functions are at hand: no
+    // module's finish reads another's functions, no other table's finish
+    // changes what the table of all symbols takes, and a load stopped on
+    // the way drops the model.  The table's finish below finds it finished.
+    if (m_fastPaths) {
+      m->Finish(0);
+      if (allSymbols) takeModule(m);
+    }
   }
   if (r.modules) r.modules->Finish(0);
   if (r.sections) r.sections->Finish(kSortByAddress);
@@ -558,67 +626,8 @@ int OmfIEEE695::FinishLoad() {
   if (r.globalFunctions) r.globalFunctions->Finish(0);
   if (m_abort) return 0;
 
-  if (r.modules && r.allSymbols) {
-    std::vector<OIFun*> work;
-    std::vector<bool> namesInTable;  // by frame-name id
-    // The names the table's index holds, so that the index itself is made
-    // only when first asked (the general way asks the index).
-    NameSet inTable;
-    auto holds = [&](const char* name, std::uint32_t hash) {
-      return m_fastPaths ? inTable.Contains(name, hash) : r.allSymbols->FindHashed(name, hash) != nullptr;
-    };
-    for (std::int32_t i = 0; m_fastPaths && i < r.allSymbols->GetCount(); ++i) {
-      OISym* s = r.allSymbols->GetAt(i);
-      if (const char* name = s->Name(); name && *name) inTable.Insert(name, s->NameHash());
-    }
-    auto take = [&](OIMSym* table) {
-      for (std::int32_t i = 0; table && i < table->GetCount(); ++i) {
-        OISym* s = table->GetAt(i);
-        // The symbols ahead, and the names of the nearer ones.
-        if (i + kAhead < table->GetCount()) __builtin_prefetch(table->GetAt(i + kAhead));
-        if (i + kAhead / 2 < table->GetCount()) __builtin_prefetch(table->GetAt(i + kAhead / 2)->Name());
-        const char* name = s->Name();
-        if (!name || !*name) {
-          r.allSymbols->Add(s);
-          continue;
-        }
-        const std::uint32_t hash = s->NameHash();  // as its own table's entry has it
-        if (m_fastPaths ? !inTable.Insert(name, hash) : r.allSymbols->FindHashed(name, hash) != nullptr) continue;
-        r.allSymbols->AddHashed(s, hash);
-      }
-    };
-    for (std::int32_t i = 0; i < r.modules->GetCount(); ++i) {
-      OIMod* m = r.modules->GetAt(i);
-      take(m->m_typed);
-      take(m->m_untyped);
-      // Functions in table order, each one's nested functions before the
-      // next: the stack holds them last first.
-      work.clear();
-      for (std::int32_t k = m->m_functions ? m->m_functions->GetCount() - 1 : -1; k >= 0; --k)
-        work.push_back(m->m_functions->GetAt(k));
-      while (!work.empty()) {
-        OIFun* f = work.back();
-        work.pop_back();
-        // Frame variables still records are made symbols only when one of
-        // them goes into the table.
-        bool adds = !f->HoldsFrameRecords();
-        for (std::uint32_t k = 0; !adds && k < f->FrameRecordCount(); ++k) {
-          if (!f->FrameRecord(k).IsLocal()) continue;
-          const std::uint32_t id = f->FrameRecord(k).Low();
-          // A name the table holds stays in it: looked up until found once.
-          if (id < namesInTable.size() && namesInTable[id]) continue;
-          const char* name = r.frameNames->texts[id];
-          adds = !*name || !holds(name, r.frameNames->hashes[id]);
-          if (!adds) {
-            if (id >= namesInTable.size()) namesInTable.resize(id + 1, false);
-            namesInTable[id] = true;
-          }
-        }
-        if (adds) take(f->Locals());
-        for (std::int32_t k = f->m_nested ? f->m_nested->GetCount() - 1 : -1; k >= 0; --k)
-          work.push_back(f->m_nested->GetAt(k));
-      }
-    }
+  if (allSymbols) {
+    for (std::int32_t i = 0; !m_fastPaths && i < r.modules->GetCount(); ++i) takeModule(r.modules->GetAt(i));
     r.allSymbols->Finish(0);
   }
   if (m_abort) return 0;
