@@ -377,6 +377,12 @@ std::uint32_t NameKey(const char* text, bool* question = nullptr) {
   if (question) *question = seen;
   return key ? key : 1;
 }
+
+// Whether a text ends in "()", as every decoded C function name does.
+bool EndsInCall(const char* text) {
+  const std::size_t n = std::strlen(text);
+  return n >= 2 && text[n - 2] == '(' && text[n - 1] == ')';
+}
 }  // namespace
 
 void OIMFun::InsertKey(std::uint32_t key) {
@@ -399,24 +405,28 @@ void OIMFun::InsertKey(std::uint32_t key) {
   ++m_keyCount;
 }
 
+void OIMFun::InsertKeysOf(const OIFun& function, const std::uint32_t* nameKey) {
+  const char* name = function.Name();
+  const char* link = function.m_linkName.Get();
+  const char* decoded = function.m_decodedName.Get();
+  if (name && *name) InsertKey(nameKey ? *nameKey : NameKey(name));
+  if (link && *link && link != name) InsertKey(NameKey(link));
+  // A decoded name ending in "()" needs no key: such a name is asked in full.
+  if (decoded && *decoded && !EndsInCall(decoded)) InsertKey(NameKey(decoded));
+}
+
 void OIMFun::KeyPending() {
-  for (; m_keyed < m_count; ++m_keyed) {
-    const OIFun* function = m_items[m_keyed];
-    if (!function) continue;
-    const char* name = function->Name();
-    const char* link = function->m_linkName.Get();
-    const char* decoded = function->m_decodedName.Get();
-    if (name && *name) InsertKey(NameKey(name));
-    if (link && *link && link != name) InsertKey(NameKey(link));
-    if (decoded && *decoded) InsertKey(NameKey(decoded));
-  }
+  for (; m_keyed < m_count; ++m_keyed)
+    if (const OIFun* function = m_items[m_keyed]) InsertKeysOf(*function, nullptr);
 }
 
 bool OIMFun::MayHold(const char* name) {
   bool question = false;
   const std::uint32_t key = NameKey(name, &question);
-  // A name the link form may change is looked up in full.
+  // A name the link form may change is looked up in full, and so is one
+  // ending in "()" (whose decoded names the set leaves out).
   if (question && (name[0] == '_' || name[0] == '?') && EncodedNames()) return true;
+  if (EndsInCall(name)) return true;
   KeyPending();
   if (!m_keys.empty()) {
     const std::size_t mask = m_keys.size() - 1;
@@ -433,13 +443,7 @@ void OIMFun::AddMissed(OIFun* function) {
   const std::uint32_t key = m_missKey;
   Add(function);
   if (!known || !function || m_count != m_keyed + 1) return;
-  // The keys KeyPending would take, the name's known.
-  const char* name = function->Name();
-  const char* link = function->m_linkName.Get();
-  const char* decoded = function->m_decodedName.Get();
-  if (name && *name) InsertKey(key);
-  if (link && *link && link != name) InsertKey(NameKey(link));
-  if (decoded && *decoded) InsertKey(NameKey(decoded));
+  InsertKeysOf(*function, &key);  // the name's key known
   ++m_keyed;
 }
 

@@ -170,6 +170,8 @@ class OIMFun : public OMgrAH<OIFun> {
   void KeyPending();
   bool MayHold(const char* name);
   void InsertKey(std::uint32_t key);
+  // The keys of a function's names, its name's given when nameKey is.
+  void InsertKeysOf(const OIFun& function, const std::uint32_t* nameKey);
   std::vector<std::uint32_t> m_keys;  // open addressing, a power of two in size; 0 free
   std::size_t m_keyCount = 0;
   std::int32_t m_keyed = 0;
