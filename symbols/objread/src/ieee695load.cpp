@@ -622,8 +622,13 @@ int OmfIEEE695::FinishLoad() {
   if (r.includedSources) r.includedSources->Finish(0);
   for (OIMSym* t : {r.enumConstants, r.namedValues, r.globalVariables, r.staticVariables})
     if (t) t->Finish(0);
-  if (r.localFunctions) r.localFunctions->Finish(0);
-  if (r.globalFunctions) r.globalFunctions->Finish(0);
+  // Every function of these tables is in its module's table or its outer
+  // function's, finished above.
+  for (OIMFun* t : {r.localFunctions, r.globalFunctions})
+    if (t && m_fastPaths)
+      t->FinishOfFinished();
+    else if (t)
+      t->Finish(0);
   if (m_abort) return 0;
 
   if (allSymbols) {

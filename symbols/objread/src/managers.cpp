@@ -494,7 +494,11 @@ void OIMFun::Sort(int flags) {
   m_sort = kSortByAddress;
 }
 
-void OIMFun::Finish(int) {
+void OIMFun::Finish(int) { FinishWith(true); }
+
+void OIMFun::FinishOfFinished() { FinishWith(false); }
+
+void OIMFun::FinishWith(bool functions) {
   if (m_finished) return;
   // Each function finished in the pass that checks the address order (a
   // finish moves no address); a table out of order sorts after it.
@@ -502,13 +506,13 @@ void OIMFun::Finish(int) {
   if (!inOrder) {
     inOrder = true;
     for (std::int32_t i = 0; i < m_count; ++i) {
-      m_items[i]->Finish(0);
+      if (functions) m_items[i]->Finish(0);
       if (i > 0 && m_items[i]->m_start < m_items[i - 1]->m_start) inOrder = false;
     }
     if (inOrder) m_sort = kSortByAddress;  // as the sort leaves a table in order
     Sort(kSortByAddress);
   } else {
-    for (std::int32_t i = 0; i < m_count; ++i) m_items[i]->Finish(0);
+    for (std::int32_t i = 0; functions && i < m_count; ++i) m_items[i]->Finish(0);
   }
   Trim();
   m_finished = 1;

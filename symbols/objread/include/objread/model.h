@@ -145,6 +145,9 @@ class OIMFun : public OMgrAH<OIFun> {
   int Names(CStringArray& names, int plain, int attribute) const;
   void Sort(int flags);
   void Finish(int flags);
+  // As Finish, for a table whose functions are finished already (each
+  // through the table that owns it): they are looked at for the order only.
+  void FinishOfFinished();
   void Relocate(DWORD from, DWORD length, std::int32_t delta);
   std::int32_t m_sort = kSortNone;
   OMgrH<OIFun>* m_decoded = nullptr;
@@ -165,6 +168,7 @@ class OIMFun : public OMgrAH<OIFun> {
   std::int32_t m_indexed = 0;
 
  private:
+  void FinishWith(bool functions);
   // The key set takes the names of the functions added since it was last
   // looked at; false when no name of a function can be this one.
   void KeyPending();
