@@ -733,8 +733,7 @@ void OmfIEEE695::TakeLocalLabels() {
     if (typeIndex == 15) typeIndex = 0;
     lastName = name;
     lastLength = length;
-    m_module->AddSymbol(new OISym(std::string_view(reinterpret_cast<const char*>(name), length), 3,
-                                  static_cast<int>(typeIndex), static_cast<std::int32_t>(address)));
+    m_module->AddLabel(reinterpret_cast<const char*>(name), length, static_cast<int>(typeIndex), address);
   }
   if (lastName) SetName(reinterpret_cast<const char*>(lastName), lastLength);
 }

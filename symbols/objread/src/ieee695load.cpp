@@ -546,18 +546,22 @@ int OmfIEEE695::FinishLoad() {
   auto holds = [&](const char* name, std::uint32_t hash) {
     return m_fastPaths ? inTable.Contains(name, hash) : r.allSymbols->FindHashed(name, hash) != nullptr;
   };
+  const LabelStore* labels = r.labels;  // read only for a mark
   auto take = [&](OIMSym* table) {
+    // Slots as they are: a label kept in its read form goes in as its mark.
     for (std::int32_t i = 0; table && i < table->GetCount(); ++i) {
-      OISym* s = table->GetAt(i);
+      OISym* s = table->SlotAt(i);
       // The symbols ahead, and the names of the nearer ones.
-      if (i + kAhead < table->GetCount()) __builtin_prefetch(table->GetAt(i + kAhead));
-      if (i + kAhead / 2 < table->GetCount()) __builtin_prefetch(table->GetAt(i + kAhead / 2)->Name());
-      const char* name = s->Name();
+      if (i + kAhead < table->GetCount() && !IsLabelMark(table->SlotAt(i + kAhead)))
+        __builtin_prefetch(table->SlotAt(i + kAhead));
+      if (i + kAhead / 2 < table->GetCount() && !IsLabelMark(table->SlotAt(i + kAhead / 2)))
+        __builtin_prefetch(table->SlotAt(i + kAhead / 2)->Name());
+      const char* name = OIMSym::SlotName(s, labels);
       if (!name || !*name) {
-        r.allSymbols->Add(s);
+        r.allSymbols->Add(ResolveSlot(s));
         continue;
       }
-      const std::uint32_t hash = s->NameHash();  // as its own table's entry has it
+      const std::uint32_t hash = OIMSym::SlotHash(s, labels);  // as its own table's entry has it
       if (m_fastPaths ? !inTable.Insert(name, hash) : r.allSymbols->FindHashed(name, hash) != nullptr) continue;
       r.allSymbols->AddHashed(s, hash);
     }

@@ -145,10 +145,32 @@ void OIMSym::AddHashed(OISym* symbol, std::uint32_t nameHash) {
   OMgrA<OISym>::Add(symbol);
 }
 
+const char* OIMSym::SlotName(const OISym* slot) {
+  return IsLabelMark(slot) ? Roots().labels->Of(slot).name : slot->Name();
+}
+
+std::uint32_t OIMSym::SlotHash(OISym* slot) {
+  return IsLabelMark(slot) ? Roots().labels->Of(slot).hash : slot->NameHash();
+}
+
+DWORD OIMSym::SlotAddress(const OISym* slot) {
+  return IsLabelMark(slot) ? Roots().labels->AddressOf(slot) : static_cast<DWORD>(slot->m_location);
+}
+
+bool OIMSym::SlotAddressed(const OISym* slot) { return IsLabelMark(slot) || slot->HasAddress(); }
+
 void OIMSym::IndexPending() {
   // Each symbol goes into both name indexes, in the order the symbols came.
   auto place = [this](OISym* symbol) {
     if (!symbol) return;
+    if (IsLabelMark(symbol)) {
+      // A label's second name is its name.
+      const char* name = Roots().labels->Of(symbol).name;
+      if (!m_second) m_second = new OMgrH<OISym>;
+      m_second->Insert(symbol, name);
+      Place(symbol, name, Roots().labels->Of(symbol).hash);
+      return;
+    }
     if (const char* second = symbol->SecondName(); second && *second) {
       if (!m_second) m_second = new OMgrH<OISym>;
       m_second->Insert(symbol, second);
@@ -198,42 +220,46 @@ OISym* OIMSym::FindNamedValue(const char* name, const char* text) {
 OISym* OIMSym::FindByAddress(DWORD address) const {
   if (m_sort == kSortByAddress) {
     const std::int32_t at = FirstPositionOf(address);
-    return at >= 0 ? m_items[at] : nullptr;
+    return at >= 0 ? GetAt(at) : nullptr;
   }
   if (!m_finished) return ScanByAddress(address);
   if (!m_addresses.Current(m_count))
     m_addresses.Build(m_count, [this](std::int32_t i, std::vector<AddressIndex::Range>& ranges) {
       const OISym* s = m_items[i];
-      if (s->HasAddress())
-        ranges.push_back({static_cast<DWORD>(s->m_location), std::uint64_t{static_cast<DWORD>(s->m_location)} + 1});
+      if (SlotAddressed(s)) ranges.push_back({SlotAddress(s), std::uint64_t{SlotAddress(s)} + 1});
     });
   const std::int32_t at = m_addresses.index.Find(address);
-  return at >= 0 ? m_items[at] : nullptr;
+  return at >= 0 ? GetAt(at) : nullptr;
 }
 
 OISym* OIMSym::ScanByAddress(DWORD address) const {
   for (std::int32_t i = 0; i < m_count; ++i)
-    if (m_items[i]->HasAddress() && static_cast<DWORD>(m_items[i]->m_location) == address) return m_items[i];
+    if (SlotAddressed(m_items[i]) && SlotAddress(m_items[i]) == address) return GetAt(i);
   return nullptr;
 }
 
 std::int32_t OIMSym::FirstPositionOf(DWORD address) const {
   if (m_sort != kSortByAddress) return -1;
-  const std::int32_t lo = LowerBound(address, [](const OISym* s) { return static_cast<DWORD>(s->m_location); });
-  return lo < m_count && static_cast<DWORD>(m_items[lo]->m_location) == address ? lo : -1;
+  const std::int32_t lo = LowerBound(address, [](const OISym* s) { return SlotAddress(s); });
+  return lo < m_count && SlotAddress(m_items[lo]) == address ? lo : -1;
 }
 
 int OIMSym::NamesAt(DWORD address, CStringArray& names) const {
   std::int32_t at = FirstPositionOf(address);
   if (at < 0) return 0;
   int n = 0;
-  for (; at < m_count && static_cast<DWORD>(m_items[at]->m_location) == address; ++at, ++n)
-    names.Add(m_items[at]->Name() ? m_items[at]->Name() : "");
+  for (; at < m_count && SlotAddress(m_items[at]) == address; ++at, ++n) {
+    const char* name = SlotName(m_items[at]);
+    names.Add(name ? name : "");
+  }
   return n > 0;
 }
 
 int OIMSym::Names(CStringArray& names) const {
-  for (std::int32_t i = 0; i < m_count; ++i) names.Add(m_items[i]->Name() ? m_items[i]->Name() : "");
+  for (std::int32_t i = 0; i < m_count; ++i) {
+    const char* name = SlotName(m_items[i]);
+    names.Add(name ? name : "");
+  }
   return m_count > 0;
 }
 
@@ -241,8 +267,12 @@ void OIMSym::Sort(int flags) { SortFinishing(flags, false); }
 
 void OIMSym::SortFinishing(int flags, bool finish) {
   if (flags & kSortReset) m_sort = kSortNone;
+  // A label's symbol (made or not) has nothing to finish.
+  auto finishSlot = [flags](OISym* slot) {
+    if (!IsLabelMark(slot)) slot->Finish(flags);
+  };
   if ((flags & 0x7FFF) != kSortByAddress || m_sort == kSortByAddress) {
-    for (std::int32_t i = 0; finish && i < m_count; ++i) m_items[i]->Finish(flags);
+    for (std::int32_t i = 0; finish && i < m_count; ++i) finishSlot(m_items[i]);
     return;
   }
   // Only tables of addressed symbols sort; at the first other kind the sort
@@ -263,18 +293,19 @@ void OIMSym::SortFinishing(int flags, bool finish) {
   std::vector<std::uint64_t> keys(static_cast<std::size_t>(m_count));
   DWORD previous = 0;
   std::int32_t looked = 0;
+  const LabelStore* labels = Roots().labels;  // read only for a mark
   for (; looked < m_count && allAddressed; ++looked) {
     const std::int32_t i = looked;
     OISym* s = m_items[i];
-    if (i + kAhead < m_count) __builtin_prefetch(m_items[i + kAhead]);
-    const auto address = static_cast<DWORD>(s->m_location);
-    allAddressed = s->HasAddress();
+    if (i + kAhead < m_count && !IsLabelMark(m_items[i + kAhead])) __builtin_prefetch(m_items[i + kAhead]);
+    const DWORD address = SlotAddress(s, labels);
+    allAddressed = SlotAddressed(s);
     inOrder = inOrder && allAddressed && (i == 0 || address >= previous);
     previous = address;
     keys[static_cast<std::size_t>(i)] = std::uint64_t{address} << 32 | static_cast<std::uint32_t>(i);
-    if (finish) s->Finish(flags);  // while the symbol is at hand (a finish moves no address)
+    if (finish) finishSlot(s);  // while the symbol is at hand (a finish moves no address)
   }
-  for (std::int32_t i = looked; finish && i < m_count; ++i) m_items[i]->Finish(flags);
+  for (std::int32_t i = looked; finish && i < m_count; ++i) finishSlot(m_items[i]);
   bool stopped = false, moved = false;
   auto placeKeys = [this, &keys] {
     std::vector<OISym*> order(keys.size());
@@ -299,7 +330,7 @@ void OIMSym::SortFinishing(int flags, bool finish) {
     std::vector<Entry> e(static_cast<std::size_t>(m_count));
     for (std::int32_t i = 0; i < m_count; ++i) {
       OISym* s = m_items[i];
-      e[static_cast<std::size_t>(i)] = {static_cast<DWORD>(s->m_location), s->HasAddress(), s};
+      e[static_cast<std::size_t>(i)] = {SlotAddress(s), SlotAddressed(s), s};
     }
     for (std::int32_t gap = m_count / 2; gap > 0 && !stopped; gap /= 2)
       for (std::int32_t i = 0; i + gap < m_count && !stopped; ++i)
@@ -320,7 +351,7 @@ void OIMSym::SortFinishing(int flags, bool finish) {
     }
   }
   if (stopped) return;
-  if (m_count == 1 && !m_items[0]->HasAddress()) return;
+  if (m_count == 1 && !SlotAddressed(m_items[0])) return;
   m_sort = kSortByAddress;
 }
 

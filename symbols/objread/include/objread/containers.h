@@ -82,6 +82,24 @@ void RadixSortBy(std::vector<E>& items, Key key) {
   }
 }
 
+// A symbol table's slot holds a symbol or the mark (low bit set) of an
+// assembler-local label kept in its read form, made a symbol when a
+// question first reaches it; slots of other tables hold their elements.
+class OISym;
+inline bool IsLabelMark(const OISym* slot) { return (reinterpret_cast<std::uintptr_t>(slot) & 1) != 0; }
+OISym* MakeLabelSymbol(const OISym* mark);
+inline OISym* ResolveSlot(OISym* slot) { return IsLabelMark(slot) ? MakeLabelSymbol(slot) : slot; }
+template <class T>
+T* ResolveSlot(T* slot) {
+  return slot;
+}
+// Deletes a slot's element (a label's symbol only when it was made).
+void DeleteSlot(OISym* slot);
+template <class T>
+void DeleteSlot(T* slot) {
+  delete slot;
+}
+
 // How many elements ahead a pass over a table's elements asks for theirs
 // to be read: they lie wherever the pool cut them.
 constexpr std::int32_t kAhead = 12;
@@ -114,7 +132,13 @@ class PointerArray {
     m_items[m_count++] = element;
     OnAdded(element);
   }
-  T* GetAt(std::int32_t index) const { return index < 0 || index >= m_count ? nullptr : m_items[index]; }
+  T* GetAt(std::int32_t index) const {
+    if (index < 0 || index >= m_count) return nullptr;
+    T* slot = m_items[index];
+    T* element = ResolveSlot(slot);
+    if (element != slot) m_items[index] = element;
+    return element;
+  }
   std::int32_t GetCount() const { return m_count; }
   std::int32_t GetCapacity() const { return m_capacity; }
   void Swap(std::int32_t a, std::int32_t b) {
@@ -198,9 +222,9 @@ template <class T>
 class OMgrA : public PointerArray<T> {
  public:
   ~OMgrA() override {
-    for (std::int32_t i = 0; i < this->m_count; ++i) delete this->m_items[i];
+    for (std::int32_t i = 0; i < this->m_count; ++i) DeleteSlot(this->m_items[i]);
   }
-  T* Last() const { return m_last; }
+  T* Last() const { return ResolveSlot(m_last); }
   std::int32_t m_finished = 0;
 
  protected:
@@ -287,7 +311,7 @@ class PointerHash {
       if (n->hash == h && std::strcmp(n->key, name) == 0) {
         m_cursor = n;
         m_cursorList = static_cast<std::int32_t>(list - m_lists);
-        return n->element;
+        return ResolveSlot(n->element);
       }
     return nullptr;
   }
@@ -301,7 +325,7 @@ class PointerHash {
     for (Node* n = m_cursor->next; n; n = n->next)
       if (n->hash == h && std::strcmp(n->key, name) == 0) {
         m_cursor = n;
-        return n->element;
+        return ResolveSlot(n->element);
       }
     m_cursor = nullptr;
     return nullptr;

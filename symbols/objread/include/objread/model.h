@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +38,7 @@ class OINstTyp;
 class OIFrdCls;
 class OIAcsDec;
 class COverloadFunctionManager;
+class LabelStore;
 
 constexpr std::int32_t kSortNone = 0;
 constexpr std::int32_t kSortByOffset = 1;
@@ -108,6 +110,19 @@ class OIMSym : public OMgrAH<OISym> {
   int Names(CStringArray& names) const;                   // appends
   void Sort(int flags);
   void Finish(int flags);
+  // A position's slot as it is: a symbol or a label's mark (GetAt makes
+  // the label's symbol); a slot's name, its hash and its address without
+  // making one.
+  OISym* SlotAt(std::int32_t index) const { return m_items[index]; }
+  static const char* SlotName(const OISym* slot);
+  static std::uint32_t SlotHash(OISym* slot);
+  static DWORD SlotAddress(const OISym* slot);
+  static bool SlotAddressed(const OISym* slot);
+  // The same with the program's labels at hand (Roots().labels, read only
+  // for a mark).
+  static const char* SlotName(const OISym* slot, const LabelStore* labels);
+  static std::uint32_t SlotHash(OISym* slot, const LabelStore* labels);
+  static DWORD SlotAddress(const OISym* slot, const LabelStore* labels);
   std::int32_t m_sort = kSortNone;
   OMgrH<OISym>* m_second = nullptr;
 
@@ -364,6 +379,9 @@ class OIMod : public OMod, public MemoryAllocator<OIMod> {
   // question found no function of (OIMFun::AddMissed).
   void AddFunction(OIFun* function, bool namedAsMissed = false);
   void AddSymbol(OISym* symbol);
+  // A local label (kind 3) of the length bytes at name, kept in its read
+  // form: its table holds its mark until a question reaches it.
+  void AddLabel(const char* name, std::size_t length, int typeIndex, DWORD address);
   OITyp* TypeByIndex(int index) const;
   void Relocate(DWORD from, DWORD length, std::int32_t delta);
   void Finish(int flags);
@@ -790,6 +808,73 @@ struct FrameNames {
   std::vector<std::uint32_t> m_lengths;
 };
 
+// Local labels in their read form: name, address, type index, the name's
+// hash and the module, each made the symbol a label record would have made
+// when first asked for.  Records and names are cut from pool blocks.
+class LabelStore {
+ public:
+  LabelStore() = default;
+  LabelStore(const LabelStore&) = delete;
+  LabelStore& operator=(const LabelStore&) = delete;
+  struct Label {
+    const char* name;  // terminated
+    DWORD address;
+    std::int32_t typeIndex;
+    std::uint32_t hash;    // HashName(name)
+    std::uint32_t module;  // position in m_modules
+  };
+  // The label's mark.
+  OISym* Add(const char* name, std::size_t length, OIMod* module, DWORD address, int typeIndex) {
+    if (m_textLeft < length + 1) NewTexts();
+    char* text = m_text;
+    std::memcpy(text, name, length);
+    text[length] = '\0';
+    m_text += length + 1;
+    m_textLeft -= length + 1;
+    if (m_modules.empty() || m_modules.back() != module) m_modules.push_back(module);
+    if (m_count == m_chunks.size() * kChunk) NewChunk();
+    m_chunks.back()[m_count % kChunk] =
+        Label{text, address, typeIndex, HashName(text), static_cast<std::uint32_t>(m_modules.size() - 1)};
+    return reinterpret_cast<OISym*>(std::uintptr_t{m_count++} << 1 | 1);
+  }
+  const Label& Of(const OISym* mark) const {
+    const std::size_t k = reinterpret_cast<std::uintptr_t>(mark) >> 1;
+    return m_chunks[k / kChunk][k % kChunk];
+  }
+  OISym* Make(const OISym* mark);
+  // The symbol made of a mark; null when none was made.
+  OISym* Made(const OISym* mark) const {
+    const std::size_t k = reinterpret_cast<std::uintptr_t>(mark) >> 1;
+    return k < m_made.size() ? m_made[k] : nullptr;
+  }
+  void Forget(const OISym* mark) {
+    const std::size_t k = reinterpret_cast<std::uintptr_t>(mark) >> 1;
+    if (k < m_made.size()) m_made[k] = nullptr;
+  }
+  std::size_t Count() const { return m_count; }
+  // A label's address: its symbol's once one is made (a made symbol moves
+  // with a relocation).
+  DWORD AddressOf(const OISym* mark) const {
+    if (const OISym* made = Made(mark)) return static_cast<DWORD>(made->m_location);
+    return Of(mark).address;
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 4096, kTextChunk = 1 << 16, kFirstBlock = 1 << 18;
+  // bytes cut from the current block (a fresh one when they do not fit).
+  void* Cut(std::size_t bytes);
+  void NewTexts();
+  void NewChunk();
+  std::vector<Label*> m_chunks;
+  std::size_t m_count = 0;
+  char* m_text = nullptr;
+  std::size_t m_textLeft = 0;
+  char* m_block = nullptr;
+  std::size_t m_blockLeft = 0;
+  std::vector<OIMod*> m_modules;
+  std::vector<OISym*> m_made;  // by label, once one is made
+};
+
 struct ModelRoots {
   OIHed* header = nullptr;
   OIMMod* modules = nullptr;
@@ -813,6 +898,7 @@ struct ModelRoots {
   // the source's module (Kavel/C).
   std::int32_t statementGuard = 0;
   FrameNames* frameNames = nullptr;
+  LabelStore* labels = nullptr;
   // Locals, stack deltas and register ends are held as records until asked
   // for; off, they are made symbols and table records as they come.
   bool holdsRecords = true;
@@ -821,6 +907,16 @@ struct ModelRoots {
 
 // The roots of the loaded program (process-wide, one reader at a time).
 ModelRoots& Roots();
+
+inline const char* OIMSym::SlotName(const OISym* slot, const LabelStore* labels) {
+  return IsLabelMark(slot) ? labels->Of(slot).name : slot->Name();
+}
+inline std::uint32_t OIMSym::SlotHash(OISym* slot, const LabelStore* labels) {
+  return IsLabelMark(slot) ? labels->Of(slot).hash : slot->NameHash();
+}
+inline DWORD OIMSym::SlotAddress(const OISym* slot, const LabelStore* labels) {
+  return IsLabelMark(slot) ? labels->AddressOf(slot) : static_cast<DWORD>(slot->m_location);
+}
 // Makes empty roots for a reader object with the built-in types of the
 // processor description (which may be null) and restarts the pointer-type
 // counter.

@@ -40,6 +40,11 @@ void PoolFree(void* block, std::size_t size);
 // size), which it keeps: a large block in place where the heap can, so that
 // trimming a large table takes no second copy of it.
 void* PoolShrink(void* block, std::size_t size, std::size_t newSize);
+// A zeroed block of size bytes for records cut from it in turn, freed only
+// by PoolRelease: a block of PoolChunkBytes or more in large pages where the
+// system has them, as the pool's own chunks.
+void* PoolTakeBlock(std::size_t size);
+std::size_t PoolChunkBytes();
 // From PoolBeginRelease until PoolRelease frees everything at once, frees
 // of pool blocks do nothing (the model's teardown need not give back each
 // record).
