@@ -15,6 +15,7 @@
 #include "modulebytes.h"
 #include "objread/dumpomf.h"
 #include "objread/model.h"
+#include "objread/program.h"
 #include "testkit/sandbox.h"
 #include "vornfamily.h"
 
@@ -460,7 +461,8 @@ std::string Listed(const CStringArray& names) {
 
 // The reader's answers to questions by name, by address and of name lists,
 // asked before anything else (the model as the load left it), names first
-// or addresses first, then the full dump.
+// or addresses first, by address again once addresses moved, then the full
+// dump.
 std::string Answers(zt::Sandbox& sandbox, const std::string& bytes, bool runs, bool namesFirst, DWORD to) {
   sandbox.writeFile("q.abs", bytes);
   const std::string path = sandbox.native("q.abs");
@@ -500,6 +502,11 @@ std::string Answers(zt::Sandbox& sandbox, const std::string& bytes, bool runs, b
   if (!namesFirst) byAddress();
   byName();
   if (namesFirst) byAddress();
+  // The first addresses moved (as a relocation moves them): the labels
+  // there answer at their new addresses.
+  objread::RelocateProgram(0x1000, 0x20, 0x10);
+  out += "moved\n";
+  byAddress();
   for (INT_PTR i = 0; i < modules.GetSize(); ++i) {
     OMod* m = reader.FindModuleByName(modules.GetAt(i));
     CStringArray list;
