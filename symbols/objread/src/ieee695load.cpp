@@ -539,7 +539,7 @@ int OmfIEEE695::FinishLoad() {
   // The table of all symbols takes each module's symbols, then its
   // functions' locals, the first symbol of each name.
   std::vector<OIFun*> work;
-  std::vector<bool> namesInTable;  // by frame-name id
+  std::vector<std::uint8_t> namesInTable;  // by frame-name id, 1 when held
   // The names the table's index holds, so that the index itself is made
   // only when first asked (the general way asks the index).
   NameSet inTable;
@@ -580,16 +580,18 @@ int OmfIEEE695::FinishLoad() {
       // Frame variables still records are made symbols only when one of
       // them goes into the table.
       bool adds = !f->HoldsFrameRecords();
-      for (std::uint32_t k = 0; !adds && k < f->FrameRecordCount(); ++k) {
-        if (!f->FrameRecord(k).IsLocal()) continue;
-        const std::uint32_t id = f->FrameRecord(k).Low();
+      const std::uint32_t records = f->FrameRecordCount();
+      for (std::uint32_t k = 0; !adds && k < records; ++k) {
+        const OIFun::LocalRecord& record = f->FrameRecord(k);
+        if (!record.IsLocal()) continue;
+        const std::uint32_t id = record.Low();
         // A name the table holds stays in it: looked up until found once.
         if (id < namesInTable.size() && namesInTable[id]) continue;
         const char* name = r.frameNames->texts[id];
         adds = !*name || !holds(name, r.frameNames->hashes[id]);
         if (!adds) {
-          if (id >= namesInTable.size()) namesInTable.resize(id + 1, false);
-          namesInTable[id] = true;
+          if (id >= namesInTable.size()) namesInTable.resize(id + 1, 0);
+          namesInTable[id] = 1;
         }
       }
       if (adds) take(f->Locals());
