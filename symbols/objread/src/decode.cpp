@@ -388,13 +388,18 @@ bool DecodeNameInto(const char* encoded, PoolText& out) {
   // Encoded names begin with '_' or '.': any other name (a C function's
   // without its '_') is left at once.
   if (!encoded || (encoded[0] != '_' && encoded[0] != '.')) return false;
-  if (IsCFunctionName(encoded)) {
-    char text[128];
-    const std::size_t n = std::strlen(encoded + 1);
-    if (n + 3 <= sizeof text) {
-      std::memcpy(text, encoded + 1, n);
-      std::memcpy(text + n, "()", 3);
-      out.Set(text);
+  if (encoded[0] == '_' && encoded[1] != '\0') {
+    // A C function's name (no '.'): the name without its '_', then "()",
+    // made in its pool text at once.
+    const char* rest = encoded + 1;
+    const std::size_t n = std::strlen(rest);
+    if (!std::memchr(rest, '.', n)) {
+      char* text = AllocTextBytes(static_cast<int>(n + 3));
+      if (text) {
+        std::memcpy(text, rest, n);
+        std::memcpy(text + n, "()", 3);
+      }
+      out.Adopt(text);
       return true;
     }
   }

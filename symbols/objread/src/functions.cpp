@@ -14,10 +14,10 @@ bool InWindow(DWORD address, DWORD from, DWORD length) {
 }
 
 // Room for one more record in a pool block of records: twice the room,
-// four at first.
+// `first` at first.
 template <class Block>
-void GrowBlock(Block*& block) {
-  const std::uint32_t room = block && block->room ? 2 * block->room : 4;
+void GrowBlock(Block*& block, std::uint32_t first = 4) {
+  const std::uint32_t room = block && block->room ? 2 * block->room : first;
   auto* grown = static_cast<Block*>(PoolAlloc(Block::BytesFor(room)));
   if (block) {
     std::memcpy(static_cast<void*>(grown), block, Block::BytesFor(block->count));
@@ -430,7 +430,8 @@ int OIFun::AddLocalLife(const char* name, DWORD start) {
   return 1;
 }
 
-void OIFun::GrowFrameRecords() { GrowBlock(m_frameLocals); }
+// Eight at first: a compiled function's locals most often fill them.
+void OIFun::GrowFrameRecords() { GrowBlock(m_frameLocals, 8); }
 
 void OIFun::FitRecords() {
   FitBlock(m_frameLocals);
@@ -658,6 +659,12 @@ OISym::OISym(const char* name, int kind, int typeIndex, std::int32_t location, c
     m_extra.Share(m_name);
   else
     m_extra.Set(secondName);
+}
+
+OISym::OISym(std::string_view name, int kind, int typeIndex, std::int32_t location)
+    : m_kind(kind), m_typeIndex(typeIndex), m_location(location) {
+  m_name.Set(name.data(), name.size());
+  m_extra.Share(m_name);
 }
 
 OISym::~OISym() { delete m_registers; }

@@ -192,7 +192,7 @@ OIFun* OmfIEEE695::NewBlockFunction(const std::string& name, int typeIndex, int 
     f->TakeProcedureType();
   } else {
     f = new OIFun(name.c_str(), name.c_str(), typeIndex, attribute);
-    m_module->AddFunction(f);  // which takes the procedure type
+    m_module->AddFunction(f, m_fastPaths);  // which takes the procedure type
     RegisterOverload(f);
   }
   f->m_frameSize = static_cast<std::int32_t>(frame);
@@ -700,9 +700,12 @@ void OmfIEEE695::ReadAttr19(int typeIndex) {
 
 void OmfIEEE695::TakeLocalLabels() {
   namespace ie = tc::ieee;
+  // The name of the last label taken becomes the reader's name once the run ends.
+  const std::uint8_t* lastName = nullptr;
+  std::size_t lastLength = 0;
   while (Direct() && !m_abort && static_cast<std::int64_t>(m_in.offset()) < m_partEnd) {
     const std::uint8_t* p = m_source.Next();
-    if (m_source.Available() < kLabelRoom || p[0] != ie::kNN) return;
+    if (m_source.Available() < kLabelRoom || p[0] != ie::kNN) break;
     std::uint32_t ignored, typeIndex, address;
     std::size_t at = 1;
     // A number of the plain forms at `at`, and past it.
@@ -712,27 +715,27 @@ void OmfIEEE695::TakeLocalLabels() {
       return n != 0;
     };
     // The name record: NN index name, of 1 to 127 characters from 0x01 to 0x7E.
-    if (!number(ignored)) return;
+    if (!number(ignored)) break;
     const std::size_t length = p[at];
     const std::uint8_t* name = p + at + 1;
-    if (length == 0 || length >= 0x80 || !PlainNameBytes(name, length)) return;
+    if (length == 0 || length >= 0x80 || !PlainNameBytes(name, length)) break;
     at += 1 + length;
     // The record loop reads the attribute record only when the part goes on.
-    if (static_cast<std::int64_t>(m_in.offset()) + static_cast<std::int64_t>(at) >= m_partEnd) return;
+    if (static_cast<std::int64_t>(m_in.offset()) + static_cast<std::int64_t>(at) >= m_partEnd) break;
     // ATN index type 19, a number, 0 (local), and the address: ASN index value.
-    if (p[at] != ie::kAT || p[at + 1] != ie::kATN) return;
+    if (p[at] != ie::kAT || p[at + 1] != ie::kATN) break;
     at += 2;
-    if (!number(ignored) || !number(typeIndex) || p[at++] != 19 || !number(ignored) || p[at++] != 0) return;
-    if (p[at] != ie::kAS || p[at + 1] != ie::kASN) return;
+    if (!number(ignored) || !number(typeIndex) || p[at++] != 19 || !number(ignored) || p[at++] != 0) break;
+    if (p[at] != ie::kAS || p[at + 1] != ie::kASN) break;
     at += 2;
-    if (!number(ignored) || !number(address)) return;
-    SetName(reinterpret_cast<const char*>(name), length);
+    if (!number(ignored) || !number(address)) break;
     Take(at);
     if (typeIndex == 15) typeIndex = 0;
-    const char* text = m_name.data();
-    m_module->AddSymbol(
-        new OISym(text, 3, static_cast<int>(typeIndex), static_cast<std::int32_t>(address), nullptr, text));
+    lastName = name;
+    lastLength = length;
+    m_module->AddLabel(reinterpret_cast<const char*>(name), length, static_cast<int>(typeIndex), address);
   }
+  if (lastName) SetName(reinterpret_cast<const char*>(lastName), lastLength);
 }
 
 void OmfIEEE695::ReadAttr64(int block) {

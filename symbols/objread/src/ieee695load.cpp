@@ -433,17 +433,30 @@ void OmfIEEE695::SizeStatements() {
     OISrc* src = r.primarySources->GetAt(i);
     if (!src->m_statements) continue;
     StatementTable& list = *src->m_statements;
-    list.Sort(kSortByAddress);
     const std::int32_t n = list.GetCount();
-    for (std::int32_t k = 0; k < n; ++k) {
-      StatementRecord& s = list.At(k);
-      if (k + 1 < n) {
-        const DWORD next = list.At(k + 1).address;
-        const std::uint32_t d = next > s.address ? next - s.address : 0;
-        s.length = static_cast<std::int16_t>(std::min<std::uint32_t>(d, 0x7FFF));
-      } else {
-        s.length = -1;
+    // Each statement's length up to the next one's address; false (with
+    // `check`) at the first statement out of address order.
+    auto size = [&list, n](bool check) {
+      for (std::int32_t k = 0; k < n; ++k) {
+        StatementRecord& s = list.At(k);
+        if (k + 1 < n) {
+          const StatementRecord& next = list.At(k + 1);
+          if (check && StatementTable::Before(next, s)) return false;
+          const std::uint32_t d = next.address > s.address ? next.address - s.address : 0;
+          s.length = static_cast<std::int16_t>(std::min<std::uint32_t>(d, 0x7FFF));
+        } else {
+          s.length = -1;
+        }
       }
+      return true;
+    };
+    // A table in address order already (as a line part mostly gives it) is
+    // sized in the pass that finds it in order.
+    if (m_fastPaths && list.m_sort != kSortByAddress && size(true)) {
+      list.m_sort = kSortByAddress;
+    } else {
+      list.Sort(kSortByAddress);
+      size(false);
     }
     FitStatements(*src, src->m_module ? src->m_module->m_sections : nullptr);
     FitStatements(*src, r.loadSections);
@@ -523,11 +536,88 @@ void TrimLifeRanges(OIFun& f, std::vector<HeldRange>& all) {
 
 int OmfIEEE695::FinishLoad() {
   ModelRoots& r = Roots();
+  // The table of all symbols takes each module's symbols, then its
+  // functions' locals, the first symbol of each name.
+  std::vector<OIFun*> work;
+  std::vector<std::uint8_t> namesInTable;  // by frame-name id, 1 when held
+  // The names the table's index holds, so that the index itself is made
+  // only when first asked (the general way asks the index).
+  NameSet inTable;
+  auto holds = [&](const char* name, std::uint32_t hash) {
+    return m_fastPaths ? inTable.Contains(name, hash) : r.allSymbols->FindHashed(name, hash) != nullptr;
+  };
+  const LabelStore* labels = r.labels;  // read only for a mark
+  auto take = [&](OIMSym* table) {
+    // Slots as they are: a label kept in its read form goes in as its mark.
+    for (std::int32_t i = 0; table && i < table->GetCount(); ++i) {
+      OISym* s = table->SlotAt(i);
+      // The symbols ahead, and the names of the nearer ones.
+      if (i + kAhead < table->GetCount() && !IsLabelMark(table->SlotAt(i + kAhead)))
+        __builtin_prefetch(table->SlotAt(i + kAhead));
+      if (i + kAhead / 2 < table->GetCount() && !IsLabelMark(table->SlotAt(i + kAhead / 2)))
+        __builtin_prefetch(table->SlotAt(i + kAhead / 2)->Name());
+      const char* name = OIMSym::SlotName(s, labels);
+      if (!name || !*name) {
+        r.allSymbols->Add(ResolveSlot(s));
+        continue;
+      }
+      const std::uint32_t hash = OIMSym::SlotHash(s, labels);  // as its own table's entry has it
+      if (m_fastPaths ? !inTable.Insert(name, hash) : r.allSymbols->FindHashed(name, hash) != nullptr) continue;
+      r.allSymbols->AddHashed(s, hash);
+    }
+  };
+  auto takeModule = [&](OIMod* m) {
+    take(m->m_typed);
+    take(m->m_untyped);
+    // Functions in table order, each one's nested functions before the
+    // next: the stack holds them last first.
+    work.clear();
+    for (std::int32_t k = m->m_functions ? m->m_functions->GetCount() - 1 : -1; k >= 0; --k)
+      work.push_back(m->m_functions->GetAt(k));
+    while (!work.empty()) {
+      OIFun* f = work.back();
+      work.pop_back();
+      // Frame variables still records are made symbols only when one of
+      // them goes into the table.
+      bool adds = !f->HoldsFrameRecords();
+      const std::uint32_t records = f->FrameRecordCount();
+      for (std::uint32_t k = 0; !adds && k < records; ++k) {
+        const OIFun::LocalRecord& record = f->FrameRecord(k);
+        if (!record.IsLocal()) continue;
+        const std::uint32_t id = record.Low();
+        // A name the table holds stays in it: looked up until found once.
+        if (id < namesInTable.size() && namesInTable[id]) continue;
+        const char* name = r.frameNames->texts[id];
+        adds = !*name || !holds(name, r.frameNames->hashes[id]);
+        if (!adds) {
+          if (id >= namesInTable.size()) namesInTable.resize(id + 1, 0);
+          namesInTable[id] = 1;
+        }
+      }
+      if (adds) take(f->Locals());
+      for (std::int32_t k = f->m_nested ? f->m_nested->GetCount() - 1 : -1; k >= 0; --k)
+        work.push_back(f->m_nested->GetAt(k));
+    }
+  };
+  const bool allSymbols = r.modules && r.allSymbols;
+  for (std::int32_t i = 0; m_fastPaths && allSymbols && i < r.allSymbols->GetCount(); ++i) {
+    OISym* s = r.allSymbols->GetAt(i);
+    if (const char* name = s->Name(); name && *name) inTable.Insert(name, s->NameHash());
+  }
+
   std::vector<HeldRange> ranges;
   for (std::int32_t i = 0; r.modules && i < r.modules->GetCount(); ++i) {
     OIMod* m = r.modules->GetAt(i);
     for (std::int32_t k = 0; m->m_functions && k < m->m_functions->GetCount(); ++k)
       TrimLifeRanges(*m->m_functions->GetAt(k), ranges);
+    // Finished, and its symbols taken, while its functions are at hand: no
+    // module's finish reads another's functions, no other table's finish
+    // changes what the table of all symbols takes, and a load stopped on
+    // the way drops the model.  The table's finish below finds it finished.
+    if (m_fastPaths) {
+      m->Finish(0);
+      if (allSymbols) takeModule(m);
+    }
   }
   if (r.modules) r.modules->Finish(0);
   if (r.sections) r.sections->Finish(kSortByAddress);
@@ -538,71 +628,17 @@ int OmfIEEE695::FinishLoad() {
   if (r.includedSources) r.includedSources->Finish(0);
   for (OIMSym* t : {r.enumConstants, r.namedValues, r.globalVariables, r.staticVariables})
     if (t) t->Finish(0);
-  if (r.localFunctions) r.localFunctions->Finish(0);
-  if (r.globalFunctions) r.globalFunctions->Finish(0);
+  // Every function of these tables is in its module's table or its outer
+  // function's, finished above.
+  for (OIMFun* t : {r.localFunctions, r.globalFunctions})
+    if (t && m_fastPaths)
+      t->FinishOfFinished();
+    else if (t)
+      t->Finish(0);
   if (m_abort) return 0;
 
-  if (r.modules && r.allSymbols) {
-    std::vector<OIFun*> work;
-    std::vector<bool> namesInTable;  // by frame-name id
-    // The names the table's index holds, so that the index itself is made
-    // only when first asked (the general way asks the index).
-    NameSet inTable;
-    auto holds = [&](const char* name, std::uint32_t hash) {
-      return m_fastPaths ? inTable.Contains(name, hash) : r.allSymbols->FindHashed(name, hash) != nullptr;
-    };
-    for (std::int32_t i = 0; m_fastPaths && i < r.allSymbols->GetCount(); ++i) {
-      OISym* s = r.allSymbols->GetAt(i);
-      if (const char* name = s->Name(); name && *name) inTable.Insert(name, s->NameHash());
-    }
-    auto take = [&](OIMSym* table) {
-      for (std::int32_t i = 0; table && i < table->GetCount(); ++i) {
-        OISym* s = table->GetAt(i);
-        // The symbols ahead, and the names of the nearer ones.
-        if (i + kAhead < table->GetCount()) __builtin_prefetch(table->GetAt(i + kAhead));
-        if (i + kAhead / 2 < table->GetCount()) __builtin_prefetch(table->GetAt(i + kAhead / 2)->Name());
-        const char* name = s->Name();
-        if (!name || !*name) {
-          r.allSymbols->Add(s);
-          continue;
-        }
-        const std::uint32_t hash = s->NameHash();  // as its own table's entry has it
-        if (m_fastPaths ? !inTable.Insert(name, hash) : r.allSymbols->FindHashed(name, hash) != nullptr) continue;
-        r.allSymbols->AddHashed(s, hash);
-      }
-    };
-    for (std::int32_t i = 0; i < r.modules->GetCount(); ++i) {
-      OIMod* m = r.modules->GetAt(i);
-      take(m->m_typed);
-      take(m->m_untyped);
-      // Functions in table order, each one's nested functions before the
-      // next: the stack holds them last first.
-      work.clear();
-      for (std::int32_t k = m->m_functions ? m->m_functions->GetCount() - 1 : -1; k >= 0; --k)
-        work.push_back(m->m_functions->GetAt(k));
-      while (!work.empty()) {
-        OIFun* f = work.back();
-        work.pop_back();
-        // Frame variables still records are made symbols only when one of
-        // them goes into the table.
-        bool adds = !f->HoldsFrameRecords();
-        for (std::uint32_t k = 0; !adds && k < f->FrameRecordCount(); ++k) {
-          if (!f->FrameRecord(k).IsLocal()) continue;
-          const std::uint32_t id = f->FrameRecord(k).Low();
-          // A name the table holds stays in it: looked up until found once.
-          if (id < namesInTable.size() && namesInTable[id]) continue;
-          const char* name = r.frameNames->texts[id];
-          adds = !*name || !holds(name, r.frameNames->hashes[id]);
-          if (!adds) {
-            if (id >= namesInTable.size()) namesInTable.resize(id + 1, false);
-            namesInTable[id] = true;
-          }
-        }
-        if (adds) take(f->Locals());
-        for (std::int32_t k = f->m_nested ? f->m_nested->GetCount() - 1 : -1; k >= 0; --k)
-          work.push_back(f->m_nested->GetAt(k));
-      }
-    }
+  if (allSymbols) {
+    for (std::int32_t i = 0; !m_fastPaths && i < r.modules->GetCount(); ++i) takeModule(r.modules->GetAt(i));
     r.allSymbols->Finish(0);
   }
   if (m_abort) return 0;

@@ -13,11 +13,10 @@ namespace objread {
 
 std::uint32_t HashName(const char* text) {
   std::uint32_t h = 0;
-  for (const char* p = text; p && *p; ++p) {
+  if (!text) return h;
+  for (const char* p = text; *p; ++p) {
     h = (h << 4) + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*p)));
-    const std::uint32_t g = h & 0xF0000000u;
-    if (g) h ^= g >> 24;
-    h &= 0x0FFFFFFFu;
+    h = (h ^ (h & 0xF0000000u) >> 24) & 0x0FFFFFFFu;  // the top four bits folded in, then cleared
   }
   return h;
 }
@@ -146,10 +145,32 @@ void OIMSym::AddHashed(OISym* symbol, std::uint32_t nameHash) {
   OMgrA<OISym>::Add(symbol);
 }
 
+const char* OIMSym::SlotName(const OISym* slot) {
+  return IsLabelMark(slot) ? Roots().labels->Of(slot).name : slot->Name();
+}
+
+std::uint32_t OIMSym::SlotHash(OISym* slot) {
+  return IsLabelMark(slot) ? Roots().labels->Of(slot).hash : slot->NameHash();
+}
+
+DWORD OIMSym::SlotAddress(const OISym* slot) {
+  return IsLabelMark(slot) ? Roots().labels->AddressOf(slot) : static_cast<DWORD>(slot->m_location);
+}
+
+bool OIMSym::SlotAddressed(const OISym* slot) { return IsLabelMark(slot) || slot->HasAddress(); }
+
 void OIMSym::IndexPending() {
   // Each symbol goes into both name indexes, in the order the symbols came.
   auto place = [this](OISym* symbol) {
     if (!symbol) return;
+    if (IsLabelMark(symbol)) {
+      // A label's second name is its name.
+      const char* name = Roots().labels->Of(symbol).name;
+      if (!m_second) m_second = new OMgrH<OISym>;
+      m_second->Insert(symbol, name);
+      Place(symbol, name, Roots().labels->Of(symbol).hash);
+      return;
+    }
     if (const char* second = symbol->SecondName(); second && *second) {
       if (!m_second) m_second = new OMgrH<OISym>;
       m_second->Insert(symbol, second);
@@ -199,48 +220,61 @@ OISym* OIMSym::FindNamedValue(const char* name, const char* text) {
 OISym* OIMSym::FindByAddress(DWORD address) const {
   if (m_sort == kSortByAddress) {
     const std::int32_t at = FirstPositionOf(address);
-    return at >= 0 ? m_items[at] : nullptr;
+    return at >= 0 ? GetAt(at) : nullptr;
   }
   if (!m_finished) return ScanByAddress(address);
   if (!m_addresses.Current(m_count))
     m_addresses.Build(m_count, [this](std::int32_t i, std::vector<AddressIndex::Range>& ranges) {
       const OISym* s = m_items[i];
-      if (s->HasAddress())
-        ranges.push_back({static_cast<DWORD>(s->m_location), std::uint64_t{static_cast<DWORD>(s->m_location)} + 1});
+      if (SlotAddressed(s)) ranges.push_back({SlotAddress(s), std::uint64_t{SlotAddress(s)} + 1});
     });
   const std::int32_t at = m_addresses.index.Find(address);
-  return at >= 0 ? m_items[at] : nullptr;
+  return at >= 0 ? GetAt(at) : nullptr;
 }
 
 OISym* OIMSym::ScanByAddress(DWORD address) const {
   for (std::int32_t i = 0; i < m_count; ++i)
-    if (m_items[i]->HasAddress() && static_cast<DWORD>(m_items[i]->m_location) == address) return m_items[i];
+    if (SlotAddressed(m_items[i]) && SlotAddress(m_items[i]) == address) return GetAt(i);
   return nullptr;
 }
 
 std::int32_t OIMSym::FirstPositionOf(DWORD address) const {
   if (m_sort != kSortByAddress) return -1;
-  const std::int32_t lo = LowerBound(address, [](const OISym* s) { return static_cast<DWORD>(s->m_location); });
-  return lo < m_count && static_cast<DWORD>(m_items[lo]->m_location) == address ? lo : -1;
+  const std::int32_t lo = LowerBound(address, [](const OISym* s) { return SlotAddress(s); });
+  return lo < m_count && SlotAddress(m_items[lo]) == address ? lo : -1;
 }
 
 int OIMSym::NamesAt(DWORD address, CStringArray& names) const {
   std::int32_t at = FirstPositionOf(address);
   if (at < 0) return 0;
   int n = 0;
-  for (; at < m_count && static_cast<DWORD>(m_items[at]->m_location) == address; ++at, ++n)
-    names.Add(m_items[at]->Name() ? m_items[at]->Name() : "");
+  for (; at < m_count && SlotAddress(m_items[at]) == address; ++at, ++n) {
+    const char* name = SlotName(m_items[at]);
+    names.Add(name ? name : "");
+  }
   return n > 0;
 }
 
 int OIMSym::Names(CStringArray& names) const {
-  for (std::int32_t i = 0; i < m_count; ++i) names.Add(m_items[i]->Name() ? m_items[i]->Name() : "");
+  for (std::int32_t i = 0; i < m_count; ++i) {
+    const char* name = SlotName(m_items[i]);
+    names.Add(name ? name : "");
+  }
   return m_count > 0;
 }
 
-void OIMSym::Sort(int flags) {
+void OIMSym::Sort(int flags) { SortFinishing(flags, false); }
+
+void OIMSym::SortFinishing(int flags, bool finish) {
   if (flags & kSortReset) m_sort = kSortNone;
-  if ((flags & 0x7FFF) != kSortByAddress || m_sort == kSortByAddress) return;
+  // A label's symbol (made or not) has nothing to finish.
+  auto finishSlot = [flags](OISym* slot) {
+    if (!IsLabelMark(slot)) slot->Finish(flags);
+  };
+  if ((flags & 0x7FFF) != kSortByAddress || m_sort == kSortByAddress) {
+    for (std::int32_t i = 0; finish && i < m_count; ++i) finishSlot(m_items[i]);
+    return;
+  }
   // Only tables of addressed symbols sort; at the first other kind the sort
   // stops and the table stays unsorted (as far as it came).  A table of
   // addressed symbols already in order is left as it is.  With every
@@ -258,15 +292,20 @@ void OIMSym::Sort(int flags) {
   bool inOrder = true, allAddressed = true;
   std::vector<std::uint64_t> keys(static_cast<std::size_t>(m_count));
   DWORD previous = 0;
-  for (std::int32_t i = 0; i < m_count && allAddressed; ++i) {
-    const OISym* s = m_items[i];
-    if (i + kAhead < m_count) __builtin_prefetch(m_items[i + kAhead]);
-    const auto address = static_cast<DWORD>(s->m_location);
-    allAddressed = s->HasAddress();
+  std::int32_t looked = 0;
+  const LabelStore* labels = Roots().labels;  // read only for a mark
+  for (; looked < m_count && allAddressed; ++looked) {
+    const std::int32_t i = looked;
+    OISym* s = m_items[i];
+    if (i + kAhead < m_count && !IsLabelMark(m_items[i + kAhead])) __builtin_prefetch(m_items[i + kAhead]);
+    const DWORD address = SlotAddress(s, labels);
+    allAddressed = SlotAddressed(s);
     inOrder = inOrder && allAddressed && (i == 0 || address >= previous);
     previous = address;
     keys[static_cast<std::size_t>(i)] = std::uint64_t{address} << 32 | static_cast<std::uint32_t>(i);
+    if (finish) finishSlot(s);  // while the symbol is at hand (a finish moves no address)
   }
+  for (std::int32_t i = looked; finish && i < m_count; ++i) finishSlot(m_items[i]);
   bool stopped = false, moved = false;
   auto placeKeys = [this, &keys] {
     std::vector<OISym*> order(keys.size());
@@ -283,12 +322,7 @@ void OIMSym::Sort(int flags) {
       keys.swap(sorted);
     } else {
       std::vector<std::uint64_t>().swap(sorted);
-      ShellSortItems(
-          keys.data(), m_count, [](std::uint64_t a, std::uint64_t b) { return a >> 32 < b >> 32; },
-          [&keys, &moved](std::int32_t a, std::int32_t b) {
-            std::swap(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]);
-            moved = true;
-          });
+      moved = ShellSortValues(keys.data(), m_count, [](std::uint64_t a, std::uint64_t b) { return a >> 32 < b >> 32; });
     }
     if (distinct || moved) placeKeys();
   } else if (!inOrder) {
@@ -296,7 +330,7 @@ void OIMSym::Sort(int flags) {
     std::vector<Entry> e(static_cast<std::size_t>(m_count));
     for (std::int32_t i = 0; i < m_count; ++i) {
       OISym* s = m_items[i];
-      e[static_cast<std::size_t>(i)] = {static_cast<DWORD>(s->m_location), s->HasAddress(), s};
+      e[static_cast<std::size_t>(i)] = {SlotAddress(s), SlotAddressed(s), s};
     }
     for (std::int32_t gap = m_count / 2; gap > 0 && !stopped; gap /= 2)
       for (std::int32_t i = 0; i + gap < m_count && !stopped; ++i)
@@ -317,14 +351,13 @@ void OIMSym::Sort(int flags) {
     }
   }
   if (stopped) return;
-  if (m_count == 1 && !m_items[0]->HasAddress()) return;
+  if (m_count == 1 && !SlotAddressed(m_items[0])) return;
   m_sort = kSortByAddress;
 }
 
 void OIMSym::Finish(int flags) {
   if (m_finished) return;
-  Sort(flags);
-  for (std::int32_t i = 0; i < m_count; ++i) m_items[i]->Finish(flags);
+  SortFinishing(flags, true);
   Trim();
   m_finished = 1;
 }
@@ -337,6 +370,7 @@ OIMFun::~OIMFun() {
 }
 
 void OIMFun::Add(OIFun* function) {
+  m_missKnown = false;
   if (!function) return;
   this->PointerArray<OIFun>::Add(function);
 }
@@ -374,11 +408,17 @@ std::uint32_t NameKey(const char* text, bool* question = nullptr) {
   if (question) *question = seen;
   return key ? key : 1;
 }
+
+// Whether a text ends in "()", as every decoded C function name does.
+bool EndsInCall(const char* text) {
+  const std::size_t n = std::strlen(text);
+  return n >= 2 && text[n - 2] == '(' && text[n - 1] == ')';
+}
 }  // namespace
 
 void OIMFun::InsertKey(std::uint32_t key) {
-  if (2 * (m_keyCount + 1) > m_keys.size()) {  // at most half full
-    std::vector<std::uint32_t> keys(std::max<std::size_t>(64, 2 * m_keys.size()), 0);
+  if (2 * (m_keyCount + 1) > m_keys.size()) {  // at most half full; four times the room, fewer moves
+    std::vector<std::uint32_t> keys(std::max<std::size_t>(64, 4 * m_keys.size()), 0);
     const std::size_t mask = keys.size() - 1;
     for (const std::uint32_t k : m_keys)
       if (k) {
@@ -396,33 +436,50 @@ void OIMFun::InsertKey(std::uint32_t key) {
   ++m_keyCount;
 }
 
+void OIMFun::InsertKeysOf(const OIFun& function, const std::uint32_t* nameKey) {
+  const char* name = function.Name();
+  const char* link = function.m_linkName.Get();
+  const char* decoded = function.m_decodedName.Get();
+  if (name && *name) InsertKey(nameKey ? *nameKey : NameKey(name));
+  if (link && *link && link != name) InsertKey(NameKey(link));
+  // A decoded name ending in "()" needs no key: such a name is asked in full.
+  if (decoded && *decoded && !EndsInCall(decoded)) InsertKey(NameKey(decoded));
+}
+
 void OIMFun::KeyPending() {
-  for (; m_keyed < m_count; ++m_keyed) {
-    const OIFun* function = m_items[m_keyed];
-    if (!function) continue;
-    const char* name = function->Name();
-    const char* link = function->m_linkName.Get();
-    const char* decoded = function->m_decodedName.Get();
-    if (name && *name) InsertKey(NameKey(name));
-    if (link && *link && link != name) InsertKey(NameKey(link));
-    if (decoded && *decoded) InsertKey(NameKey(decoded));
-  }
+  for (; m_keyed < m_count; ++m_keyed)
+    if (const OIFun* function = m_items[m_keyed]) InsertKeysOf(*function, nullptr);
 }
 
 bool OIMFun::MayHold(const char* name) {
   bool question = false;
   const std::uint32_t key = NameKey(name, &question);
-  // A name the link form may change is looked up in full.
+  // A name the link form may change is looked up in full, and so is one
+  // ending in "()" (whose decoded names the set leaves out).
   if (question && (name[0] == '_' || name[0] == '?') && EncodedNames()) return true;
+  if (EndsInCall(name)) return true;
   KeyPending();
-  if (m_keys.empty()) return false;
-  const std::size_t mask = m_keys.size() - 1;
-  for (std::size_t at = key & mask; m_keys[at] != 0; at = (at + 1) & mask)
-    if (m_keys[at] == key) return true;
+  if (!m_keys.empty()) {
+    const std::size_t mask = m_keys.size() - 1;
+    for (std::size_t at = key & mask; m_keys[at] != 0; at = (at + 1) & mask)
+      if (m_keys[at] == key) return true;
+  }
+  m_missKey = key;
+  m_missKnown = true;
   return false;
 }
 
+void OIMFun::AddMissed(OIFun* function) {
+  const bool known = m_missKnown && m_keyed == m_count;
+  const std::uint32_t key = m_missKey;
+  Add(function);
+  if (!known || !function || m_count != m_keyed + 1) return;
+  InsertKeysOf(*function, &key);  // the name's key known
+  ++m_keyed;
+}
+
 OIFun* OIMFun::FindByName(const char* name) {
+  m_missKnown = false;
   if (m_quickMisses && name && *name && !MayHold(name)) return nullptr;
   IndexPending();
   if (!name || !*name) return nullptr;
@@ -468,10 +525,26 @@ void OIMFun::Sort(int flags) {
   m_sort = kSortByAddress;
 }
 
-void OIMFun::Finish(int) {
+void OIMFun::Finish(int) { FinishWith(true); }
+
+void OIMFun::FinishOfFinished() { FinishWith(false); }
+
+void OIMFun::FinishWith(bool functions) {
   if (m_finished) return;
-  Sort(kSortByAddress);
-  for (std::int32_t i = 0; i < m_count; ++i) m_items[i]->Finish(0);
+  // Each function finished in the pass that checks the address order (a
+  // finish moves no address); a table out of order sorts after it.
+  bool inOrder = m_sort == kSortByAddress;
+  if (!inOrder) {
+    inOrder = true;
+    for (std::int32_t i = 0; i < m_count; ++i) {
+      if (functions) m_items[i]->Finish(0);
+      if (i > 0 && m_items[i]->m_start < m_items[i - 1]->m_start) inOrder = false;
+    }
+    if (inOrder) m_sort = kSortByAddress;  // as the sort leaves a table in order
+    Sort(kSortByAddress);
+  } else {
+    for (std::int32_t i = 0; functions && i < m_count; ++i) m_items[i]->Finish(0);
+  }
   Trim();
   m_finished = 1;
 }
@@ -682,9 +755,7 @@ void StatementTable::Permute(const std::vector<std::int32_t>& order) {
 void StatementTable::Sort(int flags) {
   if (flags & kSortReset) m_sort = kSortNone;
   if (m_sort == kSortByAddress || (flags & 0x7FFF) != kSortByAddress) return;
-  auto before = [](const StatementRecord& a, const StatementRecord& b) {
-    return a.address != b.address ? a.address < b.address : a.line > b.line;
-  };
+  auto before = [](const StatementRecord& a, const StatementRecord& b) { return Before(a, b); };
   // Records in order already (as a line part mostly gives them) stay where they are.
   bool inOrder = true;
   for (std::size_t i = 1; i < m_records.size() && inOrder; ++i) inOrder = !before(m_records[i], m_records[i - 1]);

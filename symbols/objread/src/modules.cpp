@@ -87,10 +87,10 @@ int OIMod::GetMappedStaticNames(CStringArray& names) {
   if (!m_untyped || m_untyped->GetCount() == 0) return 0;
   OIMSec* sections = Roots().sections;
   for (std::int32_t i = 0; i < m_untyped->GetCount(); ++i) {
-    OISym* s = m_untyped->GetAt(i);
-    if (!s->HasAddress() || !sections) continue;
-    OISec* sec = sections->FindByAddress(static_cast<DWORD>(s->m_location));
-    if (sec && (sec->m_kind == 1 || sec->m_kind == 2)) names.Add(Text(s->Name()));
+    const OISym* s = m_untyped->SlotAt(i);
+    if (!OIMSym::SlotAddressed(s) || !sections) continue;
+    OISec* sec = sections->FindByAddress(OIMSym::SlotAddress(s));
+    if (sec && (sec->m_kind == 1 || sec->m_kind == 2)) names.Add(Text(OIMSym::SlotName(s)));
   }
   return 1;
 }
@@ -143,10 +143,13 @@ void OIMod::AddType(OITyp* type) {
   type->m_module = this;
 }
 
-void OIMod::AddFunction(OIFun* function) {
+void OIMod::AddFunction(OIFun* function, bool namedAsMissed) {
   if (!function) return;
   if (!m_functions) m_functions = new OIMFun;
-  m_functions->Add(function);
+  if (namedAsMissed)
+    m_functions->AddMissed(function);
+  else
+    m_functions->Add(function);
   function->m_module = this;
   function->TakeProcedureType();
 }
@@ -159,6 +162,12 @@ void OIMod::AddSymbol(OISym* symbol) {
   if (!table) table = new OIMSym;
   table->Add(symbol);
   symbol->SetModule(this);
+}
+
+void OIMod::AddLabel(const char* name, std::size_t length, int typeIndex, DWORD address) {
+  OIMSym*& table = typeIndex != 0 ? m_typed : m_untyped;
+  if (!table) table = new OIMSym;
+  table->AddHashed(Roots().labels->Add(name, length, this, address, typeIndex), 0);
 }
 
 void OIMod::Relocate(DWORD from, DWORD length, std::int32_t delta) {

@@ -2,6 +2,7 @@
 #include "objread/program.h"
 
 #include <cstring>
+#include <new>
 
 #include "objread/decode.h"
 #include "objread/exports.h"
@@ -59,9 +60,57 @@ void ReleaseModel() {
   r.header = nullptr;
   delete r.frameNames;  // its texts go with the pool
   r.frameNames = nullptr;
+  delete r.labels;  // its blocks and the symbols made of them go with the pool
+  r.labels = nullptr;
   r.mcu = nullptr;
   r.owner = nullptr;
   PoolRelease();
+}
+
+void* LabelStore::Cut(std::size_t bytes) {
+  if (m_blockLeft < bytes) {
+    // The first block small, as a small model's labels need; large pages after.
+    const std::size_t size = m_block ? PoolChunkBytes() : kFirstBlock;
+    m_block = static_cast<char*>(PoolTakeBlock(size));
+    if (!m_block) throw std::bad_alloc();
+    m_blockLeft = size;
+  }
+  void* cut = m_block;
+  m_block += bytes;
+  m_blockLeft -= bytes;
+  return cut;
+}
+
+void LabelStore::NewTexts() {
+  m_text = static_cast<char*>(Cut(kTextChunk));
+  m_textLeft = kTextChunk;
+}
+
+void LabelStore::NewChunk() { m_chunks.push_back(static_cast<Label*>(Cut(kChunk * sizeof(Label)))); }
+
+OISym* LabelStore::Make(const OISym* mark) {
+  const std::size_t k = reinterpret_cast<std::uintptr_t>(mark) >> 1;
+  if (k >= m_made.size()) m_made.resize(m_count, nullptr);
+  OISym*& made = m_made[k];
+  if (!made) {
+    const Label& l = Of(mark);
+    made = new OISym(std::string_view(l.name), 3, l.typeIndex, static_cast<std::int32_t>(l.address));
+    made->SetModule(m_modules[l.module]);
+    made->m_nameHash = l.hash;
+  }
+  return made;
+}
+
+OISym* MakeLabelSymbol(const OISym* mark) { return Roots().labels->Make(mark); }
+
+void DeleteSlot(OISym* slot) {
+  if (!IsLabelMark(slot)) {
+    delete slot;
+    return;
+  }
+  if (!Roots().labels) return;
+  delete Roots().labels->Made(slot);
+  Roots().labels->Forget(slot);
 }
 
 void ReleaseModelOf(const void* owner) {
@@ -91,6 +140,7 @@ void CreateModelRoots(OMcu* mcu, const void* owner) {
   r.allSources = new OIMSrc;
   r.overloads = new OMgrAH<COverloadFunctionManager>;
   r.frameNames = new FrameNames;
+  r.labels = new LabelStore;
   r.holdsRecords = true;
   AddBuiltinTypes(mcu, *r.globalTypes);
   ResetPointerTypeCounter();

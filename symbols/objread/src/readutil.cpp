@@ -206,6 +206,20 @@ void* PoolShrink(void* block, std::size_t size, std::size_t newSize) {
   return moved + 1;
 }
 
+void* PoolTakeBlock(std::size_t size) {
+  if (size == 0) return nullptr;
+  void* block = size >= kChunkBytes
+                    ? VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE | MEM_LARGE_PAGES, PAGE_READWRITE)
+                    : nullptr;
+  const bool paged = block != nullptr;
+  if (!block) block = std::calloc(1, size);
+  if (!block) return nullptr;
+  ThePool().chunks.push_back(Chunk{block, paged});
+  return block;
+}
+
+std::size_t PoolChunkBytes() { return kChunkBytes; }
+
 void PoolBeginRelease() { ThePool().releasing = true; }
 
 bool PoolReleasing() { return ThePool().releasing; }

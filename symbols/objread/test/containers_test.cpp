@@ -74,6 +74,31 @@ TEST(ObjReadContainers, HashOfHighCharactersIsSigned) {
   EXPECT_EQ((static_cast<std::uint32_t>('a') << 4) + 'b', HashName("ab"));
 }
 
+// The hash against its definition, one character at a time with the top
+// bits folded only when set, over texts of every byte and of lengths that
+// fold many times.
+TEST(ObjReadContainers, HashFoldsAsItsDefinition) {
+  auto definition = [](const std::string& text) {
+    std::uint32_t h = 0;
+    for (const char c : text) {
+      h = (h << 4) + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c)));
+      const std::uint32_t g = h & 0xF0000000u;
+      if (g) h ^= g >> 24;
+      h &= 0x0FFFFFFFu;
+    }
+    return h;
+  };
+  std::mt19937 random(21);
+  std::vector<std::string> texts = {"", "a", "main", std::string(200, '\xFF'), std::string(63, 'z')};
+  for (int i = 0; i < 3000; ++i) {
+    std::string text(random() % 40, 'x');
+    for (char& c : text) c = static_cast<char>(1 + random() % 255);
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) ASSERT_EQ(definition(text), HashName(text.c_str())) << text;
+  EXPECT_EQ(0u, HashName(nullptr));
+}
+
 TEST(ObjReadContainers, FullChainRehashesToTheNextPrime) {
   PointerHash<Item> index;
   EXPECT_EQ(8, index.ListCount());
@@ -176,6 +201,45 @@ TEST(ObjReadContainers, RadixSortOrdersAsAStableSort) {
     std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     RadixSortBy(items, [](const auto& e) { return e.first; });
     EXPECT_TRUE(items == expected);
+  }
+}
+
+// The shell sort of values by copy against the one by swaps: the same
+// arrangement of equal keys (each tagged with its first position) and the
+// same answer to whether anything moved, over keys with many and few
+// repeats, in order, reversed, all equal, and counts around each gap.
+TEST(ObjReadContainers, ShellSortOfValuesArrangesAsTheSortBySwaps) {
+  std::mt19937 random(13);
+  std::vector<std::pair<std::string, std::vector<std::uint32_t>>> cases = {
+      {"none", {}},
+      {"one", {4}},
+      {"two", {9, 1}},
+      {"two equal", {3, 3}},
+      {"all equal", std::vector<std::uint32_t>(257, 8)}};
+  for (const std::size_t n : {3u, 7u, 8u, 9u, 64u, 65u, 1000u, 4099u})
+    for (const std::uint32_t spread : {2u, 5u, 40u, 100000u}) {
+      std::vector<std::uint32_t> keys(n);
+      for (std::uint32_t& k : keys) k = static_cast<std::uint32_t>(random()) % spread;
+      cases.push_back({std::to_string(n) + " of " + std::to_string(spread), keys});
+      std::sort(keys.begin(), keys.end());
+      cases.push_back({std::to_string(n) + " of " + std::to_string(spread) + " in order", keys});
+      std::reverse(keys.begin(), keys.end());
+      cases.push_back({std::to_string(n) + " of " + std::to_string(spread) + " reversed", keys});
+    }
+  for (const auto& [what, keys] : cases) {
+    SCOPED_TRACE(what);
+    std::vector<std::uint64_t> bySwaps, byValues;
+    for (std::size_t i = 0; i < keys.size(); ++i) bySwaps.push_back(std::uint64_t{keys[i]} << 32 | i);
+    byValues = bySwaps;
+    auto before = [](std::uint64_t a, std::uint64_t b) { return a >> 32 < b >> 32; };
+    bool swapped = false;
+    ShellSortItems(bySwaps.data(), static_cast<std::int32_t>(bySwaps.size()), before,
+                   [&](std::int32_t a, std::int32_t b) {
+                     std::swap(bySwaps[static_cast<std::size_t>(a)], bySwaps[static_cast<std::size_t>(b)]);
+                     swapped = true;
+                   });
+    EXPECT_EQ(swapped, ShellSortValues(byValues.data(), static_cast<std::int32_t>(byValues.size()), before));
+    EXPECT_TRUE(bySwaps == byValues);
   }
 }
 

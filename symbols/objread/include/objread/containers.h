@@ -31,6 +31,27 @@ void ShellSortItems(E* items, std::int32_t count, Before before, Swap swap) {
       for (std::int32_t j = i; j >= 0 && before(items[j + gap], items[j]); j -= gap) swap(j, j + gap);
 }
 
+// The same arrangement as ShellSortItems for values that move by copy:
+// each pass's element shifts the greater ones up by the gap and lands once
+// (the swaps' chain, one write a step).  True when any element moved.
+template <class E, class Before>
+bool ShellSortValues(E* items, std::int32_t count, Before before) {
+  bool moved = false;
+  for (std::int32_t gap = count / 2; gap > 0; gap /= 2)
+    for (std::int32_t i = gap; i < count; ++i) {
+      const E x = items[i];
+      std::int32_t j = i - gap;
+      if (!before(x, items[j])) continue;
+      do {
+        items[j + gap] = items[j];
+        j -= gap;
+      } while (j >= 0 && before(x, items[j]));
+      items[j + gap] = x;
+      moved = true;
+    }
+  return moved;
+}
+
 // Sorts items by a 32-bit key(item), equal keys in the order they came: a
 // radix sort in three passes of 11 bits, leaving out a pass whose digit
 // every key shares.
@@ -59,6 +80,24 @@ void RadixSortBy(std::vector<E>& items, Key key) {
     for (const E& e : items) other[c[(key(e) >> shift) & kMask]++] = e;
     items.swap(other);
   }
+}
+
+// A symbol table's slot holds a symbol or the mark (low bit set) of an
+// assembler-local label kept in its read form, made a symbol when a
+// question first reaches it; slots of other tables hold their elements.
+class OISym;
+inline bool IsLabelMark(const OISym* slot) { return (reinterpret_cast<std::uintptr_t>(slot) & 1) != 0; }
+OISym* MakeLabelSymbol(const OISym* mark);
+inline OISym* ResolveSlot(OISym* slot) { return IsLabelMark(slot) ? MakeLabelSymbol(slot) : slot; }
+template <class T>
+T* ResolveSlot(T* slot) {
+  return slot;
+}
+// Deletes a slot's element (a label's symbol only when it was made).
+void DeleteSlot(OISym* slot);
+template <class T>
+void DeleteSlot(T* slot) {
+  delete slot;
 }
 
 // How many elements ahead a pass over a table's elements asks for theirs
@@ -93,7 +132,13 @@ class PointerArray {
     m_items[m_count++] = element;
     OnAdded(element);
   }
-  T* GetAt(std::int32_t index) const { return index < 0 || index >= m_count ? nullptr : m_items[index]; }
+  T* GetAt(std::int32_t index) const {
+    if (index < 0 || index >= m_count) return nullptr;
+    T* slot = m_items[index];
+    T* element = ResolveSlot(slot);
+    if (element != slot) m_items[index] = element;
+    return element;
+  }
   std::int32_t GetCount() const { return m_count; }
   std::int32_t GetCapacity() const { return m_capacity; }
   void Swap(std::int32_t a, std::int32_t b) {
@@ -177,9 +222,9 @@ template <class T>
 class OMgrA : public PointerArray<T> {
  public:
   ~OMgrA() override {
-    for (std::int32_t i = 0; i < this->m_count; ++i) delete this->m_items[i];
+    for (std::int32_t i = 0; i < this->m_count; ++i) DeleteSlot(this->m_items[i]);
   }
-  T* Last() const { return m_last; }
+  T* Last() const { return ResolveSlot(m_last); }
   std::int32_t m_finished = 0;
 
  protected:
@@ -266,7 +311,7 @@ class PointerHash {
       if (n->hash == h && std::strcmp(n->key, name) == 0) {
         m_cursor = n;
         m_cursorList = static_cast<std::int32_t>(list - m_lists);
-        return n->element;
+        return ResolveSlot(n->element);
       }
     return nullptr;
   }
@@ -280,7 +325,7 @@ class PointerHash {
     for (Node* n = m_cursor->next; n; n = n->next)
       if (n->hash == h && std::strcmp(n->key, name) == 0) {
         m_cursor = n;
-        return n->element;
+        return ResolveSlot(n->element);
       }
     m_cursor = nullptr;
     return nullptr;

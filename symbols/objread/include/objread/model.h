@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +38,7 @@ class OINstTyp;
 class OIFrdCls;
 class OIAcsDec;
 class COverloadFunctionManager;
+class LabelStore;
 
 constexpr std::int32_t kSortNone = 0;
 constexpr std::int32_t kSortByOffset = 1;
@@ -108,8 +110,25 @@ class OIMSym : public OMgrAH<OISym> {
   int Names(CStringArray& names) const;                   // appends
   void Sort(int flags);
   void Finish(int flags);
+  // A position's slot as it is: a symbol or a label's mark (GetAt makes
+  // the label's symbol); a slot's name, its hash and its address without
+  // making one.
+  OISym* SlotAt(std::int32_t index) const { return m_items[index]; }
+  static const char* SlotName(const OISym* slot);
+  static std::uint32_t SlotHash(OISym* slot);
+  static DWORD SlotAddress(const OISym* slot);
+  static bool SlotAddressed(const OISym* slot);
+  // The same with the program's labels at hand (Roots().labels, read only
+  // for a mark).
+  static const char* SlotName(const OISym* slot, const LabelStore* labels);
+  static std::uint32_t SlotHash(OISym* slot, const LabelStore* labels);
+  static DWORD SlotAddress(const OISym* slot, const LabelStore* labels);
   std::int32_t m_sort = kSortNone;
   OMgrH<OISym>* m_second = nullptr;
+
+ private:
+  // Sort, with each symbol finished (finish) in the pass that looks at it.
+  void SortFinishing(int flags, bool finish);
 
  protected:
   // The name indexes (of the names and the second names) take the symbols
@@ -129,6 +148,10 @@ class OIMFun : public OMgrAH<OIFun> {
  public:
   ~OIMFun() override;
   void Add(OIFun* function);
+  // As Add, for a function whose name and link name are the name the last
+  // question (FindByName, nothing added since) found no function of: its
+  // key set takes the name's key as the question worked it out.
+  void AddMissed(OIFun* function);
   // Decoded names, link names, link names in typing form, plain names.
   OIFun* FindByName(const char* name);
   OIFun* FindByAddress(DWORD address) const;
@@ -137,6 +160,9 @@ class OIMFun : public OMgrAH<OIFun> {
   int Names(CStringArray& names, int plain, int attribute) const;
   void Sort(int flags);
   void Finish(int flags);
+  // As Finish, for a table whose functions are finished already (each
+  // through the table that owns it): they are looked at for the order only.
+  void FinishOfFinished();
   void Relocate(DWORD from, DWORD length, std::int32_t delta);
   std::int32_t m_sort = kSortNone;
   OMgrH<OIFun>* m_decoded = nullptr;
@@ -157,14 +183,20 @@ class OIMFun : public OMgrAH<OIFun> {
   std::int32_t m_indexed = 0;
 
  private:
+  void FinishWith(bool functions);
   // The key set takes the names of the functions added since it was last
   // looked at; false when no name of a function can be this one.
   void KeyPending();
   bool MayHold(const char* name);
   void InsertKey(std::uint32_t key);
+  // The keys of a function's names, its name's given when nameKey is.
+  void InsertKeysOf(const OIFun& function, const std::uint32_t* nameKey);
   std::vector<std::uint32_t> m_keys;  // open addressing, a power of two in size; 0 free
   std::size_t m_keyCount = 0;
   std::int32_t m_keyed = 0;
+  // The key of the name the last question missed, while nothing came since.
+  std::uint32_t m_missKey = 0;
+  bool m_missKnown = false;
 };
 
 class OIMSec : public OMgrA<OISec> {
@@ -224,6 +256,10 @@ class StatementTable {
   // Sorts by address (then line, greatest first) with the order's sort;
   // kSortReset sorts again.  Statement objects keep their records.
   void Sort(int flags);
+  // Whether a goes before b in that order.
+  static bool Before(const StatementRecord& a, const StatementRecord& b) {
+    return a.address != b.address ? a.address < b.address : a.line > b.line;
+  }
   // Keeps the records of the positions kept, in their order.
   void Keep(const std::vector<std::int32_t>& kept);
   // Binary searches; -1 when nothing or the table is not in address order.
@@ -339,8 +375,13 @@ class OIMod : public OMod, public MemoryAllocator<OIMod> {
 
   void AddSection(OISec* section);
   void AddType(OITyp* type);
-  void AddFunction(OIFun* function);
+  // namedAsMissed: the function's name is the one its table's last
+  // question found no function of (OIMFun::AddMissed).
+  void AddFunction(OIFun* function, bool namedAsMissed = false);
   void AddSymbol(OISym* symbol);
+  // A local label (kind 3) of the length bytes at name, kept in its read
+  // form: its table holds its mark until a question reaches it.
+  void AddLabel(const char* name, std::size_t length, int typeIndex, DWORD address);
   OITyp* TypeByIndex(int index) const;
   void Relocate(DWORD from, DWORD length, std::int32_t delta);
   void Finish(int flags);
@@ -553,7 +594,7 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
     static std::size_t BytesFor(std::uint32_t room) { return offsetof(FrameBlock, items) + room * sizeof(LocalRecord); }
   };
   void AddNestedFunction(OIFun* function);
-  // Room for one more record (twice the room, four at first).
+  // Room for one more record (twice the room, eight at first).
   void GrowFrameRecords();
   // The record blocks without spare room (when the function's block ends).
   void FitRecords();
@@ -638,6 +679,9 @@ class OISym : public OSym, public MemoryAllocator<OISym> {
  public:
   OISym(const char* name, int kind, int typeIndex = 0, std::int32_t location = 0, const char* valueText = nullptr,
         const char* secondName = nullptr);
+  // A symbol (not a named value) whose second name is its name, given as
+  // the bytes of name (no 0 among them).
+  OISym(std::string_view name, int kind, int typeIndex, std::int32_t location);
   virtual ~OISym();
   const char* Name() const { return m_name.Get(); }
   // HashName(Name()), worked out once (the name never changes).
@@ -764,6 +808,73 @@ struct FrameNames {
   std::vector<std::uint32_t> m_lengths;
 };
 
+// Local labels in their read form: name, address, type index, the name's
+// hash and the module, each made the symbol a label record would have made
+// when first asked for.  Records and names are cut from pool blocks.
+class LabelStore {
+ public:
+  LabelStore() = default;
+  LabelStore(const LabelStore&) = delete;
+  LabelStore& operator=(const LabelStore&) = delete;
+  struct Label {
+    const char* name;  // terminated
+    DWORD address;
+    std::int32_t typeIndex;
+    std::uint32_t hash;    // HashName(name)
+    std::uint32_t module;  // position in m_modules
+  };
+  // The label's mark.
+  OISym* Add(const char* name, std::size_t length, OIMod* module, DWORD address, int typeIndex) {
+    if (m_textLeft < length + 1) NewTexts();
+    char* text = m_text;
+    std::memcpy(text, name, length);
+    text[length] = '\0';
+    m_text += length + 1;
+    m_textLeft -= length + 1;
+    if (m_modules.empty() || m_modules.back() != module) m_modules.push_back(module);
+    if (m_count == m_chunks.size() * kChunk) NewChunk();
+    m_chunks.back()[m_count % kChunk] =
+        Label{text, address, typeIndex, HashName(text), static_cast<std::uint32_t>(m_modules.size() - 1)};
+    return reinterpret_cast<OISym*>(std::uintptr_t{m_count++} << 1 | 1);
+  }
+  const Label& Of(const OISym* mark) const {
+    const std::size_t k = reinterpret_cast<std::uintptr_t>(mark) >> 1;
+    return m_chunks[k / kChunk][k % kChunk];
+  }
+  OISym* Make(const OISym* mark);
+  // The symbol made of a mark; null when none was made.
+  OISym* Made(const OISym* mark) const {
+    const std::size_t k = reinterpret_cast<std::uintptr_t>(mark) >> 1;
+    return k < m_made.size() ? m_made[k] : nullptr;
+  }
+  void Forget(const OISym* mark) {
+    const std::size_t k = reinterpret_cast<std::uintptr_t>(mark) >> 1;
+    if (k < m_made.size()) m_made[k] = nullptr;
+  }
+  std::size_t Count() const { return m_count; }
+  // A label's address: its symbol's once one is made (a made symbol moves
+  // with a relocation).
+  DWORD AddressOf(const OISym* mark) const {
+    if (const OISym* made = Made(mark)) return static_cast<DWORD>(made->m_location);
+    return Of(mark).address;
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 4096, kTextChunk = 1 << 16, kFirstBlock = 1 << 18;
+  // bytes cut from the current block (a fresh one when they do not fit).
+  void* Cut(std::size_t bytes);
+  void NewTexts();
+  void NewChunk();
+  std::vector<Label*> m_chunks;
+  std::size_t m_count = 0;
+  char* m_text = nullptr;
+  std::size_t m_textLeft = 0;
+  char* m_block = nullptr;
+  std::size_t m_blockLeft = 0;
+  std::vector<OIMod*> m_modules;
+  std::vector<OISym*> m_made;  // by label, once one is made
+};
+
 struct ModelRoots {
   OIHed* header = nullptr;
   OIMMod* modules = nullptr;
@@ -787,6 +898,7 @@ struct ModelRoots {
   // the source's module (Kavel/C).
   std::int32_t statementGuard = 0;
   FrameNames* frameNames = nullptr;
+  LabelStore* labels = nullptr;
   // Locals, stack deltas and register ends are held as records until asked
   // for; off, they are made symbols and table records as they come.
   bool holdsRecords = true;
@@ -795,6 +907,16 @@ struct ModelRoots {
 
 // The roots of the loaded program (process-wide, one reader at a time).
 ModelRoots& Roots();
+
+inline const char* OIMSym::SlotName(const OISym* slot, const LabelStore* labels) {
+  return IsLabelMark(slot) ? labels->Of(slot).name : slot->Name();
+}
+inline std::uint32_t OIMSym::SlotHash(OISym* slot, const LabelStore* labels) {
+  return IsLabelMark(slot) ? labels->Of(slot).hash : slot->NameHash();
+}
+inline DWORD OIMSym::SlotAddress(const OISym* slot, const LabelStore* labels) {
+  return IsLabelMark(slot) ? labels->AddressOf(slot) : static_cast<DWORD>(slot->m_location);
+}
 // Makes empty roots for a reader object with the built-in types of the
 // processor description (which may be null) and restarts the pointer-type
 // counter.

@@ -40,6 +40,11 @@ void PoolFree(void* block, std::size_t size);
 // size), which it keeps: a large block in place where the heap can, so that
 // trimming a large table takes no second copy of it.
 void* PoolShrink(void* block, std::size_t size, std::size_t newSize);
+// A zeroed block of size bytes for records cut from it in turn, freed only
+// by PoolRelease: a block of PoolChunkBytes or more in large pages where the
+// system has them, as the pool's own chunks.
+void* PoolTakeBlock(std::size_t size);
+std::size_t PoolChunkBytes();
 // From PoolBeginRelease until PoolRelease frees everything at once, frees
 // of pool blocks do nothing (the model's teardown need not give back each
 // record).
@@ -72,6 +77,21 @@ class PoolText {
     char* copy = text ? DupText(text) : nullptr;
     Release();
     m_text = copy;
+  }
+  // A copy of the length bytes at text (not terminated).
+  void Set(const char* text, std::size_t length) {
+    char* copy = AllocTextBytes(static_cast<int>(length + 1));
+    if (copy) {
+      std::memcpy(copy, text, length);
+      copy[length] = '\0';
+    }
+    Release();
+    m_text = copy;
+  }
+  // A text of AllocTextBytes, which this now owns.
+  void Adopt(char* text) {
+    Release();
+    m_text = text;
   }
   // The owner's text without a copy of its own: the owner outlives this
   // and keeps its text.  (Copies are at least 2-aligned: the low bit marks

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "modulebytes.h"
+#include "objread/dumpomf.h"
 #include "objread/model.h"
+#include "objread/program.h"
 #include "testkit/sandbox.h"
 #include "vornfamily.h"
 
@@ -66,14 +68,20 @@ std::string FileBytes(const std::string& path) {
   return bytes.str();
 }
 
-Reading Read(zt::Sandbox& sandbox, const std::string& bytes, bool runs, bool guards = false) {
-  sandbox.writeFile("m.abs", bytes);
-  const std::string path = sandbox.native("m.abs");
+// A little-endian load of the path (kept by the caller) with that dump.
+LoadParameters ParametersFor(const std::string& path, int dumpLevel) {
   LoadParameters params;
   params.path = path.c_str();
   params.mode = 3;
   params.bigEndian = 0;
-  params.dumpLevel = 4;  // everything, without the memory summary
+  params.dumpLevel = dumpLevel;
+  return params;
+}
+
+Reading Read(zt::Sandbox& sandbox, const std::string& bytes, bool runs, bool guards = false) {
+  sandbox.writeFile("m.abs", bytes);
+  const std::string path = sandbox.native("m.abs");
+  const LoadParameters params = ParametersFor(path, 4);  // everything, without the memory summary
   Reading r;
   {
     RunsReader reader(runs, guards);
@@ -341,6 +349,16 @@ TEST(RecordRuns, ModulesReadInRunsGiveTheModelOfTheRecordByRecordReading) {
   for (const std::string& quirks : {ManyRecords(2, 12, true), CompiledRecords(2, 12, true), LabelRecords(2, 60, true)})
     for (std::size_t cut : {quirks.size() / 3, quirks.size() / 2, quirks.size() - 40})
       cases.push_back({"cut at " + std::to_string(cut), quirks.substr(0, cut)});
+  // A static of the name of the label before it (no name record of its
+  // own) after a run of labels, then labels again.
+  ModuleParts named = MinParts();
+  named.debug = BB(1, S("main")) + BE() + BB(3, S("main"));
+  for (int l = 0; l < 60; ++l) {
+    named.debug += NN(80, "L" + std::to_string(l)) + ATN(80, 15, 19) + N(1) + B({0}) + ASN(0, 0x1000 + 2 * l);
+    if (l == 29) named.debug += ATN(80, 0x10, 3) + ASN(0, 0x1100);
+  }
+  named.debug += BE();
+  cases.push_back({"static after labels", Module(named)});
   // A label of no name among local labels: the load fails alike.
   ModuleParts unnamed = MinParts();
   unnamed.debug = BB(1, S("main")) + BE() + BB(3, S("main"));
@@ -348,6 +366,17 @@ TEST(RecordRuns, ModulesReadInRunsGiveTheModelOfTheRecordByRecordReading) {
     unnamed.debug += NN(80, l == 4 ? "" : "L" + std::to_string(l)) + ATN(80, 15, 19) + N(1) + B({0}) + ASN(0, 0x1000);
   unnamed.debug += BE();
   cases.push_back({"unnamed label", Module(unnamed)});
+  // Functions of names again in a module (the names after their first
+  // come to the functions of the first), among names of their own.
+  ModuleParts again = MinParts();
+  again.debug = BB(1, S("main")) + BE() + BB(3, S("main"));
+  std::uint32_t at = 0x1000;
+  for (const char* f : {"_a", "_b", "_a", "_c", "_b", "_a", "_a.x", "_a.x", "d", "d", "_e", "_f", "_g", "_e"}) {
+    again.debug += BB(4, S(f) + N(4) + N(0) + N(at)) + NN(1, "i") + ATN(1, 0, 1) + N(2) + BEat(at + 0xF);
+    at += 0x10;
+  }
+  again.debug += BE();
+  cases.push_back({"functions again", Module(again)});
   // A stack delta of another form than a '3' and 2: the load fails alike.
   ModuleParts badDelta = MinParts();
   badDelta.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BB(4, S("_main") + N(0) + N(0) + N(0x1000)) +
@@ -415,6 +444,131 @@ TEST(RecordRuns, ModulesReadInRunsGiveTheModelOfTheRecordByRecordReading) {
   }
 }
 
+// What a symbol answers, or "-" for none.
+std::string Described(OSym* symbol) {
+  if (!symbol) return "-";
+  OMod* module = symbol->GetModule();
+  return std::string(symbol->GetName()) + "," + std::to_string(symbol->GetKind()) + "," +
+         std::to_string(symbol->GetTypeIndex()) + "," + std::to_string(symbol->GetAddress()) + "," +
+         (module ? module->GetName() : "-");
+}
+
+std::string Listed(const CStringArray& names) {
+  std::string out;
+  for (INT_PTR i = 0; i < names.GetSize(); ++i) out += std::string(names.GetAt(i)) + ";";
+  return out;
+}
+
+// The reader's answers to questions by name, by address and of name lists,
+// asked before anything else (the model as the load left it), names first
+// or addresses first, by address again once addresses moved, then the full
+// dump.
+std::string Answers(zt::Sandbox& sandbox, const std::string& bytes, bool runs, bool namesFirst, DWORD to) {
+  sandbox.writeFile("q.abs", bytes);
+  const std::string path = sandbox.native("q.abs");
+  const LoadParameters params = ParametersFor(path, 0);
+  RunsReader reader(runs);
+  reader.SetLoadParameters(params);
+  std::string out = "result " + std::to_string(reader.Load(params)) + "\n";
+  CStringArray modules;
+  reader.GetModuleNames(modules);
+  std::vector<std::string> names;
+  for (INT_PTR i = 0; i < modules.GetSize(); ++i) {
+    OMod* m = reader.FindModuleByName(modules.GetAt(i));
+    CStringArray list;
+    m->GetAllVariableNames(list);
+    for (INT_PTR k = 0; k < list.GetSize(); ++k) names.push_back(static_cast<const char*>(list.GetAt(k)));
+    out += std::string(modules.GetAt(i)) + " all " + Listed(list) + "\n";
+  }
+  names.push_back("nowhere");
+  auto byName = [&] {
+    for (const std::string& n : names) {
+      OSym* all = reader.FindSymbolInAllSymbols(n.c_str());
+      OSym* inModules = reader.FindVariableInModules(n.c_str());
+      // The same record through either table.
+      out +=
+          n + ": " + Described(all) + " | " + Described(inModules) + " same " + std::to_string(all == inModules) + "\n";
+    }
+  };
+  auto byAddress = [&] {
+    for (DWORD a = 0xFF8; a < to; ++a) {
+      CStringArray at;
+      reader.GetSymbolNamesAtAddress(a, at);
+      OSym* s = reader.FindSymbolByAddress(a);
+      out += std::to_string(a) + ": " + Described(s) + " " + Listed(at) + " same " +
+             std::to_string(s == reader.FindSymbolInAllSymbols(s ? s->GetName() : "")) + "\n";
+    }
+  };
+  if (!namesFirst) byAddress();
+  byName();
+  if (namesFirst) byAddress();
+  // The first addresses moved (as a relocation moves them): the labels
+  // there answer at their new addresses.
+  objread::RelocateProgram(0x1000, 0x20, 0x10);
+  out += "moved\n";
+  byAddress();
+  for (INT_PTR i = 0; i < modules.GetSize(); ++i) {
+    OMod* m = reader.FindModuleByName(modules.GetAt(i));
+    CStringArray list;
+    m->GetVariableNames(list);
+    out += std::string(modules.GetAt(i)) + " typed " + Listed(list) + "\n";
+    m->GetStaticNames(list);
+    out += "untyped " + Listed(list) + "\n";
+    m->GetMappedStaticNames(list);
+    out += "mapped " + Listed(list) + "\n";
+  }
+  objread::CDumpOmf dump;
+  if (dump.Write(path.c_str(), 4)) out += sandbox.readFile("q.dmp");
+  static const std::regex kAddresses("0x[0-9a-fA-F]{8}\\)|entry-address = 0x[0-9a-fA-F]+");
+  return std::regex_replace(out, kAddresses, "<address>");
+}
+
+// Local labels kept in their read form until asked for answer every
+// question as the labels made symbols at once: by name, by address, name
+// lists, the same record through the module's table and the table of all
+// symbols, whichever comes first, then the whole model.
+TEST(RecordRuns, LabelsKeptInTheirReadFormAnswerAsLabelsMadeSymbols) {
+  zt::Sandbox sandbox;
+  struct Case {
+    std::string what;
+    std::string bytes;
+    DWORD to;
+  };
+  ModuleParts named = MinParts();
+  named.debug = BB(1, S("main")) + BE() + BB(3, S("main"));
+  for (int l = 0; l < 60; ++l) {
+    named.debug += NN(80, "L" + std::to_string(l % 40)) + ATN(80, l % 7 == 3 ? 0x10 : 15, 19) + N(1) + B({0}) +
+                   ASN(0, 0x1000 + 2 * (l % 25));
+    if (l == 29) named.debug += ATN(80, 0x10, 3) + ASN(0, 0x1010);
+  }
+  named.debug += BE();
+  const std::vector<Case> cases = {
+      {"local labels", LabelRecords(3, 40, false), 0x1100},
+      {"local labels quirks", LabelRecords(3, 120, true), 0x1300},
+      {"local labels beyond the window", LabelRecords(2, 3000, true), 0x1000 + 2 * 2 * 3000 + 0x10},
+      {"names again, a static among them", Module(named), 0x1040},
+      {"compiled", CompiledRecords(2, 20, true), 0x1100},
+      {"labels", FileBytes(std::string(OBJREAD_SYMSTORE_TESTDATA "/labels.abs")), 0x1100},
+      {"dvorn_calls", FileBytes(std::string(OBJREAD_QRBIND_GOLDEN "/dvorn_calls/prog.abs")), 0x1100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool namesFirst : {true, false}) {
+      SCOPED_TRACE(namesFirst ? "names first" : "addresses first");
+      const std::string general = Answers(sandbox, c.bytes, false, namesFirst, c.to);
+      const std::string runs = Answers(sandbox, c.bytes, true, namesFirst, c.to);
+      EXPECT_NE(std::string::npos, general.find("result 1"));
+      if (general == runs) continue;
+      std::size_t at = 0;
+      while (at < general.size() && at < runs.size() && general[at] == runs[at]) ++at;
+      const std::size_t from = general.rfind('\n', at) == std::string::npos ? 0 : general.rfind('\n', at);
+      ADD_FAILURE() << "the answers differ at " << at << ":\n"
+                    << general.substr(from, 300) << "\n----\n"
+                    << runs.substr(from, 300);
+    }
+  }
+}
+
 // The fixtures hold what the comparison needs: frame variables, line
 // statements and the reports of the names the runs pass over.
 TEST(RecordRuns, TheQuirksModuleHoldsLocalsStatementsAndReports) {
@@ -471,20 +625,21 @@ TEST(RecordRuns, AReleasedModelLeavesNothingOnTheHeap) {
   // Names past the short texts, and register variables with their lives.
   sandbox.writeFile("many.abs", ManyRecords(3, 40, true));
   sandbox.writeFile("compiled.abs", CompiledRecords(3, 40, true));
+  // Local labels kept in their read form, some made symbols.
+  sandbox.writeFile("labels.abs", LabelRecords(2, 600, true));
   auto loadAndRelease = [&] {
-    for (const char* file : {"many.abs", "compiled.abs"}) {
+    for (const char* file : {"many.abs", "compiled.abs", "labels.abs"}) {
       const std::string path = sandbox.native(file);
-      LoadParameters params;
-      params.path = path.c_str();
-      params.mode = 3;
-      params.bigEndian = 0;
-      params.dumpLevel = 4;
+      const LoadParameters params = ParametersFor(path, 4);
       RunsReader reader(true);
       reader.SetLoadParameters(params);
       EXPECT_EQ(1, reader.Load(params)) << reader.reports;
       // The program-wide name index made.
-      EXPECT_NE(nullptr,
-                reader.FindSymbolInAllSymbols(file[0] == 'm' ? std::string(127, 'n').c_str() : "longer_name_9"));
+      const std::string name = file[0] == 'm' ? std::string(127, 'n') : file[0] == 'c' ? "longer_name_9" : "L6";
+      EXPECT_NE(nullptr, reader.FindSymbolInAllSymbols(name.c_str()));
+      if (file[0] == 'l') {
+        EXPECT_NE(nullptr, reader.FindSymbolByAddress(0x1010));
+      }
     }
   };
   // What stays made once grows in the first loads.
