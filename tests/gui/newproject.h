@@ -897,7 +897,9 @@ class NewProjectTest : public GuiTest {
         "the caret on line " + std::to_string(line) + " of " + file))
         << tree().describe();
   }
-  // A line typed into the console's input box once it takes one, and Enter.
+  // A line typed into the console's input box once it takes one, and Enter;
+  // the keys wait for the click to have focused the box (under a manager the
+  // click is held while the manager handles it, the keys are not).
   void enterCommand(const std::string& line) {
     const auto box = waitWindow(Match().ofClass("ComboBox").withId(13763));
     ASSERT_TRUE(box);
@@ -908,6 +910,7 @@ class NewProjectTest : public GuiTest {
         },
         "the input box enabled"));
     click(*box);
+    ASSERT_TRUE(waitState(*box, &Window::focused, "the input box focused"));
     type(line);
     key("Return");
   }
