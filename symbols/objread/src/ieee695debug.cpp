@@ -733,7 +733,7 @@ void OmfIEEE695::TakeLocalLabels() {
     if (typeIndex == 15) typeIndex = 0;
     lastName = name;
     lastLength = length;
-    m_module->AddLabel(reinterpret_cast<const char*>(name), length, static_cast<int>(typeIndex), address);
+    m_module->AddLabel(RunNameId(name, length), static_cast<int>(typeIndex), address);
   }
   if (lastName) SetName(reinterpret_cast<const char*>(lastName), lastLength);
 }

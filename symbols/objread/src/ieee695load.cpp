@@ -154,7 +154,7 @@ void OmfIEEE695::ResetParseState() {
   m_functionStack.clear();
   for (OISec* s : m_moduleSections) delete s;
   m_moduleSections.clear();
-  m_publics.clear();
+  m_publics.Clear();
   m_inInclude = 0;
   m_module = nullptr;
   m_loadAddress = -1;
@@ -214,6 +214,7 @@ int OmfIEEE695::Load(const LoadParameters& given) {
     if (m_abort) result = 0;
   }
   if (m_parts[5].size != 0) m_loaded = 1;
+  m_publics.Clear();  // only the parts' records look publics up by index
   m_source.Restart();
   if (open) Close();
 
@@ -556,14 +557,21 @@ int OmfIEEE695::FinishLoad() {
         __builtin_prefetch(table->SlotAt(i + kAhead));
       if (i + kAhead / 2 < table->GetCount() && !IsLabelMark(table->SlotAt(i + kAhead / 2)))
         __builtin_prefetch(table->SlotAt(i + kAhead / 2)->Name());
+      // A label's name, a frame name: once the table holds it, known by its id.
+      const std::uint32_t labelName = IsLabelMark(s) ? labels->Of(s).name : FrameNames::kNoId;
+      if (labelName != FrameNames::kNoId && labelName < namesInTable.size() && namesInTable[labelName]) continue;
       const char* name = OIMSym::SlotName(s, labels);
       if (!name || !*name) {
         r.allSymbols->Add(ResolveSlot(s));
         continue;
       }
       const std::uint32_t hash = OIMSym::SlotHash(s, labels);  // as its own table's entry has it
-      if (m_fastPaths ? !inTable.Insert(name, hash) : r.allSymbols->FindHashed(name, hash) != nullptr) continue;
-      r.allSymbols->AddHashed(s, hash);
+      const bool held = m_fastPaths ? !inTable.Insert(name, hash) : r.allSymbols->FindHashed(name, hash) != nullptr;
+      if (!held) r.allSymbols->AddHashed(s, hash);
+      if (labelName != FrameNames::kNoId) {
+        if (labelName >= namesInTable.size()) namesInTable.resize(labelName + 1, 0);
+        namesInTable[labelName] = 1;
+      }
     }
   };
   auto takeModule = [&](OIMod* m) {

@@ -146,11 +146,11 @@ void OIMSym::AddHashed(OISym* symbol, std::uint32_t nameHash) {
 }
 
 const char* OIMSym::SlotName(const OISym* slot) {
-  return IsLabelMark(slot) ? Roots().labels->Of(slot).name : slot->Name();
+  return IsLabelMark(slot) ? Roots().labels->NameOf(slot) : slot->Name();
 }
 
 std::uint32_t OIMSym::SlotHash(OISym* slot) {
-  return IsLabelMark(slot) ? Roots().labels->Of(slot).hash : slot->NameHash();
+  return IsLabelMark(slot) ? Roots().labels->HashOf(slot) : slot->NameHash();
 }
 
 DWORD OIMSym::SlotAddress(const OISym* slot) {
@@ -165,10 +165,10 @@ void OIMSym::IndexPending() {
     if (!symbol) return;
     if (IsLabelMark(symbol)) {
       // A label's second name is its name.
-      const char* name = Roots().labels->Of(symbol).name;
+      const char* name = Roots().labels->NameOf(symbol);
       if (!m_second) m_second = new OMgrH<OISym>;
       m_second->Insert(symbol, name);
-      Place(symbol, name, Roots().labels->Of(symbol).hash);
+      Place(symbol, name, Roots().labels->HashOf(symbol));
       return;
     }
     if (const char* second = symbol->SecondName(); second && *second) {

@@ -379,9 +379,9 @@ class OIMod : public OMod, public MemoryAllocator<OIMod> {
   // question found no function of (OIMFun::AddMissed).
   void AddFunction(OIFun* function, bool namedAsMissed = false);
   void AddSymbol(OISym* symbol);
-  // A local label (kind 3) of the length bytes at name, kept in its read
-  // form: its table holds its mark until a question reaches it.
-  void AddLabel(const char* name, std::size_t length, int typeIndex, DWORD address);
+  // A local label (kind 3) of that frame-name id, kept in its read form:
+  // its table holds its mark until a question reaches it.
+  void AddLabel(std::uint32_t nameId, int typeIndex, DWORD address);
   OITyp* TypeByIndex(int index) const;
   void Relocate(DWORD from, DWORD length, std::int32_t delta);
   void Finish(int flags);
@@ -808,39 +808,37 @@ struct FrameNames {
   std::vector<std::uint32_t> m_lengths;
 };
 
-// Local labels in their read form: name, address, type index, the name's
-// hash and the module, each made the symbol a label record would have made
-// when first asked for.  Records and names are cut from pool blocks.
+// Local labels in their read form: name, address, type index and module,
+// each made the symbol a label record would have made when first asked
+// for.  A label's name is an id of the frame names (each text and its hash
+// once, however many modules name their labels alike); records are cut
+// from pool blocks.
 class LabelStore {
  public:
-  LabelStore() = default;
+  explicit LabelStore(const FrameNames* names) : m_names(names) {}
   LabelStore(const LabelStore&) = delete;
   LabelStore& operator=(const LabelStore&) = delete;
   struct Label {
-    const char* name;  // terminated
+    std::uint32_t name;  // id of the frame names
     DWORD address;
     std::int32_t typeIndex;
-    std::uint32_t hash;    // HashName(name)
     std::uint32_t module;  // position in m_modules
   };
   // The label's mark.
-  OISym* Add(const char* name, std::size_t length, OIMod* module, DWORD address, int typeIndex) {
-    if (m_textLeft < length + 1) NewTexts();
-    char* text = m_text;
-    std::memcpy(text, name, length);
-    text[length] = '\0';
-    m_text += length + 1;
-    m_textLeft -= length + 1;
+  OISym* Add(std::uint32_t nameId, OIMod* module, DWORD address, int typeIndex) {
     if (m_modules.empty() || m_modules.back() != module) m_modules.push_back(module);
     if (m_count == m_chunks.size() * kChunk) NewChunk();
     m_chunks.back()[m_count % kChunk] =
-        Label{text, address, typeIndex, HashName(text), static_cast<std::uint32_t>(m_modules.size() - 1)};
+        Label{nameId, address, typeIndex, static_cast<std::uint32_t>(m_modules.size() - 1)};
     return reinterpret_cast<OISym*>(std::uintptr_t{m_count++} << 1 | 1);
   }
   const Label& Of(const OISym* mark) const {
     const std::size_t k = reinterpret_cast<std::uintptr_t>(mark) >> 1;
     return m_chunks[k / kChunk][k % kChunk];
   }
+  // The label's name (terminated) and its HashName.
+  const char* NameOf(const OISym* mark) const { return m_names->texts[Of(mark).name]; }
+  std::uint32_t HashOf(const OISym* mark) const { return m_names->hashes[Of(mark).name]; }
   OISym* Make(const OISym* mark);
   // The symbol made of a mark; null when none was made.
   OISym* Made(const OISym* mark) const {
@@ -860,15 +858,13 @@ class LabelStore {
   }
 
  private:
-  static constexpr std::size_t kChunk = 4096, kTextChunk = 1 << 16, kFirstBlock = 1 << 18;
+  static constexpr std::size_t kChunk = 4096, kFirstBlock = 1 << 18;
   // bytes cut from the current block (a fresh one when they do not fit).
   void* Cut(std::size_t bytes);
-  void NewTexts();
   void NewChunk();
+  const FrameNames* m_names;
   std::vector<Label*> m_chunks;
   std::size_t m_count = 0;
-  char* m_text = nullptr;
-  std::size_t m_textLeft = 0;
   char* m_block = nullptr;
   std::size_t m_blockLeft = 0;
   std::vector<OIMod*> m_modules;
@@ -909,10 +905,10 @@ struct ModelRoots {
 ModelRoots& Roots();
 
 inline const char* OIMSym::SlotName(const OISym* slot, const LabelStore* labels) {
-  return IsLabelMark(slot) ? labels->Of(slot).name : slot->Name();
+  return IsLabelMark(slot) ? labels->NameOf(slot) : slot->Name();
 }
 inline std::uint32_t OIMSym::SlotHash(OISym* slot, const LabelStore* labels) {
-  return IsLabelMark(slot) ? labels->Of(slot).hash : slot->NameHash();
+  return IsLabelMark(slot) ? labels->HashOf(slot) : slot->NameHash();
 }
 inline DWORD OIMSym::SlotAddress(const OISym* slot, const LabelStore* labels) {
   return IsLabelMark(slot) ? labels->AddressOf(slot) : static_cast<DWORD>(slot->m_location);
