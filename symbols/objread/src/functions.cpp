@@ -477,12 +477,25 @@ FrameNames::~FrameNames() {
   for (char* text : texts) FreeText(text);
 }
 
+std::uint64_t FrameNames::WordOf(const char* name, std::size_t length) {
+  std::uint64_t word = 0;
+  if (length <= 8) std::memcpy(&word, name, length);
+  return word;
+}
+
+std::size_t FrameNames::KeyOf(const char* name, std::size_t length, std::uint64_t word) {
+  if (length > 8) return TextKey(name, length);
+  return static_cast<std::size_t>(((word ^ length) * 0x9E3779B97F4A7C15u) >> 32);
+}
+
 std::size_t FrameNames::SlotOf(const char* name, std::size_t length) const {
   const std::size_t mask = m_slots.size() - 1;
-  std::size_t at = TextKey(name, length) & mask;
+  const std::uint64_t word = WordOf(name, length);
+  std::size_t at = KeyOf(name, length, word) & mask;
   for (; m_slots[at] != 0; at = (at + 1) & mask) {
     const std::uint32_t id = m_slots[at] - 1;
-    if (m_lengths[id] == length && std::memcmp(texts[id], name, length) == 0) break;
+    if (m_lengths[id] == length && (length <= 8 ? m_words[id] == word : std::memcmp(texts[id], name, length) == 0))
+      break;
   }
   return at;
 }
@@ -510,12 +523,13 @@ std::uint32_t FrameNames::Id(const char* name, std::size_t length) {
   texts.push_back(text);
   hashes.push_back(*text ? HashName(text) : 0);
   m_lengths.push_back(static_cast<std::uint32_t>(length));
+  m_words.push_back(WordOf(text, length));
   m_slots[at] = id + 1;
   if (2 * texts.size() > m_slots.size()) {  // at most half full
     std::vector<std::uint32_t> slots(2 * m_slots.size(), 0);
     const std::size_t mask = slots.size() - 1;
     for (std::uint32_t k = 0; k < texts.size(); ++k) {
-      std::size_t free = TextKey(texts[k], m_lengths[k]) & mask;
+      std::size_t free = KeyOf(texts[k], m_lengths[k], m_words[k]) & mask;
       while (slots[free] != 0) free = (free + 1) & mask;
       slots[free] = k + 1;
     }

@@ -385,7 +385,17 @@ void OmfIEEE695::FlushStatements() {
   if (!m_gathering) return;
   if (!m_gathered.empty()) {
     if (!m_gathering->m_statements) m_gathering->m_statements = new StatementTable;
-    m_gathering->m_statements->Append(m_gathered);
+    StatementTable& table = *m_gathering->m_statements;
+    if (table.GetCount() == 0) {
+      // The records gathered become the table's; the next source gathers
+      // in room for a few more than as many.
+      const std::size_t n = m_gathered.size();
+      table.Adopt(m_gathered);
+      m_gathered.clear();
+      m_gathered.reserve(n + n / 16);
+    } else {
+      table.Append(m_gathered);
+    }
   }
   DropStatements();
 }

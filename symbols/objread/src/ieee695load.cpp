@@ -227,6 +227,7 @@ int OmfIEEE695::Load(const LoadParameters& given) {
   }
   DropOpenStatement();
   DropStatements();
+  std::vector<StatementRecord>().swap(m_gathered);  // the room of the last source's gathering
   for (OISec* s : m_moduleSections) delete s;
   m_moduleSections.clear();
   for (OISrc* s : m_sourceStack) delete s;

@@ -242,6 +242,9 @@ class StatementTable {
   void Append(const std::vector<StatementRecord>& records) {
     m_records.insert(m_records.end(), records.begin(), records.end());
   }
+  // The records of an empty table become those (without a copy); records
+  // gets the table's empty list.
+  void Adopt(std::vector<StatementRecord>& records) { m_records.swap(records); }
   std::int32_t GetCount() const { return static_cast<std::int32_t>(m_records.size()); }
   StatementRecord& At(std::int32_t position) { return m_records[static_cast<size_t>(position)]; }
   const StatementRecord& At(std::int32_t position) const { return m_records[static_cast<size_t>(position)]; }
@@ -267,7 +270,11 @@ class StatementTable {
   std::int32_t LowerBoundAddress(DWORD address) const;
   // Every statement object made, to follow a record's new address.
   void Renew();
-  void Trim() { m_records.shrink_to_fit(); }
+  // No more than an eighth of the records' room left spare (a list filled
+  // in room reserved for it keeps its little untouched room, uncopied).
+  void Trim() {
+    if (m_records.capacity() - m_records.size() > m_records.size() / 8) m_records.shrink_to_fit();
+  }
   std::int32_t m_sort = kSortNone;
   std::int32_t m_finished = 0;
 
@@ -801,11 +808,17 @@ struct FrameNames {
   std::uint32_t Id(const char* text, std::size_t length);
 
  private:
+  // A name of up to eight bytes in one word (the first byte lowest, the
+  // rest cleared); 0 for a longer one, which compares by its bytes.
+  static std::uint64_t WordOf(const char* name, std::size_t length);
+  // The slot key of a name: of its word when it has one, else TextKey.
+  static std::size_t KeyOf(const char* name, std::size_t length, std::uint64_t word);
   // The slot of the name's id, else the free slot it would take.
   std::size_t SlotOf(const char* name, std::size_t length) const;
   // Open addressing over the ids (id + 1, 0 free), a power of two in size.
   std::vector<std::uint32_t> m_slots;
   std::vector<std::uint32_t> m_lengths;
+  std::vector<std::uint64_t> m_words;  // by id, WordOf
 };
 
 // Local labels in their read form: name, address, type index and module,
