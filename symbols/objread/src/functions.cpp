@@ -42,6 +42,13 @@ void FitBlock(Block*& block) {
   block = static_cast<Block*>(PoolShrink(block, Block::BytesFor(block->room), Block::BytesFor(count)));
   block->room = count;
 }
+template <class Table, class Block>
+void FitBlockHeld(OIFun::Held<Table, Block>& slot) {
+  Block* block = slot.Block();
+  if (!block) return;
+  FitBlock(block);
+  slot.SetBlock(block);
+}
 }  // namespace
 
 std::int32_t MemberAccess(DWORD flags) {
@@ -83,13 +90,13 @@ OIFun::OIFun(const char* name, const char* linkName, int typeIndex, int attribut
 }
 
 OIFun::~OIFun() {
-  delete m_registerEnds;
-  delete m_deltas;
+  delete m_endsHeld.Table();
+  delete m_deltasHeld.Table();
   delete m_nested;
-  delete m_locals;
-  FreeBlock(m_frameLocals);
-  FreeBlock(m_deltaPairs);
-  FreeBlock(m_endPairs);
+  delete m_localsHeld.Table();
+  FreeBlock(m_localsHeld.Block());
+  FreeBlock(m_deltasHeld.Block());
+  FreeBlock(m_endsHeld.Block());
 }
 
 OITypx* OIFun::ProcedureType() const {
@@ -329,12 +336,12 @@ OTyp* OIFun::GetClassType() { return m_class ? m_class->m_owner : nullptr; }
 
 void OIFun::AddLocal(OISym* symbol) {
   if (!symbol) return;
-  if (!Locals()) m_locals = new OIMSym;
-  m_locals->Add(symbol);
+  if (!Locals()) m_localsHeld.SetTable(new OIMSym);
+  m_localsHeld.Table()->Add(symbol);
   symbol->SetFunction(this);
 }
 
-bool OIFun::TakesFrameRecords() const { return !m_locals && Roots().frameNames && Roots().holdsRecords; }
+bool OIFun::TakesFrameRecords() const { return !m_localsHeld.Table() && Roots().frameNames && Roots().holdsRecords; }
 
 void OIFun::AddFrameLocal(const char* name, int typeIndex, std::int32_t offset) {
   if (!TakesFrameRecords()) {
@@ -355,8 +362,8 @@ constexpr std::uint32_t kRecordsAnswered = 64;
 }  // namespace
 
 std::int32_t OIFun::LastLocalRecord(std::uint32_t nameId) const {
-  if (!m_frameLocals) return -1;
-  const FrameBlock& block = *m_frameLocals;
+  if (!m_localsHeld.Block()) return -1;
+  const FrameBlock& block = *m_localsHeld.Block();
   if (block.locals > kLocalsAnswered || block.count > kRecordsAnswered) return -2;
   std::int32_t found = -1;
   for (std::uint32_t i = 0, local = 0; i < block.count; ++i) {
@@ -372,15 +379,15 @@ bool OIFun::AddRegisterRecord(std::uint32_t nameId, int typeIndex, int registerI
   std::int32_t local = LastLocalRecord(nameId);
   if (local == -2) return false;
   if (local < 0) {
-    local = static_cast<std::int32_t>(m_frameLocals ? m_frameLocals->locals : 0);
+    local = static_cast<std::int32_t>(m_localsHeld.Block() ? m_localsHeld.Block()->locals : 0);
     AppendRecord(LocalRecord{kRegisterLocalRecord | nameId, static_cast<std::uint32_t>(typeIndex), 0});
-    ++m_frameLocals->locals;
+    ++m_localsHeld.Block()->locals;
   } else {
     // The local's own record: a frame variable takes no register.
     std::uint32_t i = 0;
-    for (std::int32_t seen = -1; i < m_frameLocals->count; ++i)
-      if (m_frameLocals->items[i].IsLocal() && ++seen == local) break;
-    if (m_frameLocals->items[i].Sort() != kRegisterLocalRecord) return true;
+    for (std::int32_t seen = -1; i < m_localsHeld.Block()->count; ++i)
+      if (m_localsHeld.Block()->items[i].IsLocal() && ++seen == local) break;
+    if (m_localsHeld.Block()->items[i].Sort() != kRegisterLocalRecord) return true;
   }
   AppendRecord(
       LocalRecord{kRegisterRecord | static_cast<std::uint32_t>(local), static_cast<std::uint32_t>(registerIndex), 0});
@@ -393,8 +400,8 @@ int OIFun::AddLifeRecord(std::uint32_t nameId, DWORD start) {
   if (local < 0) return 0;
   const auto owner = static_cast<std::uint32_t>(local);
   bool hasRegister = false;
-  for (std::uint32_t i = 0; i < m_frameLocals->count && !hasRegister; ++i) {
-    const LocalRecord& r = m_frameLocals->items[i];
+  for (std::uint32_t i = 0; i < m_localsHeld.Block()->count && !hasRegister; ++i) {
+    const LocalRecord& r = m_localsHeld.Block()->items[i];
     hasRegister = r.Sort() == kRegisterRecord && r.Low() == owner;
   }
   if (!hasRegister) return -1;
@@ -431,22 +438,25 @@ int OIFun::AddLocalLife(const char* name, DWORD start) {
 }
 
 // Eight at first: a compiled function's locals most often fill them.
-void OIFun::GrowFrameRecords() { GrowBlock(m_frameLocals, 8); }
+void OIFun::GrowFrameRecords() {
+  FrameBlock* block = m_localsHeld.Block();
+  GrowBlock(block, 8);
+  m_localsHeld.SetBlock(block);
+}
 
 void OIFun::FitRecords() {
-  FitBlock(m_frameLocals);
-  FitBlock(m_deltaPairs);
-  FitBlock(m_endPairs);
+  FitBlockHeld(m_localsHeld);
+  FitBlockHeld(m_deltasHeld);
+  FitBlockHeld(m_endsHeld);
 }
 
 OIMSym* OIFun::Locals() const {
-  if (!m_frameLocals) return m_locals;
+  FrameBlock* records = m_localsHeld.Block();
+  if (!records) return m_localsHeld.Table();
   auto* self = const_cast<OIFun*>(this);
-  FrameBlock* records = self->m_frameLocals;
-  self->m_frameLocals = nullptr;
   const FrameNames& names = *Roots().frameNames;
   auto* table = new OIMSym;
-  self->m_locals = table;
+  self->m_localsHeld.SetTable(table);
   // The symbols by their position among the locals, in a buffer kept for
   // the next function.
   thread_local std::vector<OISym*> made;
@@ -549,27 +559,31 @@ void OIFun::AddNestedFunction(OIFun* function) {
 
 void OIFun::AddStackDelta(std::int32_t offset, std::int32_t delta) {
   if (!m_parent) m_spFrame = 1;
-  if (!m_deltas && !m_localsFinished && Roots().holdsRecords) {
-    if (!m_deltaPairs || m_deltaPairs->count == m_deltaPairs->room) GrowBlock(m_deltaPairs);
-    m_deltaPairs->items[m_deltaPairs->count++] = Pair{offset, delta};
+  if (!m_deltasHeld.Table() && !m_localsFinished && Roots().holdsRecords) {
+    PairBlock* pairs = m_deltasHeld.Block();
+    if (!pairs || pairs->count == pairs->room) GrowBlock(pairs);
+    pairs->items[pairs->count++] = Pair{offset, delta};
+    m_deltasHeld.SetBlock(pairs);
     return;
   }
   // Into a table asked for already, or one of a finished function.
-  if (!Deltas()) m_deltas = new OIMDlt;
+  if (!Deltas()) m_deltasHeld.SetTable(new OIMDlt);
   auto* record = new OIDlt(offset, delta);
-  m_deltas->Add(record);
+  m_deltasHeld.Table()->Add(record);
   record->m_function = this;
 }
 
 void OIFun::AddRegisterEnd(std::int32_t registerIndex, DWORD end) {
-  if (!m_registerEnds && !m_localsFinished && Roots().holdsRecords) {
-    if (!m_endPairs || m_endPairs->count == m_endPairs->room) GrowBlock(m_endPairs);
-    m_endPairs->items[m_endPairs->count++] = Pair{registerIndex, static_cast<std::int32_t>(end)};
+  if (!m_endsHeld.Table() && !m_localsFinished && Roots().holdsRecords) {
+    PairBlock* pairs = m_endsHeld.Block();
+    if (!pairs || pairs->count == pairs->room) GrowBlock(pairs);
+    pairs->items[pairs->count++] = Pair{registerIndex, static_cast<std::int32_t>(end)};
+    m_endsHeld.SetBlock(pairs);
     return;
   }
-  if (!RegisterEnds()) m_registerEnds = new OIMDed;
+  if (!RegisterEnds()) m_endsHeld.SetTable(new OIMDed);
   auto* record = new OIDed(registerIndex, end);
-  m_registerEnds->Add(record);
+  m_endsHeld.Table()->Add(record);
   record->m_function = this;
 }
 
@@ -577,11 +591,11 @@ namespace {
 // The table of records made of a function's pairs, in their order; `finish`
 // gives it the state its function's Finish left (when it ran).
 template <class Table, class Record, class Finish>
-Table* TableOfPairs(OIFun::PairBlock*& pairs, Table*& table, OIFun* owner, Finish finish) {
-  if (!pairs) return table;
-  OIFun::PairBlock* held = pairs;
-  pairs = nullptr;
-  table = new Table;
+Table* TableOfPairs(OIFun::Held<Table, OIFun::PairBlock>& slot, OIFun* owner, Finish finish) {
+  OIFun::PairBlock* held = slot.Block();
+  if (!held) return slot.Table();
+  auto* table = new Table;
+  slot.SetTable(table);
   for (std::uint32_t i = 0; i < held->count; ++i) {
     auto* record = new Record(held->items[i].first, static_cast<DWORD>(held->items[i].second));
     table->Add(record);
@@ -594,7 +608,7 @@ Table* TableOfPairs(OIFun::PairBlock*& pairs, Table*& table, OIFun* owner, Finis
 }  // namespace
 
 OIMDlt* OIFun::Deltas() {
-  return TableOfPairs<OIMDlt, OIDlt>(m_deltaPairs, m_deltas, this, [this](OIMDlt& table) {
+  return TableOfPairs<OIMDlt, OIDlt>(m_deltasHeld, this, [this](OIMDlt& table) {
     if (!m_localsFinished) return;
     table.m_sort = kSortByOffset;  // the pairs were sorted
     table.Trim();
@@ -603,7 +617,7 @@ OIMDlt* OIFun::Deltas() {
 }
 
 OIMDed* OIFun::RegisterEnds() {
-  return TableOfPairs<OIMDed, OIDed>(m_endPairs, m_registerEnds, this, [this](OIMDed& table) {
+  return TableOfPairs<OIMDed, OIDed>(m_endsHeld, this, [this](OIMDed& table) {
     if (!m_localsFinished) return;
     table.Trim();
     table.m_finished = 1;
@@ -611,17 +625,17 @@ OIMDed* OIFun::RegisterEnds() {
 }
 
 std::int32_t OIFun::RegisterEndCount() const {
-  if (m_endPairs) return static_cast<std::int32_t>(m_endPairs->count);
-  return m_registerEnds ? m_registerEnds->GetCount() : 0;
+  if (m_endsHeld.Block()) return static_cast<std::int32_t>(m_endsHeld.Block()->count);
+  return m_endsHeld.Table() ? m_endsHeld.Table()->GetCount() : 0;
 }
 
 void OIFun::RegisterEndAt(std::int32_t i, std::int32_t& registerIndex, DWORD& end) const {
-  if (m_endPairs) {
-    registerIndex = m_endPairs->items[i].first;
-    end = static_cast<DWORD>(m_endPairs->items[i].second);
+  if (m_endsHeld.Block()) {
+    registerIndex = m_endsHeld.Block()->items[i].first;
+    end = static_cast<DWORD>(m_endsHeld.Block()->items[i].second);
     return;
   }
-  const OIDed* e = m_registerEnds->GetAt(i);
+  const OIDed* e = m_endsHeld.Table()->GetAt(i);
   registerIndex = e->m_index;
   end = e->m_end;
 }
@@ -633,29 +647,29 @@ void OIFun::Relocate(DWORD from, DWORD length, std::int32_t delta) {
     m_nested->Relocate(from, length, delta);
     m_nested->Sort(kSortReset | kSortByAddress);
   }
-  if (m_locals)
-    for (std::int32_t i = 0; i < m_locals->GetCount(); ++i) m_locals->GetAt(i)->Relocate(from, length, delta);
+  if (OIMSym* locals = m_localsHeld.Table())
+    for (std::int32_t i = 0; i < locals->GetCount(); ++i) locals->GetAt(i)->Relocate(from, length, delta);
   m_start += static_cast<DWORD>(delta);
 }
 
 void OIFun::Finish(int) {
-  if (m_locals) m_locals->Finish(0);
+  if (m_localsHeld.Table()) m_localsHeld.Table()->Finish(0);
   m_localsFinished = true;
   if (m_nested) m_nested->Finish(0);
-  if (m_deltaPairs) {
-    PairBlock& pairs = *m_deltaPairs;
+  if (m_deltasHeld.Block()) {
+    PairBlock& pairs = *m_deltasHeld.Block();
     ShellSortItems(
         pairs.items, static_cast<std::int32_t>(pairs.count),
         [](const Pair& a, const Pair& b) { return a.first < b.first; },
         [&pairs](std::int32_t a, std::int32_t b) { std::swap(pairs.items[a], pairs.items[b]); });
-  } else if (m_deltas && !m_deltas->m_finished) {
-    m_deltas->Sort(kSortByOffset);
-    m_deltas->Trim();
-    m_deltas->m_finished = 1;
+  } else if (m_deltasHeld.Table() && !m_deltasHeld.Table()->m_finished) {
+    m_deltasHeld.Table()->Sort(kSortByOffset);
+    m_deltasHeld.Table()->Trim();
+    m_deltasHeld.Table()->m_finished = 1;
   }
-  if (m_registerEnds && !m_registerEnds->m_finished) {
-    m_registerEnds->Trim();
-    m_registerEnds->m_finished = 1;
+  if (m_endsHeld.Table() && !m_endsHeld.Table()->m_finished) {
+    m_endsHeld.Table()->Trim();
+    m_endsHeld.Table()->m_finished = 1;
   }
 }
 

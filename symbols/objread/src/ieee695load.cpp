@@ -477,8 +477,9 @@ struct HeldRange {
 };
 
 void CollectRanges(OIFun& f, std::vector<HeldRange>& out) {
-  for (std::int32_t i = 0; f.m_locals && i < f.m_locals->GetCount(); ++i) {
-    OISym* s = f.m_locals->GetAt(i);
+  OIMSym* locals = f.m_localsHeld.Table();
+  for (std::int32_t i = 0; locals && i < locals->GetCount(); ++i) {
+    OISym* s = locals->GetAt(i);
     if (!s->IsRegisterKind() || !s->m_registers) continue;
     for (std::int32_t k = 0; k < s->m_registers->GetCount(); ++k) {
       OIReg* reg = s->m_registers->GetAt(k);

@@ -566,7 +566,7 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
   void AddFrameRecord(std::uint32_t nameId, int typeIndex, std::int32_t offset) {
     AppendRecord(
         LocalRecord{kFrameRecord | nameId, static_cast<std::uint32_t>(typeIndex), static_cast<std::uint32_t>(offset)});
-    ++m_frameLocals->locals;
+    ++m_localsHeld.Block()->locals;
   }
   // The same for a name id: AddLocalRegister and AddLocalLife on records
   // (false when the records cannot answer and nothing was done: the locals
@@ -589,10 +589,10 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
     bool IsLocal() const { return Sort() <= kRegisterLocalRecord; }
   };
   // Whether the locals are still records.
-  bool HoldsFrameRecords() const { return m_frameLocals != nullptr; }
-  std::uint32_t FrameRecordCount() const { return m_frameLocals ? m_frameLocals->count : 0; }
-  const LocalRecord& FrameRecord(std::uint32_t i) const { return m_frameLocals->items[i]; }
-  LocalRecord& FrameRecord(std::uint32_t i) { return m_frameLocals->items[i]; }
+  bool HoldsFrameRecords() const { return m_localsHeld.Block() != nullptr; }
+  std::uint32_t FrameRecordCount() const { return HoldsFrameRecords() ? m_localsHeld.Block()->count : 0; }
+  const LocalRecord& FrameRecord(std::uint32_t i) const { return m_localsHeld.Block()->items[i]; }
+  LocalRecord& FrameRecord(std::uint32_t i) { return m_localsHeld.Block()->items[i]; }
   // The records in one pool block: a count, room, the locals among them,
   // then the records.
   struct FrameBlock {
@@ -600,14 +600,31 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
     LocalRecord items[1];
     static std::size_t BytesFor(std::uint32_t room) { return offsetof(FrameBlock, items) + room * sizeof(LocalRecord); }
   };
+  // A table, or before it is made the pool block of the records it is made
+  // of: one word, the low bit set for the block (never both).
+  template <class T, class B>
+  class Held {
+   public:
+    T* Table() const { return m_word & 1 ? nullptr : reinterpret_cast<T*>(m_word); }
+    B* Block() const { return m_word & 1 ? reinterpret_cast<B*>(m_word & ~std::uintptr_t{1}) : nullptr; }
+    void SetTable(T* table) { m_word = reinterpret_cast<std::uintptr_t>(table); }
+    void SetBlock(B* block) { m_word = block ? reinterpret_cast<std::uintptr_t>(block) | 1 : 0; }
+
+   private:
+    std::uintptr_t m_word = 0;
+  };
   void AddNestedFunction(OIFun* function);
   // Room for one more record (twice the room, eight at first).
   void GrowFrameRecords();
   // The record blocks without spare room (when the function's block ends).
   void FitRecords();
   void AppendRecord(const LocalRecord& record) {
-    if (!m_frameLocals || m_frameLocals->count == m_frameLocals->room) GrowFrameRecords();
-    m_frameLocals->items[m_frameLocals->count++] = record;
+    FrameBlock* block = m_localsHeld.Block();
+    if (!block || block->count == block->room) {
+      GrowFrameRecords();
+      block = m_localsHeld.Block();
+    }
+    block->items[block->count++] = record;
   }
   // The position among the locals of the last local record of that name
   // id; -1 when none, -2 when the records are too many to answer as the
@@ -669,17 +686,16 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
   PoolText m_linkName;
   PoolText m_typingName;
   PoolText m_decodedName;
-  OIMSym* m_locals = nullptr;
   OIMFun* m_nested = nullptr;
-  OIMDlt* m_deltas = nullptr;
-  OIMDed* m_registerEnds = nullptr;
   OIMod* m_module = nullptr;
   OIFun* m_parent = nullptr;
   OITyph* m_class = nullptr;
   COverloadFunctionManager* m_overloads = nullptr;
-  FrameBlock* m_frameLocals = nullptr;  // only while m_locals is null
-  PairBlock* m_deltaPairs = nullptr;    // only while m_deltas is null
-  PairBlock* m_endPairs = nullptr;      // only while m_registerEnds is null
+  // The locals, stack deltas and register ends: each its table, or until
+  // it is asked for, its records.
+  Held<OIMSym, FrameBlock> m_localsHeld;
+  Held<OIMDlt, PairBlock> m_deltasHeld;
+  Held<OIMDed, PairBlock> m_endsHeld;
 };
 
 class OISym : public OSym, public MemoryAllocator<OISym> {
