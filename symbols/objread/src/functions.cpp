@@ -498,9 +498,8 @@ std::size_t FrameNames::KeyOf(const char* name, std::size_t length, std::uint64_
   return static_cast<std::size_t>(((word ^ length) * 0x9E3779B97F4A7C15u) >> 32);
 }
 
-std::size_t FrameNames::SlotOf(const char* name, std::size_t length) const {
+std::size_t FrameNames::SlotOf(const char* name, std::size_t length, std::uint64_t word) const {
   const std::size_t mask = m_slots.size() - 1;
-  const std::uint64_t word = WordOf(name, length);
   std::size_t at = KeyOf(name, length, word) & mask;
   for (; m_slots[at] != 0; at = (at + 1) & mask) {
     const std::uint32_t id = m_slots[at] - 1;
@@ -513,7 +512,8 @@ std::size_t FrameNames::SlotOf(const char* name, std::size_t length) const {
 std::uint32_t FrameNames::Find(const char* name) const {
   if (!name) name = "";
   if (m_slots.empty()) return kNoId;
-  const std::uint32_t slot = m_slots[SlotOf(name, std::strlen(name))];
+  const std::size_t length = std::strlen(name);
+  const std::uint32_t slot = m_slots[SlotOf(name, length, WordOf(name, length))];
   return slot != 0 ? slot - 1 : kNoId;
 }
 
@@ -522,10 +522,16 @@ std::uint32_t FrameNames::Id(const char* name) {
   return Id(name, std::strlen(name));
 }
 
-std::uint32_t FrameNames::Id(const char* name, std::size_t length) {
+std::uint32_t FrameNames::Id(const char* name, std::size_t length) { return Id(name, length, WordOf(name, length)); }
+
+std::uint32_t FrameNames::Id(const char* name, std::size_t length, std::uint64_t word) {
   if (m_slots.empty()) m_slots.assign(64, 0);
-  const std::size_t at = SlotOf(name, length);
+  const std::size_t at = SlotOf(name, length, word);
   if (m_slots[at] != 0) return m_slots[at] - 1;
+  return Add(name, length, word, at);
+}
+
+std::uint32_t FrameNames::Add(const char* name, std::size_t length, std::uint64_t word, std::size_t at) {
   char* text = AllocTextBytes(static_cast<int>(length + 1));
   std::memcpy(text, name, length);
   text[length] = '\0';
@@ -533,7 +539,7 @@ std::uint32_t FrameNames::Id(const char* name, std::size_t length) {
   texts.push_back(text);
   hashes.push_back(*text ? HashName(text) : 0);
   m_lengths.push_back(static_cast<std::uint32_t>(length));
-  m_words.push_back(WordOf(text, length));
+  m_words.push_back(word);
   m_slots[at] = id + 1;
   if (2 * texts.size() > m_slots.size()) {  // at most half full
     std::vector<std::uint32_t> slots(2 * m_slots.size(), 0);

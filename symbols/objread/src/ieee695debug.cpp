@@ -552,7 +552,8 @@ namespace {
   if (length < 8) bytes &= (std::uint64_t{1} << (8 * length)) - 1;
   ShortName& known = m_shortNames[((bytes ^ length) * 0x9E3779B97F4A7C15u) >> 56];
   if (known.length != length || known.bytes != bytes)
-    known = ShortName{bytes, static_cast<std::uint32_t>(length), names.Id(reinterpret_cast<const char*>(name), length)};
+    known = ShortName{bytes, static_cast<std::uint32_t>(length),
+                      names.Id(reinterpret_cast<const char*>(name), length, bytes)};
   return known.id;
 }
 

@@ -822,6 +822,8 @@ struct FrameNames {
   std::uint32_t Find(const char* name) const;
   // The same for the length bytes at text (not terminated).
   std::uint32_t Id(const char* text, std::size_t length);
+  // The same for a text of up to eight bytes whose WordOf is given.
+  std::uint32_t Id(const char* text, std::size_t length, std::uint64_t word);
 
  private:
   // A name of up to eight bytes in one word (the first byte lowest, the
@@ -830,7 +832,8 @@ struct FrameNames {
   // The slot key of a name: of its word when it has one, else TextKey.
   static std::size_t KeyOf(const char* name, std::size_t length, std::uint64_t word);
   // The slot of the name's id, else the free slot it would take.
-  std::size_t SlotOf(const char* name, std::size_t length) const;
+  std::size_t SlotOf(const char* name, std::size_t length, std::uint64_t word) const;
+  std::uint32_t Add(const char* name, std::size_t length, std::uint64_t word, std::size_t slot);
   // Open addressing over the ids (id + 1, 0 free), a power of two in size.
   std::vector<std::uint32_t> m_slots;
   std::vector<std::uint32_t> m_lengths;
