@@ -649,13 +649,14 @@ OITyp* OIMTyp::FindByIndex(int index) const {
       else
         hi = mid - 1;
     }
-    for (std::int32_t i = 0; i < m_count; ++i)
+    for (std::int32_t i = 0; Roots().pointerTypes && i < m_count; ++i)
       if (OITyp* p = InPointerChain(m_items[i], index)) return p;
     return nullptr;
   }
+  const bool chains = Roots().pointerTypes != 0;
   for (std::int32_t i = 0; i < m_count; ++i) {
     if (m_items[i]->m_index == index) return m_items[i];
-    if (OITyp* p = InPointerChain(m_items[i], index)) return p;
+    if (OITyp* p = chains ? InPointerChain(m_items[i], index) : nullptr) return p;
   }
   return nullptr;
 }

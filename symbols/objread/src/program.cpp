@@ -63,6 +63,7 @@ void ReleaseModel() {
   delete r.labels;  // its blocks and the symbols made of them go with the pool
   r.labels = nullptr;
   r.mcu = nullptr;
+  r.pointerTypes = 0;
   r.owner = nullptr;
   PoolRelease();
 }

@@ -75,6 +75,7 @@ OTyp* OITyp::GetPointerType() {
     p->m_module = m_module;
     p->SetRecord(new OITypP(m_index));
     m_pointer = p;
+    ++Roots().pointerTypes;
   }
   return m_pointer;
 }

@@ -930,6 +930,9 @@ struct ModelRoots {
   // Locals, stack deltas and register ends are held as records until asked
   // for; off, they are made symbols and table records as they come.
   bool holdsRecords = true;
+  // Pointer types made on demand (each in the pointer chain of its type):
+  // while there are none, no type table looks along the chains.
+  std::int32_t pointerTypes = 0;
   const void* owner = nullptr;  // the reader object the model belongs to
 };
 
