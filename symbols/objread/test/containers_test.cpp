@@ -330,7 +330,9 @@ TEST(ObjReadContainers, FrameNamesGiveEachNameOfItsBytesOneId) {
     ASSERT_EQ(known.first->second, id) << "'" << n << "' of " << n.size();
     ASSERT_EQ(0, std::memcmp(frame.texts[id], n.data(), n.size())) << n;
     EXPECT_EQ(*frame.texts[id] ? HashName(frame.texts[id]) : 0u, frame.hashes[id]) << n;
-    if (n.find('\0') == std::string::npos) EXPECT_EQ(id, frame.Find(n.c_str())) << n;
+    if (n.find('\0') == std::string::npos) {
+      EXPECT_EQ(id, frame.Find(n.c_str())) << n;
+    }
   }
   EXPECT_EQ(ids.size(), frame.texts.size());
   for (const char* absent : {"abcdefgj", "abcdefghk", "C", "L3000"}) EXPECT_EQ(FrameNames::kNoId, frame.Find(absent));
