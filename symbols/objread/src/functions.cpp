@@ -64,6 +64,13 @@ std::int32_t MemberAccess(DWORD flags) {
   }
 }
 
+void PrefetchFunction(const OIFun* function, bool whole) {
+  const char* record = reinterpret_cast<const char*>(function);
+  __builtin_prefetch(record);
+  if (!whole) return;
+  for (std::size_t at = 64; at < sizeof(OIFun); at += 64) __builtin_prefetch(record + at);
+}
+
 // ---- OIFun ----
 
 OIFun::OIFun(const char* name, const char* linkName, int typeIndex, int attribute, DWORD memberFlags,

@@ -618,8 +618,10 @@ int OmfIEEE695::FinishLoad() {
   std::vector<HeldRange> ranges;
   for (std::int32_t i = 0; r.modules && i < r.modules->GetCount(); ++i) {
     OIMod* m = r.modules->GetAt(i);
-    for (std::int32_t k = 0; m->m_functions && k < m->m_functions->GetCount(); ++k)
+    for (std::int32_t k = 0, n = m->m_functions ? m->m_functions->GetCount() : 0; k < n; ++k) {
+      if (k + kAhead < n) PrefetchFunction(m->m_functions->GetAt(k + kAhead), true);
       TrimLifeRanges(*m->m_functions->GetAt(k), ranges);
+    }
     // Finished, and its symbols taken, while its functions are at hand: no
     // module's finish reads another's functions, no other table's finish
     // changes what the table of all symbols takes, and a load stopped on

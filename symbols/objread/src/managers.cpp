@@ -537,13 +537,17 @@ void OIMFun::FinishWith(bool functions) {
   if (!inOrder) {
     inOrder = true;
     for (std::int32_t i = 0; i < m_count; ++i) {
+      if (i + kAhead < m_count) PrefetchFunction(m_items[i + kAhead], functions);
       if (functions) m_items[i]->Finish(0);
       if (i > 0 && m_items[i]->m_start < m_items[i - 1]->m_start) inOrder = false;
     }
     if (inOrder) m_sort = kSortByAddress;  // as the sort leaves a table in order
     Sort(kSortByAddress);
   } else {
-    for (std::int32_t i = 0; functions && i < m_count; ++i) m_items[i]->Finish(0);
+    for (std::int32_t i = 0; functions && i < m_count; ++i) {
+      if (i + kAhead < m_count) PrefetchFunction(m_items[i + kAhead], true);
+      m_items[i]->Finish(0);
+    }
   }
   Trim();
   m_finished = 1;

@@ -144,6 +144,10 @@ class OIMSym : public OMgrAH<OISym> {
   mutable TableAddressIndex m_addresses;
 };
 
+// Asks for a function record to be read ahead of a pass over a table's
+// functions: its numbers, and (whole) the rest its finish looks at.
+void PrefetchFunction(const OIFun* function, bool whole);
+
 class OIMFun : public OMgrAH<OIFun> {
  public:
   ~OIMFun() override;
