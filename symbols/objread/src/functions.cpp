@@ -42,6 +42,13 @@ void FitBlock(Block*& block) {
   block = static_cast<Block*>(PoolShrink(block, Block::BytesFor(block->room), Block::BytesFor(count)));
   block->room = count;
 }
+template <class Table, class Block>
+void FitBlockHeld(OIFun::Held<Table, Block>& slot) {
+  Block* block = slot.Block();
+  if (!block) return;
+  FitBlock(block);
+  slot.SetBlock(block);
+}
 }  // namespace
 
 std::int32_t MemberAccess(DWORD flags) {
@@ -55,6 +62,13 @@ std::int32_t MemberAccess(DWORD flags) {
     default:
       return -1;
   }
+}
+
+void PrefetchFunction(const OIFun* function, bool whole) {
+  const char* record = reinterpret_cast<const char*>(function);
+  __builtin_prefetch(record);
+  if (!whole) return;
+  for (std::size_t at = 64; at < sizeof(OIFun); at += 64) __builtin_prefetch(record + at);
 }
 
 // ---- OIFun ----
@@ -83,13 +97,13 @@ OIFun::OIFun(const char* name, const char* linkName, int typeIndex, int attribut
 }
 
 OIFun::~OIFun() {
-  delete m_registerEnds;
-  delete m_deltas;
+  delete m_endsHeld.Table();
+  delete m_deltasHeld.Table();
   delete m_nested;
-  delete m_locals;
-  FreeBlock(m_frameLocals);
-  FreeBlock(m_deltaPairs);
-  FreeBlock(m_endPairs);
+  delete m_localsHeld.Table();
+  FreeBlock(m_localsHeld.Block());
+  FreeBlock(m_deltasHeld.Block());
+  FreeBlock(m_endsHeld.Block());
 }
 
 OITypx* OIFun::ProcedureType() const {
@@ -329,12 +343,12 @@ OTyp* OIFun::GetClassType() { return m_class ? m_class->m_owner : nullptr; }
 
 void OIFun::AddLocal(OISym* symbol) {
   if (!symbol) return;
-  if (!Locals()) m_locals = new OIMSym;
-  m_locals->Add(symbol);
+  if (!Locals()) m_localsHeld.SetTable(new OIMSym);
+  m_localsHeld.Table()->Add(symbol);
   symbol->SetFunction(this);
 }
 
-bool OIFun::TakesFrameRecords() const { return !m_locals && Roots().frameNames && Roots().holdsRecords; }
+bool OIFun::TakesFrameRecords() const { return !m_localsHeld.Table() && Roots().frameNames && Roots().holdsRecords; }
 
 void OIFun::AddFrameLocal(const char* name, int typeIndex, std::int32_t offset) {
   if (!TakesFrameRecords()) {
@@ -355,8 +369,8 @@ constexpr std::uint32_t kRecordsAnswered = 64;
 }  // namespace
 
 std::int32_t OIFun::LastLocalRecord(std::uint32_t nameId) const {
-  if (!m_frameLocals) return -1;
-  const FrameBlock& block = *m_frameLocals;
+  if (!m_localsHeld.Block()) return -1;
+  const FrameBlock& block = *m_localsHeld.Block();
   if (block.locals > kLocalsAnswered || block.count > kRecordsAnswered) return -2;
   std::int32_t found = -1;
   for (std::uint32_t i = 0, local = 0; i < block.count; ++i) {
@@ -372,15 +386,15 @@ bool OIFun::AddRegisterRecord(std::uint32_t nameId, int typeIndex, int registerI
   std::int32_t local = LastLocalRecord(nameId);
   if (local == -2) return false;
   if (local < 0) {
-    local = static_cast<std::int32_t>(m_frameLocals ? m_frameLocals->locals : 0);
+    local = static_cast<std::int32_t>(m_localsHeld.Block() ? m_localsHeld.Block()->locals : 0);
     AppendRecord(LocalRecord{kRegisterLocalRecord | nameId, static_cast<std::uint32_t>(typeIndex), 0});
-    ++m_frameLocals->locals;
+    ++m_localsHeld.Block()->locals;
   } else {
     // The local's own record: a frame variable takes no register.
     std::uint32_t i = 0;
-    for (std::int32_t seen = -1; i < m_frameLocals->count; ++i)
-      if (m_frameLocals->items[i].IsLocal() && ++seen == local) break;
-    if (m_frameLocals->items[i].Sort() != kRegisterLocalRecord) return true;
+    for (std::int32_t seen = -1; i < m_localsHeld.Block()->count; ++i)
+      if (m_localsHeld.Block()->items[i].IsLocal() && ++seen == local) break;
+    if (m_localsHeld.Block()->items[i].Sort() != kRegisterLocalRecord) return true;
   }
   AppendRecord(
       LocalRecord{kRegisterRecord | static_cast<std::uint32_t>(local), static_cast<std::uint32_t>(registerIndex), 0});
@@ -393,8 +407,8 @@ int OIFun::AddLifeRecord(std::uint32_t nameId, DWORD start) {
   if (local < 0) return 0;
   const auto owner = static_cast<std::uint32_t>(local);
   bool hasRegister = false;
-  for (std::uint32_t i = 0; i < m_frameLocals->count && !hasRegister; ++i) {
-    const LocalRecord& r = m_frameLocals->items[i];
+  for (std::uint32_t i = 0; i < m_localsHeld.Block()->count && !hasRegister; ++i) {
+    const LocalRecord& r = m_localsHeld.Block()->items[i];
     hasRegister = r.Sort() == kRegisterRecord && r.Low() == owner;
   }
   if (!hasRegister) return -1;
@@ -431,22 +445,25 @@ int OIFun::AddLocalLife(const char* name, DWORD start) {
 }
 
 // Eight at first: a compiled function's locals most often fill them.
-void OIFun::GrowFrameRecords() { GrowBlock(m_frameLocals, 8); }
+void OIFun::GrowFrameRecords() {
+  FrameBlock* block = m_localsHeld.Block();
+  GrowBlock(block, 8);
+  m_localsHeld.SetBlock(block);
+}
 
 void OIFun::FitRecords() {
-  FitBlock(m_frameLocals);
-  FitBlock(m_deltaPairs);
-  FitBlock(m_endPairs);
+  FitBlockHeld(m_localsHeld);
+  FitBlockHeld(m_deltasHeld);
+  FitBlockHeld(m_endsHeld);
 }
 
 OIMSym* OIFun::Locals() const {
-  if (!m_frameLocals) return m_locals;
+  FrameBlock* records = m_localsHeld.Block();
+  if (!records) return m_localsHeld.Table();
   auto* self = const_cast<OIFun*>(this);
-  FrameBlock* records = self->m_frameLocals;
-  self->m_frameLocals = nullptr;
   const FrameNames& names = *Roots().frameNames;
   auto* table = new OIMSym;
-  self->m_locals = table;
+  self->m_localsHeld.SetTable(table);
   // The symbols by their position among the locals, in a buffer kept for
   // the next function.
   thread_local std::vector<OISym*> made;
@@ -477,12 +494,24 @@ FrameNames::~FrameNames() {
   for (char* text : texts) FreeText(text);
 }
 
-std::size_t FrameNames::SlotOf(const char* name, std::size_t length) const {
+std::uint64_t FrameNames::WordOf(const char* name, std::size_t length) {
+  std::uint64_t word = 0;
+  if (length <= 8) std::memcpy(&word, name, length);
+  return word;
+}
+
+std::size_t FrameNames::KeyOf(const char* name, std::size_t length, std::uint64_t word) {
+  if (length > 8) return TextKey(name, length);
+  return static_cast<std::size_t>(((word ^ length) * 0x9E3779B97F4A7C15u) >> 32);
+}
+
+std::size_t FrameNames::SlotOf(const char* name, std::size_t length, std::uint64_t word) const {
   const std::size_t mask = m_slots.size() - 1;
-  std::size_t at = TextKey(name, length) & mask;
+  std::size_t at = KeyOf(name, length, word) & mask;
   for (; m_slots[at] != 0; at = (at + 1) & mask) {
     const std::uint32_t id = m_slots[at] - 1;
-    if (m_lengths[id] == length && std::memcmp(texts[id], name, length) == 0) break;
+    if (m_lengths[id] == length && (length <= 8 ? m_words[id] == word : std::memcmp(texts[id], name, length) == 0))
+      break;
   }
   return at;
 }
@@ -490,7 +519,8 @@ std::size_t FrameNames::SlotOf(const char* name, std::size_t length) const {
 std::uint32_t FrameNames::Find(const char* name) const {
   if (!name) name = "";
   if (m_slots.empty()) return kNoId;
-  const std::uint32_t slot = m_slots[SlotOf(name, std::strlen(name))];
+  const std::size_t length = std::strlen(name);
+  const std::uint32_t slot = m_slots[SlotOf(name, length, WordOf(name, length))];
   return slot != 0 ? slot - 1 : kNoId;
 }
 
@@ -499,10 +529,16 @@ std::uint32_t FrameNames::Id(const char* name) {
   return Id(name, std::strlen(name));
 }
 
-std::uint32_t FrameNames::Id(const char* name, std::size_t length) {
+std::uint32_t FrameNames::Id(const char* name, std::size_t length) { return Id(name, length, WordOf(name, length)); }
+
+std::uint32_t FrameNames::Id(const char* name, std::size_t length, std::uint64_t word) {
   if (m_slots.empty()) m_slots.assign(64, 0);
-  const std::size_t at = SlotOf(name, length);
+  const std::size_t at = SlotOf(name, length, word);
   if (m_slots[at] != 0) return m_slots[at] - 1;
+  return Add(name, length, word, at);
+}
+
+std::uint32_t FrameNames::Add(const char* name, std::size_t length, std::uint64_t word, std::size_t at) {
   char* text = AllocTextBytes(static_cast<int>(length + 1));
   std::memcpy(text, name, length);
   text[length] = '\0';
@@ -510,12 +546,13 @@ std::uint32_t FrameNames::Id(const char* name, std::size_t length) {
   texts.push_back(text);
   hashes.push_back(*text ? HashName(text) : 0);
   m_lengths.push_back(static_cast<std::uint32_t>(length));
+  m_words.push_back(word);
   m_slots[at] = id + 1;
   if (2 * texts.size() > m_slots.size()) {  // at most half full
     std::vector<std::uint32_t> slots(2 * m_slots.size(), 0);
     const std::size_t mask = slots.size() - 1;
     for (std::uint32_t k = 0; k < texts.size(); ++k) {
-      std::size_t free = TextKey(texts[k], m_lengths[k]) & mask;
+      std::size_t free = KeyOf(texts[k], m_lengths[k], m_words[k]) & mask;
       while (slots[free] != 0) free = (free + 1) & mask;
       slots[free] = k + 1;
     }
@@ -535,27 +572,31 @@ void OIFun::AddNestedFunction(OIFun* function) {
 
 void OIFun::AddStackDelta(std::int32_t offset, std::int32_t delta) {
   if (!m_parent) m_spFrame = 1;
-  if (!m_deltas && !m_localsFinished && Roots().holdsRecords) {
-    if (!m_deltaPairs || m_deltaPairs->count == m_deltaPairs->room) GrowBlock(m_deltaPairs);
-    m_deltaPairs->items[m_deltaPairs->count++] = Pair{offset, delta};
+  if (!m_deltasHeld.Table() && !m_localsFinished && Roots().holdsRecords) {
+    PairBlock* pairs = m_deltasHeld.Block();
+    if (!pairs || pairs->count == pairs->room) GrowBlock(pairs);
+    pairs->items[pairs->count++] = Pair{offset, delta};
+    m_deltasHeld.SetBlock(pairs);
     return;
   }
   // Into a table asked for already, or one of a finished function.
-  if (!Deltas()) m_deltas = new OIMDlt;
+  if (!Deltas()) m_deltasHeld.SetTable(new OIMDlt);
   auto* record = new OIDlt(offset, delta);
-  m_deltas->Add(record);
+  m_deltasHeld.Table()->Add(record);
   record->m_function = this;
 }
 
 void OIFun::AddRegisterEnd(std::int32_t registerIndex, DWORD end) {
-  if (!m_registerEnds && !m_localsFinished && Roots().holdsRecords) {
-    if (!m_endPairs || m_endPairs->count == m_endPairs->room) GrowBlock(m_endPairs);
-    m_endPairs->items[m_endPairs->count++] = Pair{registerIndex, static_cast<std::int32_t>(end)};
+  if (!m_endsHeld.Table() && !m_localsFinished && Roots().holdsRecords) {
+    PairBlock* pairs = m_endsHeld.Block();
+    if (!pairs || pairs->count == pairs->room) GrowBlock(pairs);
+    pairs->items[pairs->count++] = Pair{registerIndex, static_cast<std::int32_t>(end)};
+    m_endsHeld.SetBlock(pairs);
     return;
   }
-  if (!RegisterEnds()) m_registerEnds = new OIMDed;
+  if (!RegisterEnds()) m_endsHeld.SetTable(new OIMDed);
   auto* record = new OIDed(registerIndex, end);
-  m_registerEnds->Add(record);
+  m_endsHeld.Table()->Add(record);
   record->m_function = this;
 }
 
@@ -563,11 +604,11 @@ namespace {
 // The table of records made of a function's pairs, in their order; `finish`
 // gives it the state its function's Finish left (when it ran).
 template <class Table, class Record, class Finish>
-Table* TableOfPairs(OIFun::PairBlock*& pairs, Table*& table, OIFun* owner, Finish finish) {
-  if (!pairs) return table;
-  OIFun::PairBlock* held = pairs;
-  pairs = nullptr;
-  table = new Table;
+Table* TableOfPairs(OIFun::Held<Table, OIFun::PairBlock>& slot, OIFun* owner, Finish finish) {
+  OIFun::PairBlock* held = slot.Block();
+  if (!held) return slot.Table();
+  auto* table = new Table;
+  slot.SetTable(table);
   for (std::uint32_t i = 0; i < held->count; ++i) {
     auto* record = new Record(held->items[i].first, static_cast<DWORD>(held->items[i].second));
     table->Add(record);
@@ -580,7 +621,7 @@ Table* TableOfPairs(OIFun::PairBlock*& pairs, Table*& table, OIFun* owner, Finis
 }  // namespace
 
 OIMDlt* OIFun::Deltas() {
-  return TableOfPairs<OIMDlt, OIDlt>(m_deltaPairs, m_deltas, this, [this](OIMDlt& table) {
+  return TableOfPairs<OIMDlt, OIDlt>(m_deltasHeld, this, [this](OIMDlt& table) {
     if (!m_localsFinished) return;
     table.m_sort = kSortByOffset;  // the pairs were sorted
     table.Trim();
@@ -589,7 +630,7 @@ OIMDlt* OIFun::Deltas() {
 }
 
 OIMDed* OIFun::RegisterEnds() {
-  return TableOfPairs<OIMDed, OIDed>(m_endPairs, m_registerEnds, this, [this](OIMDed& table) {
+  return TableOfPairs<OIMDed, OIDed>(m_endsHeld, this, [this](OIMDed& table) {
     if (!m_localsFinished) return;
     table.Trim();
     table.m_finished = 1;
@@ -597,17 +638,17 @@ OIMDed* OIFun::RegisterEnds() {
 }
 
 std::int32_t OIFun::RegisterEndCount() const {
-  if (m_endPairs) return static_cast<std::int32_t>(m_endPairs->count);
-  return m_registerEnds ? m_registerEnds->GetCount() : 0;
+  if (m_endsHeld.Block()) return static_cast<std::int32_t>(m_endsHeld.Block()->count);
+  return m_endsHeld.Table() ? m_endsHeld.Table()->GetCount() : 0;
 }
 
 void OIFun::RegisterEndAt(std::int32_t i, std::int32_t& registerIndex, DWORD& end) const {
-  if (m_endPairs) {
-    registerIndex = m_endPairs->items[i].first;
-    end = static_cast<DWORD>(m_endPairs->items[i].second);
+  if (m_endsHeld.Block()) {
+    registerIndex = m_endsHeld.Block()->items[i].first;
+    end = static_cast<DWORD>(m_endsHeld.Block()->items[i].second);
     return;
   }
-  const OIDed* e = m_registerEnds->GetAt(i);
+  const OIDed* e = m_endsHeld.Table()->GetAt(i);
   registerIndex = e->m_index;
   end = e->m_end;
 }
@@ -619,29 +660,29 @@ void OIFun::Relocate(DWORD from, DWORD length, std::int32_t delta) {
     m_nested->Relocate(from, length, delta);
     m_nested->Sort(kSortReset | kSortByAddress);
   }
-  if (m_locals)
-    for (std::int32_t i = 0; i < m_locals->GetCount(); ++i) m_locals->GetAt(i)->Relocate(from, length, delta);
+  if (OIMSym* locals = m_localsHeld.Table())
+    for (std::int32_t i = 0; i < locals->GetCount(); ++i) locals->GetAt(i)->Relocate(from, length, delta);
   m_start += static_cast<DWORD>(delta);
 }
 
 void OIFun::Finish(int) {
-  if (m_locals) m_locals->Finish(0);
+  if (m_localsHeld.Table()) m_localsHeld.Table()->Finish(0);
   m_localsFinished = true;
   if (m_nested) m_nested->Finish(0);
-  if (m_deltaPairs) {
-    PairBlock& pairs = *m_deltaPairs;
+  if (m_deltasHeld.Block()) {
+    PairBlock& pairs = *m_deltasHeld.Block();
     ShellSortItems(
         pairs.items, static_cast<std::int32_t>(pairs.count),
         [](const Pair& a, const Pair& b) { return a.first < b.first; },
         [&pairs](std::int32_t a, std::int32_t b) { std::swap(pairs.items[a], pairs.items[b]); });
-  } else if (m_deltas && !m_deltas->m_finished) {
-    m_deltas->Sort(kSortByOffset);
-    m_deltas->Trim();
-    m_deltas->m_finished = 1;
+  } else if (m_deltasHeld.Table() && !m_deltasHeld.Table()->m_finished) {
+    m_deltasHeld.Table()->Sort(kSortByOffset);
+    m_deltasHeld.Table()->Trim();
+    m_deltasHeld.Table()->m_finished = 1;
   }
-  if (m_registerEnds && !m_registerEnds->m_finished) {
-    m_registerEnds->Trim();
-    m_registerEnds->m_finished = 1;
+  if (m_endsHeld.Table() && !m_endsHeld.Table()->m_finished) {
+    m_endsHeld.Table()->Trim();
+    m_endsHeld.Table()->m_finished = 1;
   }
 }
 

@@ -385,7 +385,17 @@ void OmfIEEE695::FlushStatements() {
   if (!m_gathering) return;
   if (!m_gathered.empty()) {
     if (!m_gathering->m_statements) m_gathering->m_statements = new StatementTable;
-    m_gathering->m_statements->Append(m_gathered);
+    StatementTable& table = *m_gathering->m_statements;
+    if (table.GetCount() == 0) {
+      // The records gathered become the table's; the next source gathers
+      // in room for a few more than as many.
+      const std::size_t n = m_gathered.size();
+      table.Adopt(m_gathered);
+      m_gathered.clear();
+      m_gathered.reserve(n + n / 16);
+    } else {
+      table.Append(m_gathered);
+    }
   }
   DropStatements();
 }
@@ -542,7 +552,8 @@ namespace {
   if (length < 8) bytes &= (std::uint64_t{1} << (8 * length)) - 1;
   ShortName& known = m_shortNames[((bytes ^ length) * 0x9E3779B97F4A7C15u) >> 56];
   if (known.length != length || known.bytes != bytes)
-    known = ShortName{bytes, static_cast<std::uint32_t>(length), names.Id(reinterpret_cast<const char*>(name), length)};
+    known = ShortName{bytes, static_cast<std::uint32_t>(length),
+                      names.Id(reinterpret_cast<const char*>(name), length, bytes)};
   return known.id;
 }
 
@@ -733,7 +744,7 @@ void OmfIEEE695::TakeLocalLabels() {
     if (typeIndex == 15) typeIndex = 0;
     lastName = name;
     lastLength = length;
-    m_module->AddLabel(reinterpret_cast<const char*>(name), length, static_cast<int>(typeIndex), address);
+    m_module->AddLabel(RunNameId(name, length), static_cast<int>(typeIndex), address);
   }
   if (lastName) SetName(reinterpret_cast<const char*>(lastName), lastLength);
 }

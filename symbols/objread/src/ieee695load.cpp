@@ -154,7 +154,7 @@ void OmfIEEE695::ResetParseState() {
   m_functionStack.clear();
   for (OISec* s : m_moduleSections) delete s;
   m_moduleSections.clear();
-  m_publics.clear();
+  m_publics.Clear();
   m_inInclude = 0;
   m_module = nullptr;
   m_loadAddress = -1;
@@ -214,6 +214,7 @@ int OmfIEEE695::Load(const LoadParameters& given) {
     if (m_abort) result = 0;
   }
   if (m_parts[5].size != 0) m_loaded = 1;
+  m_publics.Clear();  // only the parts' records look publics up by index
   m_source.Restart();
   if (open) Close();
 
@@ -226,6 +227,7 @@ int OmfIEEE695::Load(const LoadParameters& given) {
   }
   DropOpenStatement();
   DropStatements();
+  std::vector<StatementRecord>().swap(m_gathered);  // the room of the last source's gathering
   for (OISec* s : m_moduleSections) delete s;
   m_moduleSections.clear();
   for (OISrc* s : m_sourceStack) delete s;
@@ -475,8 +477,9 @@ struct HeldRange {
 };
 
 void CollectRanges(OIFun& f, std::vector<HeldRange>& out) {
-  for (std::int32_t i = 0; f.m_locals && i < f.m_locals->GetCount(); ++i) {
-    OISym* s = f.m_locals->GetAt(i);
+  OIMSym* locals = f.m_localsHeld.Table();
+  for (std::int32_t i = 0; locals && i < locals->GetCount(); ++i) {
+    OISym* s = locals->GetAt(i);
     if (!s->IsRegisterKind() || !s->m_registers) continue;
     for (std::int32_t k = 0; k < s->m_registers->GetCount(); ++k) {
       OIReg* reg = s->m_registers->GetAt(k);
@@ -556,14 +559,21 @@ int OmfIEEE695::FinishLoad() {
         __builtin_prefetch(table->SlotAt(i + kAhead));
       if (i + kAhead / 2 < table->GetCount() && !IsLabelMark(table->SlotAt(i + kAhead / 2)))
         __builtin_prefetch(table->SlotAt(i + kAhead / 2)->Name());
+      // A label's name, a frame name: once the table holds it, known by its id.
+      const std::uint32_t labelName = IsLabelMark(s) ? labels->Of(s).name : FrameNames::kNoId;
+      if (labelName != FrameNames::kNoId && labelName < namesInTable.size() && namesInTable[labelName]) continue;
       const char* name = OIMSym::SlotName(s, labels);
       if (!name || !*name) {
         r.allSymbols->Add(ResolveSlot(s));
         continue;
       }
       const std::uint32_t hash = OIMSym::SlotHash(s, labels);  // as its own table's entry has it
-      if (m_fastPaths ? !inTable.Insert(name, hash) : r.allSymbols->FindHashed(name, hash) != nullptr) continue;
-      r.allSymbols->AddHashed(s, hash);
+      const bool held = m_fastPaths ? !inTable.Insert(name, hash) : r.allSymbols->FindHashed(name, hash) != nullptr;
+      if (!held) r.allSymbols->AddHashed(s, hash);
+      if (labelName != FrameNames::kNoId) {
+        if (labelName >= namesInTable.size()) namesInTable.resize(labelName + 1, 0);
+        namesInTable[labelName] = 1;
+      }
     }
   };
   auto takeModule = [&](OIMod* m) {
@@ -608,8 +618,10 @@ int OmfIEEE695::FinishLoad() {
   std::vector<HeldRange> ranges;
   for (std::int32_t i = 0; r.modules && i < r.modules->GetCount(); ++i) {
     OIMod* m = r.modules->GetAt(i);
-    for (std::int32_t k = 0; m->m_functions && k < m->m_functions->GetCount(); ++k)
+    for (std::int32_t k = 0, n = m->m_functions ? m->m_functions->GetCount() : 0; k < n; ++k) {
+      if (k + kAhead < n) PrefetchFunction(m->m_functions->GetAt(k + kAhead), true);
       TrimLifeRanges(*m->m_functions->GetAt(k), ranges);
+    }
     // Finished, and its symbols taken, while its functions are at hand: no
     // module's finish reads another's functions, no other table's finish
     // changes what the table of all symbols takes, and a load stopped on

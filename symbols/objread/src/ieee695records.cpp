@@ -83,8 +83,7 @@ void OmfIEEE695::ReadAS() {
       const std::uint32_t address = Number();
       // Bound by the NI record's index: an NI without ATI (the linker
       // writes them) moves no other symbol.
-      auto it = m_publics.find(index);
-      if (it != m_publics.end()) it->second->m_location = static_cast<std::int32_t>(address);
+      if (OISym* symbol = m_publics.Find(index)) symbol->m_location = static_cast<std::int32_t>(address);
       break;
     }
     case tc::ieee::kASP: {
@@ -320,6 +319,34 @@ void OmfIEEE695::ReadST() {
   Roots().sections->Add(new OISec(name.c_str(), static_cast<int>(index), kind, address, size));
 }
 
+void OmfIEEE695::PublicsByIndex::Set(std::uint32_t index, OISym* symbol) {
+  if (!m_entries.empty() && m_entries.back().index >= index) {
+    if (m_entries.back().index == index) {
+      m_entries.back().symbol = symbol;
+      return;
+    }
+    m_sorted = false;
+  }
+  m_entries.push_back(Entry{index, symbol});
+}
+
+OISym* OmfIEEE695::PublicsByIndex::Find(std::uint32_t index) {
+  auto byIndex = [](const Entry& a, const Entry& b) { return a.index < b.index; };
+  if (!m_sorted) {
+    // In index order, the one set last of each index kept.
+    std::stable_sort(m_entries.begin(), m_entries.end(), byIndex);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+      if (i + 1 < m_entries.size() && m_entries[i + 1].index == m_entries[i].index) continue;
+      m_entries[kept++] = m_entries[i];
+    }
+    m_entries.resize(kept);
+    m_sorted = true;
+  }
+  const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), Entry{index, nullptr}, byIndex);
+  return at != m_entries.end() && at->index == index ? at->symbol : nullptr;
+}
+
 void OmfIEEE695::ReadNI() {
   Expect(tc::ieee::kNI);
   const std::uint32_t index = Number();
@@ -329,7 +356,7 @@ void OmfIEEE695::ReadNI() {
   auto* symbol = new OISym(name.c_str(), 8, 0, static_cast<std::int32_t>(kNoAddress), nullptr, name.c_str());
   Roots().publics->Add(symbol);
   Roots().staticVariables->Add(symbol);
-  m_publics[index] = symbol;
+  m_publics.Set(index, symbol);
 }
 
 void OmfIEEE695::ReadATI() {
@@ -343,7 +370,7 @@ void OmfIEEE695::ReadATI() {
     m_in.giveBack(next);
     if (next < 0xE0) Number();
   }
-  if (m_publics.find(index) == m_publics.end()) FormatError();
+  if (!m_publics.Find(index)) FormatError();
 }
 
 void OmfIEEE695::ReadNX() {

@@ -146,11 +146,11 @@ void OIMSym::AddHashed(OISym* symbol, std::uint32_t nameHash) {
 }
 
 const char* OIMSym::SlotName(const OISym* slot) {
-  return IsLabelMark(slot) ? Roots().labels->Of(slot).name : slot->Name();
+  return IsLabelMark(slot) ? Roots().labels->NameOf(slot) : slot->Name();
 }
 
 std::uint32_t OIMSym::SlotHash(OISym* slot) {
-  return IsLabelMark(slot) ? Roots().labels->Of(slot).hash : slot->NameHash();
+  return IsLabelMark(slot) ? Roots().labels->HashOf(slot) : slot->NameHash();
 }
 
 DWORD OIMSym::SlotAddress(const OISym* slot) {
@@ -165,10 +165,10 @@ void OIMSym::IndexPending() {
     if (!symbol) return;
     if (IsLabelMark(symbol)) {
       // A label's second name is its name.
-      const char* name = Roots().labels->Of(symbol).name;
+      const char* name = Roots().labels->NameOf(symbol);
       if (!m_second) m_second = new OMgrH<OISym>;
       m_second->Insert(symbol, name);
-      Place(symbol, name, Roots().labels->Of(symbol).hash);
+      Place(symbol, name, Roots().labels->HashOf(symbol));
       return;
     }
     if (const char* second = symbol->SecondName(); second && *second) {
@@ -537,13 +537,17 @@ void OIMFun::FinishWith(bool functions) {
   if (!inOrder) {
     inOrder = true;
     for (std::int32_t i = 0; i < m_count; ++i) {
+      if (i + kAhead < m_count) PrefetchFunction(m_items[i + kAhead], functions);
       if (functions) m_items[i]->Finish(0);
       if (i > 0 && m_items[i]->m_start < m_items[i - 1]->m_start) inOrder = false;
     }
     if (inOrder) m_sort = kSortByAddress;  // as the sort leaves a table in order
     Sort(kSortByAddress);
   } else {
-    for (std::int32_t i = 0; functions && i < m_count; ++i) m_items[i]->Finish(0);
+    for (std::int32_t i = 0; functions && i < m_count; ++i) {
+      if (i + kAhead < m_count) PrefetchFunction(m_items[i + kAhead], true);
+      m_items[i]->Finish(0);
+    }
   }
   Trim();
   m_finished = 1;
@@ -649,13 +653,14 @@ OITyp* OIMTyp::FindByIndex(int index) const {
       else
         hi = mid - 1;
     }
-    for (std::int32_t i = 0; i < m_count; ++i)
+    for (std::int32_t i = 0; Roots().pointerTypes && i < m_count; ++i)
       if (OITyp* p = InPointerChain(m_items[i], index)) return p;
     return nullptr;
   }
+  const bool chains = Roots().pointerTypes != 0;
   for (std::int32_t i = 0; i < m_count; ++i) {
     if (m_items[i]->m_index == index) return m_items[i];
-    if (OITyp* p = InPointerChain(m_items[i], index)) return p;
+    if (OITyp* p = chains ? InPointerChain(m_items[i], index) : nullptr) return p;
   }
   return nullptr;
 }

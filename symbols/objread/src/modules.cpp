@@ -164,10 +164,10 @@ void OIMod::AddSymbol(OISym* symbol) {
   symbol->SetModule(this);
 }
 
-void OIMod::AddLabel(const char* name, std::size_t length, int typeIndex, DWORD address) {
+void OIMod::AddLabel(std::uint32_t nameId, int typeIndex, DWORD address) {
   OIMSym*& table = typeIndex != 0 ? m_typed : m_untyped;
   if (!table) table = new OIMSym;
-  table->AddHashed(Roots().labels->Add(name, length, this, address, typeIndex), 0);
+  table->AddHashed(Roots().labels->Add(nameId, this, address, typeIndex), 0);
 }
 
 void OIMod::Relocate(DWORD from, DWORD length, std::int32_t delta) {

@@ -63,6 +63,7 @@ void ReleaseModel() {
   delete r.labels;  // its blocks and the symbols made of them go with the pool
   r.labels = nullptr;
   r.mcu = nullptr;
+  r.pointerTypes = 0;
   r.owner = nullptr;
   PoolRelease();
 }
@@ -81,11 +82,6 @@ void* LabelStore::Cut(std::size_t bytes) {
   return cut;
 }
 
-void LabelStore::NewTexts() {
-  m_text = static_cast<char*>(Cut(kTextChunk));
-  m_textLeft = kTextChunk;
-}
-
 void LabelStore::NewChunk() { m_chunks.push_back(static_cast<Label*>(Cut(kChunk * sizeof(Label)))); }
 
 OISym* LabelStore::Make(const OISym* mark) {
@@ -94,9 +90,9 @@ OISym* LabelStore::Make(const OISym* mark) {
   OISym*& made = m_made[k];
   if (!made) {
     const Label& l = Of(mark);
-    made = new OISym(std::string_view(l.name), 3, l.typeIndex, static_cast<std::int32_t>(l.address));
+    made = new OISym(std::string_view(m_names->texts[l.name]), 3, l.typeIndex, static_cast<std::int32_t>(l.address));
     made->SetModule(m_modules[l.module]);
-    made->m_nameHash = l.hash;
+    made->m_nameHash = m_names->hashes[l.name];
   }
   return made;
 }
@@ -140,7 +136,7 @@ void CreateModelRoots(OMcu* mcu, const void* owner) {
   r.allSources = new OIMSrc;
   r.overloads = new OMgrAH<COverloadFunctionManager>;
   r.frameNames = new FrameNames;
-  r.labels = new LabelStore;
+  r.labels = new LabelStore(r.frameNames);
   r.holdsRecords = true;
   AddBuiltinTypes(mcu, *r.globalTypes);
   ResetPointerTypeCounter();

@@ -20,8 +20,10 @@ void ResetPointerTypeCounter() { g_pointerIndex = 2147483647; }
 std::int32_t NextPointerTypeIndex() { return g_pointerIndex.fetch_sub(1); }
 
 OITyp* LookupType(int index, OIMod* module) {
-  if (module)
-    if (OITyp* t = module->TypeByIndex(index)) return t;
+  if (module) {
+    OITyp* t = module->TypeByIndex(index);
+    if (t || index < 256) return t;  // below 256 the module's answer is the global types' own
+  }
   return Roots().globalTypes ? Roots().globalTypes->FindByIndex(index) : nullptr;
 }
 
@@ -75,6 +77,7 @@ OTyp* OITyp::GetPointerType() {
     p->m_module = m_module;
     p->SetRecord(new OITypP(m_index));
     m_pointer = p;
+    ++Roots().pointerTypes;
   }
   return m_pointer;
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -272,6 +274,68 @@ TEST(ObjReadContainers, NameSetHoldsWhatAnIndexOfTheFirstOfEachNameHolds) {
     EXPECT_EQ(items.size(), set.Count());
     EXPECT_FALSE(set.Contains("absent", oneHash ? 0x0ABCDEFu : HashName("absent")));
   }
+}
+
+}  // namespace containers_test
+
+namespace containers_test {
+
+// The frame names give each text of its bytes one id, whether asked by a
+// text and its length, by one of up to eight bytes with its word, or (for a
+// text without a 0 in it) by the terminated text: names alike up to their
+// eighth byte and past it, of a 0 among their bytes, of every length up to
+// past eight, and enough of them to rehash.
+TEST(ObjReadContainers, FrameNamesGiveEachNameOfItsBytesOneId) {
+  using namespace std::string_literals;
+  std::vector<std::string> names = {""s,
+                                    "a"s,
+                                    "b"s,
+                                    "ab"s,
+                                    "abcdefg"s,
+                                    "abcdefgh"s,
+                                    "abcdefgi"s,
+                                    "abcdefghi"s,
+                                    "abcdefghj"s,
+                                    "bbcdefgh"s,
+                                    "a\0b"s,
+                                    "a\0c"s,
+                                    "\0"s,
+                                    "\0\0"s,
+                                    "abcdefg\0"s,
+                                    "abcdefgh\0"s,
+                                    "L1"s,
+                                    "L10"s,
+                                    "L01"s,
+                                    "1L"s,
+                                    std::string(127, 'n'),
+                                    std::string(8, 'n')};
+  for (int i = 0; i < 3000; ++i) names.push_back("L" + std::to_string(i));
+  for (int i = 0; i < 400; ++i) names.push_back(std::string(1 + i % 12, static_cast<char>('a' + i % 26)));
+  std::vector<std::string> asked = names;
+  asked.insert(asked.end(), names.begin(), names.end());
+  std::shuffle(asked.begin(), asked.end(), std::mt19937(5));
+  FrameNames frame;
+  std::map<std::string, std::uint32_t> ids;
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    const std::string& n = asked[i];
+    std::uint32_t id;
+    if (n.size() <= 8 && i % 2) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, n.data(), n.size());
+      id = frame.Id(n.data(), n.size(), word);
+    } else {
+      id = frame.Id(n.data(), n.size());
+    }
+    const auto known = ids.emplace(n, id);
+    ASSERT_EQ(known.first->second, id) << "'" << n << "' of " << n.size();
+    ASSERT_EQ(0, std::memcmp(frame.texts[id], n.data(), n.size())) << n;
+    EXPECT_EQ(*frame.texts[id] ? HashName(frame.texts[id]) : 0u, frame.hashes[id]) << n;
+    if (n.find('\0') == std::string::npos) {
+      EXPECT_EQ(id, frame.Find(n.c_str())) << n;
+    }
+  }
+  EXPECT_EQ(ids.size(), frame.texts.size());
+  for (const char* absent : {"abcdefgj", "abcdefghk", "C", "L3000"}) EXPECT_EQ(FrameNames::kNoId, frame.Find(absent));
 }
 
 }  // namespace containers_test

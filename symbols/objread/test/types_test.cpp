@@ -147,6 +147,10 @@ TEST_F(ObjReadTypes, PointerTypesOnDemand) {
   EXPECT_EQ(1, p2->GetTypeText(text));
   EXPECT_STREQ("struct S**", text);
   EXPECT_EQ(p2, m->GetType(2147483646));
+  // In a table sorted by index the search passes over it: its chain answers.
+  m->m_types->Sort(kSortByIndex);
+  EXPECT_EQ(p2, m->GetType(2147483646));
+  EXPECT_EQ(nullptr, m->GetType(2147483645));
 
   // A new reader object starts the counter again.
   omf.reset();

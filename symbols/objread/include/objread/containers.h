@@ -222,7 +222,12 @@ template <class T>
 class OMgrA : public PointerArray<T> {
  public:
   ~OMgrA() override {
-    for (std::int32_t i = 0; i < this->m_count; ++i) DeleteSlot(this->m_items[i]);
+    for (std::int32_t i = 0; i < this->m_count; ++i) {
+      // The element ahead read while this one goes (a label's mark is none).
+      if (i + kAhead < this->m_count && !(reinterpret_cast<std::uintptr_t>(this->m_items[i + kAhead]) & 1))
+        __builtin_prefetch(this->m_items[i + kAhead]);
+      DeleteSlot(this->m_items[i]);
+    }
   }
   T* Last() const { return ResolveSlot(m_last); }
   std::int32_t m_finished = 0;

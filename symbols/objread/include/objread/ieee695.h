@@ -349,8 +349,27 @@ class OmfIEEE695 : public OmfCore {
   int m_inInclude = 0;
   OIMod* m_module = nullptr;
 
-  // Publics by the index of their NI record.
-  std::map<std::uint32_t, OISym*> m_publics;
+  // Publics by the index of their NI record: pairs as they came (a linker
+  // writes them in index order), sorted with the last of each index kept
+  // when one comes out of order, until the parts are read.
+  class PublicsByIndex {
+   public:
+    void Set(std::uint32_t index, OISym* symbol);
+    OISym* Find(std::uint32_t index);
+    void Clear() {
+      std::vector<Entry>().swap(m_entries);
+      m_sorted = true;
+    }
+
+   private:
+    struct Entry {
+      std::uint32_t index;
+      OISym* symbol;
+    };
+    std::vector<Entry> m_entries;
+    bool m_sorted = true;
+  };
+  PublicsByIndex m_publics;
 
   // Load cursor.
   std::int64_t m_loadAddress = -1;

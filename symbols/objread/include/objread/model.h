@@ -144,6 +144,10 @@ class OIMSym : public OMgrAH<OISym> {
   mutable TableAddressIndex m_addresses;
 };
 
+// Asks for a function record to be read ahead of a pass over a table's
+// functions: its numbers, and (whole) the rest its finish looks at.
+void PrefetchFunction(const OIFun* function, bool whole);
+
 class OIMFun : public OMgrAH<OIFun> {
  public:
   ~OIMFun() override;
@@ -242,6 +246,9 @@ class StatementTable {
   void Append(const std::vector<StatementRecord>& records) {
     m_records.insert(m_records.end(), records.begin(), records.end());
   }
+  // The records of an empty table become those (without a copy); records
+  // gets the table's empty list.
+  void Adopt(std::vector<StatementRecord>& records) { m_records.swap(records); }
   std::int32_t GetCount() const { return static_cast<std::int32_t>(m_records.size()); }
   StatementRecord& At(std::int32_t position) { return m_records[static_cast<size_t>(position)]; }
   const StatementRecord& At(std::int32_t position) const { return m_records[static_cast<size_t>(position)]; }
@@ -267,7 +274,11 @@ class StatementTable {
   std::int32_t LowerBoundAddress(DWORD address) const;
   // Every statement object made, to follow a record's new address.
   void Renew();
-  void Trim() { m_records.shrink_to_fit(); }
+  // No more than an eighth of the records' room left spare (a list filled
+  // in room reserved for it keeps its little untouched room, uncopied).
+  void Trim() {
+    if (m_records.capacity() - m_records.size() > m_records.size() / 8) m_records.shrink_to_fit();
+  }
   std::int32_t m_sort = kSortNone;
   std::int32_t m_finished = 0;
 
@@ -379,9 +390,9 @@ class OIMod : public OMod, public MemoryAllocator<OIMod> {
   // question found no function of (OIMFun::AddMissed).
   void AddFunction(OIFun* function, bool namedAsMissed = false);
   void AddSymbol(OISym* symbol);
-  // A local label (kind 3) of the length bytes at name, kept in its read
-  // form: its table holds its mark until a question reaches it.
-  void AddLabel(const char* name, std::size_t length, int typeIndex, DWORD address);
+  // A local label (kind 3) of that frame-name id, kept in its read form:
+  // its table holds its mark until a question reaches it.
+  void AddLabel(std::uint32_t nameId, int typeIndex, DWORD address);
   OITyp* TypeByIndex(int index) const;
   void Relocate(DWORD from, DWORD length, std::int32_t delta);
   void Finish(int flags);
@@ -559,7 +570,7 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
   void AddFrameRecord(std::uint32_t nameId, int typeIndex, std::int32_t offset) {
     AppendRecord(
         LocalRecord{kFrameRecord | nameId, static_cast<std::uint32_t>(typeIndex), static_cast<std::uint32_t>(offset)});
-    ++m_frameLocals->locals;
+    ++m_localsHeld.Block()->locals;
   }
   // The same for a name id: AddLocalRegister and AddLocalLife on records
   // (false when the records cannot answer and nothing was done: the locals
@@ -582,10 +593,10 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
     bool IsLocal() const { return Sort() <= kRegisterLocalRecord; }
   };
   // Whether the locals are still records.
-  bool HoldsFrameRecords() const { return m_frameLocals != nullptr; }
-  std::uint32_t FrameRecordCount() const { return m_frameLocals ? m_frameLocals->count : 0; }
-  const LocalRecord& FrameRecord(std::uint32_t i) const { return m_frameLocals->items[i]; }
-  LocalRecord& FrameRecord(std::uint32_t i) { return m_frameLocals->items[i]; }
+  bool HoldsFrameRecords() const { return m_localsHeld.Block() != nullptr; }
+  std::uint32_t FrameRecordCount() const { return HoldsFrameRecords() ? m_localsHeld.Block()->count : 0; }
+  const LocalRecord& FrameRecord(std::uint32_t i) const { return m_localsHeld.Block()->items[i]; }
+  LocalRecord& FrameRecord(std::uint32_t i) { return m_localsHeld.Block()->items[i]; }
   // The records in one pool block: a count, room, the locals among them,
   // then the records.
   struct FrameBlock {
@@ -593,14 +604,31 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
     LocalRecord items[1];
     static std::size_t BytesFor(std::uint32_t room) { return offsetof(FrameBlock, items) + room * sizeof(LocalRecord); }
   };
+  // A table, or before it is made the pool block of the records it is made
+  // of: one word, the low bit set for the block (never both).
+  template <class T, class B>
+  class Held {
+   public:
+    T* Table() const { return m_word & 1 ? nullptr : reinterpret_cast<T*>(m_word); }
+    B* Block() const { return m_word & 1 ? reinterpret_cast<B*>(m_word & ~std::uintptr_t{1}) : nullptr; }
+    void SetTable(T* table) { m_word = reinterpret_cast<std::uintptr_t>(table); }
+    void SetBlock(B* block) { m_word = block ? reinterpret_cast<std::uintptr_t>(block) | 1 : 0; }
+
+   private:
+    std::uintptr_t m_word = 0;
+  };
   void AddNestedFunction(OIFun* function);
   // Room for one more record (twice the room, eight at first).
   void GrowFrameRecords();
   // The record blocks without spare room (when the function's block ends).
   void FitRecords();
   void AppendRecord(const LocalRecord& record) {
-    if (!m_frameLocals || m_frameLocals->count == m_frameLocals->room) GrowFrameRecords();
-    m_frameLocals->items[m_frameLocals->count++] = record;
+    FrameBlock* block = m_localsHeld.Block();
+    if (!block || block->count == block->room) {
+      GrowFrameRecords();
+      block = m_localsHeld.Block();
+    }
+    block->items[block->count++] = record;
   }
   // The position among the locals of the last local record of that name
   // id; -1 when none, -2 when the records are too many to answer as the
@@ -662,17 +690,16 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
   PoolText m_linkName;
   PoolText m_typingName;
   PoolText m_decodedName;
-  OIMSym* m_locals = nullptr;
   OIMFun* m_nested = nullptr;
-  OIMDlt* m_deltas = nullptr;
-  OIMDed* m_registerEnds = nullptr;
   OIMod* m_module = nullptr;
   OIFun* m_parent = nullptr;
   OITyph* m_class = nullptr;
   COverloadFunctionManager* m_overloads = nullptr;
-  FrameBlock* m_frameLocals = nullptr;  // only while m_locals is null
-  PairBlock* m_deltaPairs = nullptr;    // only while m_deltas is null
-  PairBlock* m_endPairs = nullptr;      // only while m_registerEnds is null
+  // The locals, stack deltas and register ends: each its table, or until
+  // it is asked for, its records.
+  Held<OIMSym, FrameBlock> m_localsHeld;
+  Held<OIMDlt, PairBlock> m_deltasHeld;
+  Held<OIMDed, PairBlock> m_endsHeld;
 };
 
 class OISym : public OSym, public MemoryAllocator<OISym> {
@@ -799,48 +826,55 @@ struct FrameNames {
   std::uint32_t Find(const char* name) const;
   // The same for the length bytes at text (not terminated).
   std::uint32_t Id(const char* text, std::size_t length);
+  // The same for a text of up to eight bytes whose WordOf is given.
+  std::uint32_t Id(const char* text, std::size_t length, std::uint64_t word);
 
  private:
+  // A name of up to eight bytes in one word (the first byte lowest, the
+  // rest cleared); 0 for a longer one, which compares by its bytes.
+  static std::uint64_t WordOf(const char* name, std::size_t length);
+  // The slot key of a name: of its word when it has one, else TextKey.
+  static std::size_t KeyOf(const char* name, std::size_t length, std::uint64_t word);
   // The slot of the name's id, else the free slot it would take.
-  std::size_t SlotOf(const char* name, std::size_t length) const;
+  std::size_t SlotOf(const char* name, std::size_t length, std::uint64_t word) const;
+  std::uint32_t Add(const char* name, std::size_t length, std::uint64_t word, std::size_t slot);
   // Open addressing over the ids (id + 1, 0 free), a power of two in size.
   std::vector<std::uint32_t> m_slots;
   std::vector<std::uint32_t> m_lengths;
+  std::vector<std::uint64_t> m_words;  // by id, WordOf
 };
 
-// Local labels in their read form: name, address, type index, the name's
-// hash and the module, each made the symbol a label record would have made
-// when first asked for.  Records and names are cut from pool blocks.
+// Local labels in their read form: name, address, type index and module,
+// each made the symbol a label record would have made when first asked
+// for.  A label's name is an id of the frame names (each text and its hash
+// once, however many modules name their labels alike); records are cut
+// from pool blocks.
 class LabelStore {
  public:
-  LabelStore() = default;
+  explicit LabelStore(const FrameNames* names) : m_names(names) {}
   LabelStore(const LabelStore&) = delete;
   LabelStore& operator=(const LabelStore&) = delete;
   struct Label {
-    const char* name;  // terminated
+    std::uint32_t name;  // id of the frame names
     DWORD address;
     std::int32_t typeIndex;
-    std::uint32_t hash;    // HashName(name)
     std::uint32_t module;  // position in m_modules
   };
   // The label's mark.
-  OISym* Add(const char* name, std::size_t length, OIMod* module, DWORD address, int typeIndex) {
-    if (m_textLeft < length + 1) NewTexts();
-    char* text = m_text;
-    std::memcpy(text, name, length);
-    text[length] = '\0';
-    m_text += length + 1;
-    m_textLeft -= length + 1;
+  OISym* Add(std::uint32_t nameId, OIMod* module, DWORD address, int typeIndex) {
     if (m_modules.empty() || m_modules.back() != module) m_modules.push_back(module);
     if (m_count == m_chunks.size() * kChunk) NewChunk();
     m_chunks.back()[m_count % kChunk] =
-        Label{text, address, typeIndex, HashName(text), static_cast<std::uint32_t>(m_modules.size() - 1)};
+        Label{nameId, address, typeIndex, static_cast<std::uint32_t>(m_modules.size() - 1)};
     return reinterpret_cast<OISym*>(std::uintptr_t{m_count++} << 1 | 1);
   }
   const Label& Of(const OISym* mark) const {
     const std::size_t k = reinterpret_cast<std::uintptr_t>(mark) >> 1;
     return m_chunks[k / kChunk][k % kChunk];
   }
+  // The label's name (terminated) and its HashName.
+  const char* NameOf(const OISym* mark) const { return m_names->texts[Of(mark).name]; }
+  std::uint32_t HashOf(const OISym* mark) const { return m_names->hashes[Of(mark).name]; }
   OISym* Make(const OISym* mark);
   // The symbol made of a mark; null when none was made.
   OISym* Made(const OISym* mark) const {
@@ -860,15 +894,13 @@ class LabelStore {
   }
 
  private:
-  static constexpr std::size_t kChunk = 4096, kTextChunk = 1 << 16, kFirstBlock = 1 << 18;
+  static constexpr std::size_t kChunk = 4096, kFirstBlock = 1 << 18;
   // bytes cut from the current block (a fresh one when they do not fit).
   void* Cut(std::size_t bytes);
-  void NewTexts();
   void NewChunk();
+  const FrameNames* m_names;
   std::vector<Label*> m_chunks;
   std::size_t m_count = 0;
-  char* m_text = nullptr;
-  std::size_t m_textLeft = 0;
   char* m_block = nullptr;
   std::size_t m_blockLeft = 0;
   std::vector<OIMod*> m_modules;
@@ -902,6 +934,9 @@ struct ModelRoots {
   // Locals, stack deltas and register ends are held as records until asked
   // for; off, they are made symbols and table records as they come.
   bool holdsRecords = true;
+  // Pointer types made on demand (each in the pointer chain of its type):
+  // while there are none, no type table looks along the chains.
+  std::int32_t pointerTypes = 0;
   const void* owner = nullptr;  // the reader object the model belongs to
 };
 
@@ -909,10 +944,10 @@ struct ModelRoots {
 ModelRoots& Roots();
 
 inline const char* OIMSym::SlotName(const OISym* slot, const LabelStore* labels) {
-  return IsLabelMark(slot) ? labels->Of(slot).name : slot->Name();
+  return IsLabelMark(slot) ? labels->NameOf(slot) : slot->Name();
 }
 inline std::uint32_t OIMSym::SlotHash(OISym* slot, const LabelStore* labels) {
-  return IsLabelMark(slot) ? labels->Of(slot).hash : slot->NameHash();
+  return IsLabelMark(slot) ? labels->HashOf(slot) : slot->NameHash();
 }
 inline DWORD OIMSym::SlotAddress(const OISym* slot, const LabelStore* labels) {
   return IsLabelMark(slot) ? labels->AddressOf(slot) : static_cast<DWORD>(slot->m_location);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -332,6 +333,95 @@ TEST_F(ReaderLoad, TheFormsOurLinkerWritesLoad) {
   ASSERT_NE(nullptr, reader.FindPublicSymbol("_data"));
   EXPECT_EQ(0x2000u, reader.FindPublicSymbol("_data")->GetAddress());
   EXPECT_EQ(0x1000u, reader.FindPublicSymbol("_main")->GetAddress()) << "ASI binds by index, not the last public";
+}
+
+// ASI and ATI records find the public of their index however the NI
+// records came: in index order, against it, mixed with the ASI records, an
+// index named twice (the later public is the index's); an ATI of an index
+// no NI named fails the load; a second load binds nothing of the first.
+TEST_F(ReaderLoad, PublicsAreBoundByTheIndexOfTheirNameRecordInAnyOrder) {
+  struct Record {
+    char kind;  // 'N' NI, 'T' ATI, 'S' ASI
+    std::uint32_t index;
+    std::uint32_t address;  // of an ASI; the NI's name is "_p<its position>"
+  };
+  struct Case {
+    const char* what;
+    std::vector<Record> records;
+    bool loads;
+  };
+  const std::vector<Case> cases = {
+      {"in order", {{'N', 1, 0}, {'N', 2, 0}, {'N', 3, 0}, {'S', 1, 0x1000}, {'S', 3, 0x1030}, {'S', 2, 0x1020}}, true},
+      {"against the order",
+       {{'N', 9, 0}, {'N', 7, 0}, {'N', 4, 0}, {'N', 2, 0}, {'T', 7, 0}, {'S', 2, 0x1002}, {'S', 9, 0x1009}},
+       true},
+      {"mixed with their addresses",
+       {{'N', 5, 0},
+        {'S', 5, 0x1005},
+        {'N', 3, 0},
+        {'T', 3, 0},
+        {'S', 3, 0x1003},
+        {'N', 8, 0},
+        {'N', 6, 0},
+        {'S', 6, 0x1006},
+        {'S', 8, 0x1008},
+        {'N', 1, 0},
+        {'S', 1, 0x1001}},
+       true},
+      {"an index named twice",
+       {{'N', 4, 0},
+        {'N', 2, 0},
+        {'N', 4, 0},
+        {'N', 3, 0},
+        {'N', 2, 0},
+        {'S', 4, 0x1004},
+        {'S', 2, 0x1002},
+        {'N', 4, 0},
+        {'S', 4, 0x1044}},
+       true},
+      {"an index named twice in a row", {{'N', 3, 0}, {'N', 3, 0}, {'T', 3, 0}, {'S', 3, 0x1003}}, true},
+      {"an ATI of no public", {{'N', 4, 0}, {'N', 2, 0}, {'T', 3, 0}}, false},
+      {"an ATI of no public, in order", {{'N', 1, 0}, {'N', 2, 0}, {'T', 5, 0}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModuleParts p = MinParts();
+    p.externals.clear();
+    std::map<std::uint32_t, std::string> named;     // index -> its public's name, the later one
+    std::map<std::string, std::uint32_t> expected;  // name -> address
+    for (std::size_t k = 0; k < c.records.size(); ++k) {
+      const Record& r = c.records[k];
+      if (r.kind == 'N') {
+        const std::string name = "_p" + std::to_string(k);
+        p.externals += B({0xE8}) + N(r.index) + S(name);
+        named[r.index] = name;
+        expected[name] = 0xFFFFFFFFu;
+      } else if (r.kind == 'T') {
+        p.externals += B({0xF1, 0xC9}) + N(r.index) + B({0x00, 0x07, 0x00});
+      } else {
+        p.externals += B({0xE2, 0xC9}) + N(r.index) + N(r.address);
+        expected[named.at(r.index)] = r.address;
+      }
+    }
+    ASSERT_EQ(c.loads ? 1 : 0, LoadParts(p)) << ReportsText();
+    if (!c.loads) continue;
+    for (const auto& [name, address] : expected) {
+      OSym* s = reader.FindPublicSymbol(name.c_str());
+      ASSERT_NE(nullptr, s) << name;
+      EXPECT_EQ(address, s->GetAddress()) << name;
+    }
+  }
+  // The last load's publics are gone with it: an ASI of an index only the
+  // first load named binds nothing.
+  ModuleParts first = MinParts();
+  first.externals = B({0xE8, 0x07}) + S("_first") + B({0xE2, 0xC9, 0x07}) + N(0x1070);
+  ASSERT_EQ(1, LoadParts(first)) << ReportsText();
+  ModuleParts second = MinParts();
+  second.externals = B({0xE8, 0x02}) + S("_second") + B({0xE2, 0xC9, 0x07}) + N(0x1077);
+  ASSERT_EQ(1, LoadParts(second)) << ReportsText();
+  EXPECT_EQ(nullptr, reader.FindPublicSymbol("_first"));
+  ASSERT_NE(nullptr, reader.FindPublicSymbol("_second"));
+  EXPECT_EQ(0xFFFFFFFFu, reader.FindPublicSymbol("_second")->GetAddress());
 }
 
 // The compiler gives a function's string literal an unnamed static: it is

@@ -285,6 +285,49 @@ std::string LabelRecords(int modules, int labels, bool quirks) {
   return CodeModule(debug, address + 0x100);
 }
 
+// Modules whose local labels are named as the locals of their functions,
+// as labels and statics of other modules and as each other: names alike up
+// to their eighth character and past it, of every length to past eight, in
+// the module block before the functions and in an assembler block after.
+std::string SharedNameRecords(int modules) {
+  static const char* const kNames[] = {
+      "i", "s", "acc", "L1", "L2", "abcdefgh", "abcdefgi", "abcdefghi", "lbl_longer_12", "st", "a", "abcdefghj", "L"};
+  constexpr int kCount = static_cast<int>(sizeof kNames / sizeof kNames[0]);
+  std::string debug;
+  std::uint32_t address = 0x1000;
+  for (int m = 0; m < modules; ++m) {
+    const std::string name = "m" + std::to_string(m);
+    debug += BB(1, S(name)) + BE() + BB(3, S(name));
+    auto labels = [&](int from, int count) {
+      std::string out;
+      for (int k = 0; k < count; ++k) {
+        const int l = from + k;
+        std::string label = kNames[(l + m) % kCount];
+        if (l % 7 == 6) label = "L" + std::to_string(m);  // the name of another module's label
+        out += NN(80 + static_cast<std::uint32_t>(k), label) +
+               ATN(80 + static_cast<std::uint32_t>(k), l % 3 ? 15 : 0x10, 19) + N(1) + B({0}) +
+               ASN(0, address + 2 * static_cast<std::uint32_t>(l % 9));
+      }
+      return out;
+    };
+    if (m % 2) debug += NN(70, "st") + ATN(70, 0x10, 3) + ASN(0, address + 4);  // a static of a label's name, first
+    debug += labels(0, 20);
+    if (m % 3 == 2) debug += NN(71, "st") + ATN(71, 0x10, 3) + ASN(0, address + 6);  // the same after its labels
+    for (int f = 0; f < 3; ++f) {
+      debug += BB(4, S("_s" + std::to_string(m) + "_" + std::to_string(f)) + N(4) + N(0) + N(address + 0x40 * f));
+      for (int l = 0; l < 5; ++l)
+        debug += NN(100 + static_cast<std::uint32_t>(l), kNames[(l * 2 + f + m) % kCount]) +
+                 ATN(100 + static_cast<std::uint32_t>(l), 0x10 + static_cast<std::uint32_t>(l), 1) + N(2 * l);
+      debug += BEat(address + 0x40 * f + 0x3F);
+    }
+    debug += BE() + BB(10, S(name)) + labels(20, 16) + BE();
+    debug += BB(5, S(name + ".c")) + ATN(0, 0, 7) + N(1) + N(0) + ASN(0, address) + ATN(0, 0, 7) + N(2) + N(0) +
+             ASN(0, address + 0x40) + BE();
+    address += 0xC0;
+  }
+  return CodeModule(debug, address + 0x100);
+}
+
 TEST(RecordRuns, ModulesReadInRunsGiveTheModelOfTheRecordByRecordReading) {
   zt::Sandbox sandbox;
   struct Case {
@@ -304,6 +347,7 @@ TEST(RecordRuns, ModulesReadInRunsGiveTheModelOfTheRecordByRecordReading) {
       {"local labels quirks", LabelRecords(3, 120, true)},
       // Past the read window: a run ends at its end and goes on after it.
       {"local labels beyond the window", LabelRecords(2, 12000, true)},
+      {"labels of the names of locals and of each other", SharedNameRecords(5)},
   };
   for (const char* name : {"labels", "nested", "nestfn", "picfn", "prog", "progfull"})
     cases.push_back({name, FileBytes(std::string(OBJREAD_SYMSTORE_TESTDATA "/") + name + ".abs")});
@@ -547,6 +591,7 @@ TEST(RecordRuns, LabelsKeptInTheirReadFormAnswerAsLabelsMadeSymbols) {
       {"local labels quirks", LabelRecords(3, 120, true), 0x1300},
       {"local labels beyond the window", LabelRecords(2, 3000, true), 0x1000 + 2 * 2 * 3000 + 0x10},
       {"names again, a static among them", Module(named), 0x1040},
+      {"labels of the names of locals and of each other", SharedNameRecords(5), 0x1400},
       {"compiled", CompiledRecords(2, 20, true), 0x1100},
       {"labels", FileBytes(std::string(OBJREAD_SYMSTORE_TESTDATA "/labels.abs")), 0x1100},
       {"dvorn_calls", FileBytes(std::string(OBJREAD_QRBIND_GOLDEN "/dvorn_calls/prog.abs")), 0x1100},
