@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "cmdscan.h"
@@ -466,19 +467,50 @@ class Allocator {
   void settleSymbols(InputSection* s, std::uint32_t at) {
     LinkModule* m = s->module;
     if (!m) return;
-    for (PublicSymbol* p = m->publics; p; p = p->next) {
-      if (p->base.section() != s) continue;
-      if (p->valuePending == 1) {
-        p->outputSection = s->outputSection;
-        p->value += at;
-        p->valuePending = 0;
-      } else if (!p->outputSection) {
-        p->outputSection = s->outputSection;
-      }
+    if (const SectionSymbols* own = run_.generalWays ? nullptr : symbolsOf(m, s)) {
+      for (PublicSymbol* p : own->publics) settlePublic(p, s, at);
+      for (LocalName* n : own->locals) n->value += at;
+      return;
     }
+    for (PublicSymbol* p = m->publics; p; p = p->next)
+      if (p->base.section() == s) settlePublic(p, s, at);
     for (LocalName* list : {m->localNames, m->moduleScopeNames, m->functionNames})
       for (LocalName* n = list; n; n = n->next)
         if (n->base.record == s) n->value += at;
+  }
+
+  static void settlePublic(PublicSymbol* p, const InputSection* s, std::uint32_t at) {
+    if (p->valuePending == 1) {
+      p->outputSection = s->outputSection;
+      p->value += at;
+      p->valuePending = 0;
+    } else if (!p->outputSection) {
+      p->outputSection = s->outputSection;
+    }
+  }
+
+  // The publics and local names of a module based on each of its sections
+  // (and their copies), in list order, gathered in one walk of the module's
+  // lists: the placement of each section then visits its own alone.  Null
+  // for a section that is none of its module's.
+  struct SectionSymbols {
+    std::vector<PublicSymbol*> publics;
+    std::vector<LocalName*> locals;
+  };
+  const SectionSymbols* symbolsOf(const LinkModule* m, const InputSection* s) {
+    if (symbolsGathered_.insert(m).second) {
+      std::unordered_map<const void*, SectionSymbols*> own;
+      for (const InputSection* t = m->sections; t; t = t->next)
+        for (const InputSection* c = t; c; c = c->copies) own[c] = &symbolsBySection_[c];
+      for (PublicSymbol* p = m->publics; p; p = p->next)
+        if (p->base.kind == BaseKind::Section)
+          if (auto at = own.find(p->base.record); at != own.end()) at->second->publics.push_back(p);
+      for (LocalName* list : {m->localNames, m->moduleScopeNames, m->functionNames})
+        for (LocalName* n = list; n; n = n->next)
+          if (auto at = own.find(n->base.record); at != own.end()) at->second->locals.push_back(n);
+    }
+    const auto it = symbolsBySection_.find(s);
+    return it == symbolsBySection_.end() ? nullptr : &it->second;
   }
 
   void overlapCheck(const OutputSection* o, std::uint32_t start, std::uint32_t size) {
@@ -861,6 +893,8 @@ class Allocator {
   bool found_ = false;
   std::unordered_map<const OutputSection*, AllocationPiece*> lastInSection_;
   std::unordered_map<const MemoryArea*, AllocationPiece*> lastInArea_;
+  std::unordered_map<const InputSection*, SectionSymbols> symbolsBySection_;
+  std::unordered_set<const LinkModule*> symbolsGathered_;
 };
 
 }  // namespace
