@@ -272,6 +272,54 @@ TEST_F(GoldenFixtures, FastWaysGiveTheBytesOfTheGeneralWays) {
   std::vector<std::pair<std::string, std::string>> taken = units(5, -1, -1);
   taken[0].second = twice;
   cases.push_back({"a section taken twice", taken, "-ga -la -o prog.abs link.lcf" + list(5), "prog.abs", "prog.map"});
+  // Files longer than the module reader's first read: a unit of much code
+  // whose copy begins within that read, one of 80 publics whose copy begins
+  // past it at its debug part, and one of 80 externals and no debug part
+  // whose copy begins at its data part.
+  {
+    std::vector<std::pair<std::string, std::string>> files{{"link.lcf", lcf}};
+    std::string names;
+    for (int k = 0; k < 4; ++k) {
+      DataModuleSpec code;
+      code.name = "code" + std::to_string(k);
+      code.sections = {{".text", "CP", numbered(3000 + 700 * k, static_cast<std::uint8_t>(k))},
+                       {".data", "CD", numbered(0x10, 0x80)}};
+      code.publics = {{"c" + std::to_string(k), 4}};
+      code.debug = [k](RelBuilder& b) {
+        b.bb(10).name("code" + std::to_string(k) + ".c").name("").number(5).name("1.0");
+        for (std::uint32_t v : {2003u, 7u, 29u, 6u, 7u, 25u}) b.number(v);
+        for (std::uint32_t n = 0; n < 40; ++n)
+          b.nn(0x22 + n, "local_" + std::to_string(n))
+              .byte(0xF1)
+              .byte(0xCE)
+              .number(0x22 + n)
+              .number(0)
+              .number(8)
+              .asnSection(0x22 + n, n % 2 + 1, n);
+        b.be();
+      };
+      files.push_back({code.name + ".rel", dataModule(code)});
+      names += " " + code.name + ".rel";
+    }
+    DataModuleSpec many;
+    many.name = "many";
+    many.sections = {{".text", "CP", numbered(0x200, 0x40)}};
+    for (int n = 0; n < 80; ++n) many.publics.push_back({"a_public_name_of_some_length_" + std::to_string(n), 2u * n});
+    many.debug = [](RelBuilder& b) {
+      b.bb(10).name("many.c").name("").number(5).name("1.0");
+      for (std::uint32_t v : {2003u, 7u, 29u, 6u, 7u, 25u}) b.number(v);
+      b.nn(0x22, "only").byte(0xF1).byte(0xCE).number(0x22).number(0).number(8).asnSection(0x22, 1, 8);
+      b.be();
+    };
+    DataModuleSpec calls;
+    calls.name = "calls";
+    calls.sections = {{".text", "CP", numbered(2500, 0x60)}};
+    for (int n = 0; n < 80; ++n) calls.externals.push_back("a_public_name_of_some_length_" + std::to_string(n));
+    files.push_back({"many.rel", dataModule(many)});
+    files.push_back({"calls.rel", dataModule(calls)});
+    cases.push_back({"files longer than the first read", files,
+                     "-ga -la -o prog.abs link.lcf many.rel calls.rel" + names, "prog.abs", "prog.map"});
+  }
   cases.push_back({"relocatable with a name defined twice", units(8, 5, -1), "-r -ga -la -zr -o all.rel" + list(8),
                    "all.rel", "all.map", false});
   for (const Case& c : cases) {
