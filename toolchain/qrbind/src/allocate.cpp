@@ -466,10 +466,9 @@ class Allocator {
   void settleSymbols(InputSection* s, std::uint32_t at) {
     LinkModule* m = s->module;
     if (!m) return;
-    const ModuleSymbols* all = nullptr;
-    if (const ModuleSymbols::Own* own = run_.generalWays ? nullptr : symbolsOf(m, s, all)) {
-      for (std::uint32_t i = own->publicsFrom; i < own->publicsTo; ++i) settlePublic(all->publics[i], s, at);
-      for (std::uint32_t i = own->localsFrom; i < own->localsTo; ++i) all->locals[i]->value += at;
+    if (const SectionSymbols* own = run_.generalWays ? nullptr : symbolsOf(m, s)) {
+      for (PublicSymbol* p = own->publics; p; p = p->indexChain) settlePublic(p, s, at);
+      for (LocalName* n = own->locals; n; n = n->indexChain) n->value += at;
       return;
     }
     for (PublicSymbol* p = m->publics; p; p = p->next)
@@ -490,69 +489,51 @@ class Allocator {
   }
 
   // The publics and local names of a module based on each of its sections
-  // (and their copies), in list order by section, gathered in one walk of
-  // the module's lists: the placement of each section then visits its own
-  // alone.
-  struct ModuleSymbols {
-    struct Own {
-      const InputSection* section;
-      std::uint32_t publicsFrom, publicsTo;  // of publics
-      std::uint32_t localsFrom, localsTo;    // of locals
-    };
-    std::vector<Own> sections;
-    std::vector<PublicSymbol*> publics;
-    std::vector<LocalName*> locals;
+  // (and their copies), in list order, gathered in one walk of the module's
+  // lists into chains through their index chains (which the fast ways'
+  // index maps leave unset): the placement of each section then visits its
+  // own alone.
+  struct SectionSymbols {
+    const InputSection* section;
+    PublicSymbol* publics = nullptr;
+    LocalName* locals = nullptr;
   };
   // Null for a section that is none of its module's.
-  const ModuleSymbols::Own* symbolsOf(const LinkModule* m, const InputSection* s, const ModuleSymbols*& gathered) {
+  const SectionSymbols* symbolsOf(const LinkModule* m, const InputSection* s) {
     auto [it, made] = symbolsByModule_.try_emplace(m);
-    ModuleSymbols& all = it->second;
-    gathered = &all;
+    std::vector<SectionSymbols>& own = it->second;
     if (made) {
       for (const InputSection* t = m->sections; t; t = t->next)
-        for (const InputSection* c = t; c; c = c->copies) all.sections.push_back({c, 0, 0, 0, 0});
+        for (const InputSection* c = t; c; c = c->copies) own.push_back({c});
+      std::vector<PublicSymbol**> publicTail(own.size());
+      std::vector<LocalName**> localTail(own.size());
+      for (std::size_t k = 0; k < own.size(); ++k) {
+        publicTail[k] = &own[k].publics;
+        localTail[k] = &own[k].locals;
+      }
       auto ordinal = [&](const void* record) -> std::size_t {
-        for (std::size_t k = 0; k < all.sections.size(); ++k)
-          if (all.sections[k].section == record) return k;
-        return all.sections.size();
+        for (std::size_t k = 0; k < own.size(); ++k)
+          if (own[k].section == record) return k;
+        return own.size();
       };
-      // Counted by section, then placed in list order.
-      std::vector<std::uint32_t> publicAt, localAt;
-      std::vector<std::uint32_t> publicCount(all.sections.size() + 1), localCount(all.sections.size() + 1);
-      for (const PublicSymbol* p = m->publics; p; p = p->next) {
-        publicAt.push_back(static_cast<std::uint32_t>(p->base.kind == BaseKind::Section ? ordinal(p->base.record)
-                                                                                        : all.sections.size()));
-        ++publicCount[publicAt.back()];
+      for (PublicSymbol* p = m->publics; p; p = p->next) {
+        const std::size_t k = p->base.kind == BaseKind::Section ? ordinal(p->base.record) : own.size();
+        if (k == own.size()) continue;
+        p->indexChain = nullptr;
+        *publicTail[k] = p;
+        publicTail[k] = &p->indexChain;
       }
-      for (const LocalName* list : {m->localNames, m->moduleScopeNames, m->functionNames})
-        for (const LocalName* n = list; n; n = n->next) {
-          localAt.push_back(static_cast<std::uint32_t>(ordinal(n->base.record)));
-          ++localCount[localAt.back()];
-        }
-      std::uint32_t pn = 0, ln = 0;
-      for (std::size_t k = 0; k < all.sections.size(); ++k) {
-        all.sections[k].publicsFrom = pn;
-        all.sections[k].publicsTo = pn += publicCount[k];
-        all.sections[k].localsFrom = ln;
-        all.sections[k].localsTo = ln += localCount[k];
-      }
-      all.publics.resize(pn);
-      all.locals.resize(ln);
-      std::vector<std::uint32_t> nextPublic(all.sections.size()), nextLocal(all.sections.size());
-      for (std::size_t k = 0; k < all.sections.size(); ++k) {
-        nextPublic[k] = all.sections[k].publicsFrom;
-        nextLocal[k] = all.sections[k].localsFrom;
-      }
-      std::size_t i = 0;
-      for (PublicSymbol* p = m->publics; p; p = p->next, ++i)
-        if (publicAt[i] < all.sections.size()) all.publics[nextPublic[publicAt[i]]++] = p;
-      i = 0;
       for (LocalName* list : {m->localNames, m->moduleScopeNames, m->functionNames})
-        for (LocalName* n = list; n; n = n->next, ++i)
-          if (localAt[i] < all.sections.size()) all.locals[nextLocal[localAt[i]]++] = n;
+        for (LocalName* n = list; n; n = n->next) {
+          const std::size_t k = ordinal(n->base.record);
+          if (k == own.size()) continue;
+          n->indexChain = nullptr;
+          *localTail[k] = n;
+          localTail[k] = &n->indexChain;
+        }
     }
-    for (const ModuleSymbols::Own& own : all.sections)
-      if (own.section == s) return &own;
+    for (const SectionSymbols& one : own)
+      if (one.section == s) return &one;
     return nullptr;
   }
 
@@ -936,7 +917,7 @@ class Allocator {
   bool found_ = false;
   std::unordered_map<const OutputSection*, AllocationPiece*> lastInSection_;
   std::unordered_map<const MemoryArea*, AllocationPiece*> lastInArea_;
-  std::unordered_map<const LinkModule*, ModuleSymbols> symbolsByModule_;
+  std::unordered_map<const LinkModule*, std::vector<SectionSymbols>> symbolsByModule_;
 };
 
 }  // namespace

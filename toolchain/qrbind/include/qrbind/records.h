@@ -81,7 +81,7 @@ struct PublicSymbol {
   PublicSymbol* next;
   PublicSymbol* previousDefinition;
   PublicSymbol* nameChain;
-  PublicSymbol* indexChain;
+  PublicSymbol* indexChain;  // the general ways' index chain; on the fast ways the placement's of its section
   std::uint16_t valuePending;
   std::uint16_t attributeClass;
   std::uint32_t attributeValue;
@@ -112,7 +112,7 @@ struct LocalName {
   BaseRef base;
   const char* name;
   LocalName* next;
-  LocalName* indexChain;
+  LocalName* indexChain;  // the general ways' index chain; on the fast ways the placement's of its section
   std::uint32_t attribute;
   std::uint16_t blockType;
   const char* blockName;
