@@ -42,7 +42,7 @@ std::optional<std::string> read_whole_file(const std::string& path) {
   return s;
 }
 
-std::FILE* open_input(const std::string& native) {
+std::FILE* open_input(const std::string& native, std::uint64_t* size) {
   // Not blocking while it opens: a FIFO without a writer would wait.
   const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
@@ -56,6 +56,7 @@ std::FILE* open_input(const std::string& native) {
     e = EFBIG;
   // O_NONBLOCK stays: it has no effect on a regular file's reads.
   std::FILE* f = e == 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (f && size) *size = static_cast<std::uint64_t>(st.st_size);
   if (!f) {
     if (e == 0) e = errno;
     ::close(fd);

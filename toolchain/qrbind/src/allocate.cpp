@@ -466,19 +466,75 @@ class Allocator {
   void settleSymbols(InputSection* s, std::uint32_t at) {
     LinkModule* m = s->module;
     if (!m) return;
-    for (PublicSymbol* p = m->publics; p; p = p->next) {
-      if (p->base.section() != s) continue;
-      if (p->valuePending == 1) {
-        p->outputSection = s->outputSection;
-        p->value += at;
-        p->valuePending = 0;
-      } else if (!p->outputSection) {
-        p->outputSection = s->outputSection;
-      }
+    if (const SectionSymbols* own = run_.generalWays ? nullptr : symbolsOf(m, s)) {
+      for (PublicSymbol* p = own->publics; p; p = p->indexChain) settlePublic(p, s, at);
+      for (LocalName* n = own->locals; n; n = n->indexChain) n->value += at;
+      return;
     }
+    for (PublicSymbol* p = m->publics; p; p = p->next)
+      if (p->base.section() == s) settlePublic(p, s, at);
     for (LocalName* list : {m->localNames, m->moduleScopeNames, m->functionNames})
       for (LocalName* n = list; n; n = n->next)
         if (n->base.record == s) n->value += at;
+  }
+
+  static void settlePublic(PublicSymbol* p, const InputSection* s, std::uint32_t at) {
+    if (p->valuePending == 1) {
+      p->outputSection = s->outputSection;
+      p->value += at;
+      p->valuePending = 0;
+    } else if (!p->outputSection) {
+      p->outputSection = s->outputSection;
+    }
+  }
+
+  // The publics and local names of a module based on each of its sections
+  // (and their copies), in list order, gathered in one walk of the module's
+  // lists into chains through their index chains (which the fast ways'
+  // index maps leave unset): the placement of each section then visits its
+  // own alone.
+  struct SectionSymbols {
+    const InputSection* section;
+    PublicSymbol* publics = nullptr;
+    LocalName* locals = nullptr;
+  };
+  // Null for a section that is none of its module's.
+  const SectionSymbols* symbolsOf(const LinkModule* m, const InputSection* s) {
+    auto [it, made] = symbolsByModule_.try_emplace(m);
+    std::vector<SectionSymbols>& own = it->second;
+    if (made) {
+      for (const InputSection* t = m->sections; t; t = t->next)
+        for (const InputSection* c = t; c; c = c->copies) own.push_back({c});
+      std::vector<PublicSymbol**> publicTail(own.size());
+      std::vector<LocalName**> localTail(own.size());
+      for (std::size_t k = 0; k < own.size(); ++k) {
+        publicTail[k] = &own[k].publics;
+        localTail[k] = &own[k].locals;
+      }
+      auto ordinal = [&](const void* record) -> std::size_t {
+        for (std::size_t k = 0; k < own.size(); ++k)
+          if (own[k].section == record) return k;
+        return own.size();
+      };
+      for (PublicSymbol* p = m->publics; p; p = p->next) {
+        const std::size_t k = p->base.kind == BaseKind::Section ? ordinal(p->base.record) : own.size();
+        if (k == own.size()) continue;
+        p->indexChain = nullptr;
+        *publicTail[k] = p;
+        publicTail[k] = &p->indexChain;
+      }
+      for (LocalName* list : {m->localNames, m->moduleScopeNames, m->functionNames})
+        for (LocalName* n = list; n; n = n->next) {
+          const std::size_t k = ordinal(n->base.record);
+          if (k == own.size()) continue;
+          n->indexChain = nullptr;
+          *localTail[k] = n;
+          localTail[k] = &n->indexChain;
+        }
+    }
+    for (const SectionSymbols& one : own)
+      if (one.section == s) return &one;
+    return nullptr;
   }
 
   void overlapCheck(const OutputSection* o, std::uint32_t start, std::uint32_t size) {
@@ -861,6 +917,7 @@ class Allocator {
   bool found_ = false;
   std::unordered_map<const OutputSection*, AllocationPiece*> lastInSection_;
   std::unordered_map<const MemoryArea*, AllocationPiece*> lastInArea_;
+  std::unordered_map<const LinkModule*, std::vector<SectionSymbols>> symbolsByModule_;
 };
 
 }  // namespace

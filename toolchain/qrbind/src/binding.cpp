@@ -1,6 +1,7 @@
 #include "qrbind/binding.h"
 
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "qrbind/layout.h"
@@ -174,9 +175,13 @@ class Binder {
     }
     auto* b = run_.pools.arenaRecord<BoundSection>();
     b->section = s;
-    BoundSection** tail = &sel->bound;
+    // Appended after the selector's last node, found without the walk along
+    // its list where this binder appended it (the general way walks).
+    BoundSection*& last = lastBound_[sel];
+    BoundSection** tail = last && !last->next && !run_.generalWays ? &last->next : &sel->bound;
     while (*tail) tail = &(*tail)->next;
     *tail = b;
+    last = b;
     s->outputSection = o;
   }
 
@@ -239,6 +244,7 @@ class Binder {
 
   LinkRun& run_;
   std::map<const OutputSection*, std::uint32_t> equalSize_;
+  std::unordered_map<const InputSelector*, BoundSection*> lastBound_;
 };
 
 }  // namespace

@@ -213,9 +213,36 @@ void writeOutputs(LinkRun& run) {
   if (run.settings.map.on) writeLinkMap(run);
 }
 
+namespace {
+
+// The run, and at its end what its destructor closes and removes; the
+// records themselves go with the process where it ends with the run
+// (a leak checker is told of none).
+struct RunScope {
+  explicit RunScope(const LinkIo& io) : run(new LinkRun(io)), leave(io.endsProcess) {
+#if defined(__SANITIZE_ADDRESS__)
+    leave = false;
+#endif
+  }
+  ~RunScope() {
+    if (!leave) {
+      delete run;
+      return;
+    }
+    closeAll(*run, true);
+  }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+  LinkRun* run;
+  bool leave;
+};
+
+}  // namespace
+
 int RunLinker(int argc, const char* const* argv, const char* const* envp, const LinkIo& io) {
   tc::InterruptScope interrupt(tc::InterruptAction::kRemoveFilesAndExit);
-  LinkRun run(io);
+  RunScope scope(io);
+  LinkRun& run = *scope.run;
   run.reading.indexMaps = run.symbols.nameMaps = !g_generalWays;
   run.generalWays = g_generalWays;
   try {

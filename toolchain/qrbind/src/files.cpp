@@ -10,12 +10,22 @@ namespace qrbind {
 
 std::string nativeName(const std::string& path) { return zw::ToNative(path); }
 
+std::FILE* openInput(const std::string& path, std::uint64_t* size) {
+  // An input is a regular file: a folder, a device or a FIFO is refused
+  // (never waited on).  The path as written is tried first: where it opens,
+  // every component exists as written and the walk would give it.
+  const std::string exact = zw::ToNativeExact(path);
+  if (!exact.empty())
+    if (std::FILE* f = tc::open_input(exact, size)) return f;
+  const std::string native = zw::ToNative(path);
+  if (native.empty() || native == exact) return nullptr;
+  return tc::open_input(native, size);
+}
+
 std::FILE* openFile(const std::string& path, const char* mode) {
+  if (mode[0] == 'r' && mode[1] != '+') return openInput(path, nullptr);
   std::string native = zw::ToNative(path);
   if (native.empty()) return nullptr;
-  // An input is a regular file: a folder, a device or a FIFO is refused
-  // (never waited on).
-  if (mode[0] == 'r' && mode[1] != '+') return tc::open_input(native);
   return std::fopen(native.c_str(), mode);
 }
 

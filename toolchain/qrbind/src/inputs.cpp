@@ -11,13 +11,13 @@
 namespace qrbind {
 
 InputFile* InputList::find(const std::string& key) const {
-  for (InputFile* f = first_; f; f = f->next)
-    if (f->key == key) return f;
-  return nullptr;
+  const auto it = byKey_.find(key);
+  return it == byKey_.end() ? nullptr : it->second;
 }
 
 InputFile* InputList::append(std::unique_ptr<InputFile> f) {
   InputFile* p = f.get();
+  byKey_.try_emplace(p->key, p);
   store_.push_back(std::move(f));
   AppendToChain(first_, last_, p);
   return p;

@@ -10,5 +10,7 @@ int main(int argc, char** argv) {
   tc::keepHeapForTheRun();
   if (tc::hugeBlocksOffered()) tc::heapAheadOnHugePages(std::size_t{24} << 20);
   tc::CrashCleanupScope crash;  // a crash leaves no output temporary
-  return qrbind::RunLinker(argc, argv, environ);
+  qrbind::LinkIo io;
+  io.endsProcess = true;
+  return qrbind::RunLinker(argc, argv, environ, io);
 }

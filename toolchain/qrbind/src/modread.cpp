@@ -746,14 +746,20 @@ class ModuleReader {
 
 // Sets a flag when the reader leaves its source, however it leaves.
 struct SourceScope {
-  SourceScope(LinkRun& run, std::FILE* f) : run_(run) {
+  SourceScope(LinkRun& run, std::FILE* f, std::uint64_t size) : run_(run) {
     run_.readingStream = f;
-    run_.moduleSource.reopen(f);
-    run_.reader.setSource(&run_.moduleSource);
+    if (run_.generalWays) {
+      run_.moduleSource.reopen(f);
+      run_.reader.setSource(&run_.moduleSource);
+    } else {
+      run_.moduleFile.reopen(f, size);
+      run_.reader.setSource(&run_.moduleFile);
+    }
   }
   ~SourceScope() {
     run_.reader.setSource(nullptr);
     run_.moduleSource.reopen(nullptr);
+    run_.moduleFile.reopen(nullptr, 0);
     if (run_.readingStream) {
       std::fclose(run_.readingStream);
       run_.readingStream = nullptr;
@@ -865,11 +871,12 @@ void readAllModules(LinkRun& run) {
   for (InputFile* f = run.inputs.objects.first(); f; f = f->next) {
     run.reading.input = f;
     run.reader.clearGivenBack();
-    std::FILE* fp = openFile(f->path.empty() ? f->name : f->path, "rb");
+    std::uint64_t size = 0;
+    std::FILE* fp = openInput(f->path.empty() ? f->name : f->path, &size);
     if (!fp) run.reporter.fatal(20, f->name.c_str());
     // Read in the reader's own blocks: the stream keeps no buffer.
     std::setvbuf(fp, nullptr, _IONBF, 0);
-    SourceScope scope(run, fp);
+    SourceScope scope(run, fp, size);
     readModule(run);
   }
   run.reading.input = nullptr;

@@ -2,7 +2,10 @@
 
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "qrbind/run.h"
@@ -33,7 +36,9 @@ bool CarrySink::holds() {
 
 bool CarrySink::hold(const std::uint8_t* bytes, std::size_t n) {
   if (n > heldLimit_ - heldSize_) return false;
-  std::memcpy(held_ + heldSize_, bytes, n);
+  // Bytes read in place at the end (roomAtEnd) are there already; a copy
+  // begun later than expected moves them down over bytes already taken.
+  if (bytes != reinterpret_cast<std::uint8_t*>(held_ + heldSize_)) std::memmove(held_ + heldSize_, bytes, n);
   heldSize_ += n;
   length_ += static_cast<std::uint32_t>(n);
   return true;
@@ -42,6 +47,11 @@ bool CarrySink::hold(const std::uint8_t* bytes, std::size_t n) {
 std::optional<std::string_view> CarrySink::held() const {
   if (!held_) return std::nullopt;
   return std::string_view(held_, heldSize_);
+}
+
+std::uint8_t* CarrySink::roomAtEnd(std::size_t n) {
+  if (!run_.temps.carry.file || !holds() || n > heldLimit_ - heldSize_) return nullptr;
+  return reinterpret_cast<std::uint8_t*>(held_ + heldSize_);
 }
 
 bool CarrySink::spill() {
@@ -127,6 +137,55 @@ bool CarryInput::moveTo(std::uint32_t offset) {
     return true;
   }
   return f_ && std::fseek(f_, static_cast<long>(offset), SEEK_SET) == 0;
+}
+
+void ModuleFileSource::reopen(std::FILE* f, std::uint64_t size) {
+  fd_ = f ? fileno(f) : -1;
+  size_ = size;
+  position_ = 0;
+  restart();
+}
+
+std::uint64_t ModuleFileSource::copyStart() const {
+  for (int part : {4, 5}) {
+    const std::uint32_t at = run_.reading.m.partOffset[part];
+    if (at != kNoOffset && at != 0) return at;
+  }
+  return 0;
+}
+
+int ModuleFileSource::get() {
+  if (next_ != end_) return *next_++;
+  if (fd_ < 0) return -1;
+  const std::uint64_t left = position_ < size_ ? size_ - position_ : 0;
+  std::uint8_t* to = nullptr;
+  std::size_t want = 0;
+  if (position_ != 0 && left != 0 && (run_.reader.copying() || position_ == copyStart()))
+    if ((to = run_.reader.carry().roomAtEnd(static_cast<std::size_t>(left)))) want = static_cast<std::size_t>(left);
+  if (!to) {
+    if (!block_) block_ = std::make_unique_for_overwrite<std::uint8_t[]>(tc::ieee::StdioBlockSource::kBlockSize);
+    to = block_.get();
+    // Past the size the open found, a block: the end, or bytes the file
+    // has gained since.
+    want = tc::ieee::StdioBlockSource::kBlockSize;
+    const std::uint64_t start = copyStart();
+    if (left != 0 && position_ == 0)
+      want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kHeadRead));
+    else if (left != 0 && !run_.reader.copying() && start > position_)
+      want = static_cast<std::size_t>(std::min<std::uint64_t>(start - position_, want));
+  }
+  std::size_t got = 0;
+  while (got < want) {
+    const ssize_t n = ::read(fd_, to + got, want - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got == 0) return -1;
+  position_ += got;
+  next_ = to;
+  end_ = to + got;
+  return *next_++;
 }
 
 LinkReader::LinkReader(LinkRun& run) : run_(run), carry_(run) { setSink(&carry_); }

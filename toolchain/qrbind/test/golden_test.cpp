@@ -205,6 +205,7 @@ std::string repeatedNamesUnit(int k, const std::string& publicName, const std::s
     for (std::uint32_t v : {2003u, 7u, 29u, 6u, 7u, 25u}) b.number(v);
     b.nn(0x22, "table").byte(0xF1).byte(0xCE).number(0x22).number(0).number(8).asnSection(0x22, 2, 0);
     b.nn(0x23, "pool").byte(0xF1).byte(0xCE).number(0x23).number(0).number(8).asnSection(0x23, 2, 8);
+    b.nn(0x24, "k").byte(0xF1).byte(0xCE).number(0x24).number(0).number(8).asnSection(0x24, 1, 0x14);
     b.bb(11).byte(0).number(1).number(1).byte(0xD2).number(1).number(0).byte(0xA5);
     b.be().number(0x20);
     b.be();
@@ -212,10 +213,12 @@ std::string repeatedNamesUnit(int k, const std::string& publicName, const std::s
   return dataModule(a);
 }
 
-// The look-ups through the index and name maps and the fix-up in memory
-// against the chains and the stream: the same output, map and messages
+// The look-ups through the index and name maps, the fix-up in memory, the
+// binding's appends and the placement's symbols gathered by section against
+// the chains, the stream and the walks: the same output, map and messages
 // over every fixture above and units whose names repeat, with a name
-// defined twice, one left unresolved and a relocatable link.
+// defined twice, one left unresolved, a section taken twice and a
+// relocatable link.
 TEST_F(GoldenFixtures, FastWaysGiveTheBytesOfTheGeneralWays) {
   struct Case {
     std::string what;
@@ -260,6 +263,63 @@ TEST_F(GoldenFixtures, FastWaysGiveTheBytesOfTheGeneralWays) {
   cases.push_back({"relocatable", units(8, -1, -1), "-r -ga -la -o all.rel" + list(8), "all.rel", "all.map"});
   cases.push_back({"absolute sections of one name", units(6, -1, -1, true),
                    "-ga -la -zr -o prog.abs link.lcf" + list(6), "prog.abs", "prog.map", false});
+  // A unit's section taken by two selectors of its file: the copy's names
+  // are placed with the copy.
+  const std::string twice =
+      "MEMORY {\n    ROM : origin=0x1000 length=0x8000\n    RAM : origin=0x10000 length=0x8000\n}\n"
+      "SECTIONS {\n  .text : { * (.text) } > ROM\n  .data : { u2.rel(.data) * (.data) } > RAM\n"
+      "  .again : { u2.rel(.data) } > RAM\n}\n";
+  std::vector<std::pair<std::string, std::string>> taken = units(5, -1, -1);
+  taken[0].second = twice;
+  cases.push_back({"a section taken twice", taken, "-ga -la -o prog.abs link.lcf" + list(5), "prog.abs", "prog.map"});
+  // Files longer than the module reader's first read: a unit of much code
+  // whose copy begins within that read, one of 80 publics whose copy begins
+  // past it at its debug part, and one of 80 externals and no debug part
+  // whose copy begins at its data part.
+  {
+    std::vector<std::pair<std::string, std::string>> files{{"link.lcf", lcf}};
+    std::string names;
+    for (int k = 0; k < 4; ++k) {
+      DataModuleSpec code;
+      code.name = "code" + std::to_string(k);
+      code.sections = {{".text", "CP", numbered(3000 + 700 * k, static_cast<std::uint8_t>(k))},
+                       {".data", "CD", numbered(0x10, 0x80)}};
+      code.publics = {{"c" + std::to_string(k), 4}};
+      code.debug = [k](RelBuilder& b) {
+        b.bb(10).name("code" + std::to_string(k) + ".c").name("").number(5).name("1.0");
+        for (std::uint32_t v : {2003u, 7u, 29u, 6u, 7u, 25u}) b.number(v);
+        for (std::uint32_t n = 0; n < 40; ++n)
+          b.nn(0x22 + n, "local_" + std::to_string(n))
+              .byte(0xF1)
+              .byte(0xCE)
+              .number(0x22 + n)
+              .number(0)
+              .number(8)
+              .asnSection(0x22 + n, n % 2 + 1, n);
+        b.be();
+      };
+      files.push_back({code.name + ".rel", dataModule(code)});
+      names += " " + code.name + ".rel";
+    }
+    DataModuleSpec many;
+    many.name = "many";
+    many.sections = {{".text", "CP", numbered(0x200, 0x40)}};
+    for (int n = 0; n < 80; ++n) many.publics.push_back({"a_public_name_of_some_length_" + std::to_string(n), 2u * n});
+    many.debug = [](RelBuilder& b) {
+      b.bb(10).name("many.c").name("").number(5).name("1.0");
+      for (std::uint32_t v : {2003u, 7u, 29u, 6u, 7u, 25u}) b.number(v);
+      b.nn(0x22, "only").byte(0xF1).byte(0xCE).number(0x22).number(0).number(8).asnSection(0x22, 1, 8);
+      b.be();
+    };
+    DataModuleSpec calls;
+    calls.name = "calls";
+    calls.sections = {{".text", "CP", numbered(2500, 0x60)}};
+    for (int n = 0; n < 80; ++n) calls.externals.push_back("a_public_name_of_some_length_" + std::to_string(n));
+    files.push_back({"many.rel", dataModule(many)});
+    files.push_back({"calls.rel", dataModule(calls)});
+    cases.push_back({"files longer than the first read", files,
+                     "-ga -la -o prog.abs link.lcf many.rel calls.rel" + names, "prog.abs", "prog.map"});
+  }
   cases.push_back({"relocatable with a name defined twice", units(8, 5, -1), "-r -ga -la -zr -o all.rel" + list(8),
                    "all.rel", "all.map", false});
   for (const Case& c : cases) {

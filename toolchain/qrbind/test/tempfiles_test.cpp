@@ -197,6 +197,60 @@ TEST_F(LinkReaderTest, TheCarryHeldInMemorySpillsToTheFileAtItsLimit) {
   EXPECT_EQ(contents(general.run->temps.carry.file), module);
 }
 
+// An object file read for the module pass: the carry takes the bytes from
+// the copy's first on, whether the copy begins within the first read, at
+// the part the pointers foretell or past it, after bytes already carried
+// and whatever room the carry has (the rest then in blocks, and the file).
+TEST_F(LinkReaderTest, ModuleFilesGiveTheCarryTheBytesTaken) {
+  std::string records = "\xE5\x01";
+  for (int i = 0; i < 300; ++i) records += "\xED\x03\x11\x22\x33";
+  records += "\xE1";
+  const std::string before = "\xE5\x02\xED\x01\x44";  // an earlier module's carried bytes
+  struct Case {
+    std::size_t copyAt;      // where the file's SB is
+    std::uint32_t foretold;  // the data part's pointer (0: none)
+    std::size_t limit;       // bytes the carry may hold
+  } cases[] = {
+      {40, 0, std::size_t{1} << 20},
+      {40, 40, std::size_t{1} << 20},
+      {1500, 1500, std::size_t{1} << 20},
+      {1500, 0, std::size_t{1} << 20},
+      {1500, 1100, std::size_t{1} << 20},
+      {1024, 1024, std::size_t{1} << 20},
+      {1500, 1500, 0},
+      {1500, 1500, 700},
+      {40, 0, 900},
+      {1500, 1500, before.size() + records.size()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.copyAt << " " << c.foretold << " " << c.limit);
+    ParsedRun p = parse({"-V"});
+    ASSERT_TRUE(p.run->temps.create(p.run->temps.carry));
+    const std::string file = std::string(c.copyAt, '\x07') + records;
+    write("work/m.rel", file);
+    std::FILE* f = std::fopen(sandbox().native("work/m.rel").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    LinkReader& reader = p.run->reader;
+    reader.carry().setHeldLimitForTest(c.limit);
+    ASSERT_TRUE(reader.carry().write(reinterpret_cast<const std::uint8_t*>(before.data()), before.size()));
+    p.run->reading.m.partOffset[5] = c.foretold;
+    p.run->moduleFile.reopen(f, file.size());
+    reader.setSource(&p.run->moduleFile);
+    reader.startModule();
+    reader.readBytes(nullptr, c.copyAt);
+    ASSERT_EQ(reader.readByte(), tc::ieee::kSB);
+    reader.beginCopy(tc::ieee::kSB);
+    while (reader.readByte() != tc::ieee::kME) {
+    }
+    EXPECT_EQ(reader.carry().length(), before.size() + records.size());
+    EXPECT_EQ(carryContents(reader.carry(), p.run->temps.carry.file), before + records);
+    reader.setSource(nullptr);
+    p.run->moduleFile.reopen(nullptr, 0);
+    std::fclose(f);
+  }
+}
+
 TEST_F(LinkReaderTest, CarryFileThatCannotBeWrittenIsFatal23) {
   std::string module = "\xE5\x01";
   tc::ieee::MemorySource src(module);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -17,8 +18,8 @@ inline constexpr std::size_t kMaxInputBytes = std::size_t{1} << 30;
 std::optional<std::string> read_whole_file(const std::string& path);
 // An input file (a native path) opened for reading ("rb") with the same
 // checks, so that a FIFO without a writer or /dev/zero is refused at once;
-// null with errno set.
-std::FILE* open_input(const std::string& native);
+// null with errno set.  With size, the file's size as the open found it.
+std::FILE* open_input(const std::string& native, std::uint64_t* size = nullptr);
 // What remains of an open stream from its current position.
 std::string read_rest(std::FILE* f);
 // The whole text of each stream (read from its start), joined in order;

@@ -1,6 +1,7 @@
 // Opening files by Windows or native name through the layer's path mapping.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,6 +11,8 @@ namespace qrbind {
 // A C stream on the file; null when it cannot be opened (a folder never
 // opens for reading).
 std::FILE* openFile(const std::string& path, const char* mode);
+// openFile for reading, with the file's size as the open found it.
+std::FILE* openInput(const std::string& path, std::uint64_t* size);
 // With a mode beginning "w": may the file be written; otherwise: does it
 // exist and can it be read.
 bool fileAccess(const std::string& path, const char* mode);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qrbind {
@@ -44,6 +45,7 @@ class InputList {
 
  private:
   std::vector<std::unique_ptr<InputFile>> store_;
+  std::unordered_map<std::string, InputFile*> byKey_;  // a list's keys are distinct: the one file of each
   InputFile* first_ = nullptr;
   InputFile* last_ = nullptr;
 };

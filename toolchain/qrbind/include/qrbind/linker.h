@@ -9,6 +9,9 @@ namespace qrbind {
 struct LinkIo {
   std::FILE* out = stdout;
   std::FILE* err = stderr;
+  // The run ends the process: its files are closed and its temporaries
+  // removed as ever, its records left for the exit to return at once.
+  bool endsProcess = false;
 };
 
 // Runs the linker as a program would: argv[0] is the program's name; with

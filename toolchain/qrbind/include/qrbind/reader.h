@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,10 @@ class CarrySink : public tc::ieee::ByteSink {
   // Every byte so far when all are held in memory; nullopt once they went
   // to the file (or never were held).
   std::optional<std::string_view> held() const;
+  // Where the next n bytes go when they can be read there in place, held
+  // in memory: a write of bytes from there then only counts them.  Null
+  // where the carry goes to the file or has not the room.
+  std::uint8_t* roomAtEnd(std::size_t n);
   // The bytes held go to the file and every later one follows them there;
   // false when the file refused them.
   bool spill();
@@ -87,6 +92,36 @@ class CarryInput {
   std::string_view whole_;  // what memory_ reads: the mapping or the held bytes
   std::optional<tc::ieee::MemorySource> memory_;
   tc::ieee::StdioBlockSource blocks_{nullptr};
+};
+
+// An object file read for the module reading pass.  A small first read
+// takes the head, the next one the bytes up to where the module's copy to
+// the carry begins; from there (or wherever copying is on) the rest of the
+// file is read straight to the end of a carry held in memory, so that the
+// copy finds its bytes in place.  Otherwise blocks of its own, kept from
+// one file to the next, as StdioBlockSource reads them.
+class ModuleFileSource : public tc::ieee::ByteSource {
+ public:
+  static constexpr std::size_t kHeadRead = 1024;
+
+  explicit ModuleFileSource(LinkRun& run) : run_(run) {}
+  ModuleFileSource(const ModuleFileSource&) = delete;
+  ModuleFileSource& operator=(const ModuleFileSource&) = delete;
+  // Reads f (positioned at its start, unbuffered) of size bytes as its open
+  // found them; null: none.
+  void reopen(std::FILE* f, std::uint64_t size);
+  int get() override;
+  void restart() override { next_ = end_ = nullptr; }
+
+ private:
+  // The module offset the copy to the carry is expected to begin at (the
+  // debug part's, else the data part's), once the part pointers are read.
+  std::uint64_t copyStart() const;
+
+  LinkRun& run_;
+  int fd_ = -1;
+  std::uint64_t size_ = 0, position_ = 0;
+  std::unique_ptr<std::uint8_t[]> block_;  // left unset until read into
 };
 
 class LinkReader : public tc::ieee::ByteReader {

@@ -81,7 +81,7 @@ struct PublicSymbol {
   PublicSymbol* next;
   PublicSymbol* previousDefinition;
   PublicSymbol* nameChain;
-  PublicSymbol* indexChain;
+  PublicSymbol* indexChain;  // the general ways' index chain; on the fast ways the placement's of its section
   std::uint16_t valuePending;
   std::uint16_t attributeClass;
   std::uint32_t attributeValue;
@@ -108,13 +108,13 @@ struct LocalName {
   std::uint32_t index;
   std::uint32_t outputIndex;
   std::uint32_t value;
+  std::uint16_t attribute;  // 3 once an attribute 3 named it
+  std::uint16_t blockType;
   LinkModule* module;
   BaseRef base;
   const char* name;
   LocalName* next;
-  LocalName* indexChain;
-  std::uint32_t attribute;
-  std::uint16_t blockType;
+  LocalName* indexChain;  // the general ways' index chain; on the fast ways the placement's of its section
   const char* blockName;
 };
 

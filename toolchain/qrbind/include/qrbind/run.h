@@ -103,6 +103,7 @@ class LinkRun {
   std::FILE* readingStream = nullptr;       // the input being read
   char headBuffer[512] = {};                // the stream buffer of an input opened for its head
   tc::ieee::StdioBlockSource moduleSource;  // the object modules' source, its block kept from one to the next
+  ModuleFileSource moduleFile{*this};       // the same on the fast ways, the copy read in place
   std::FILE* mapFile = nullptr;
   std::FILE* outputFile = nullptr;
   std::unique_ptr<StreamBuffer> outputBuffer;  // outlives outputFile
