@@ -406,9 +406,10 @@ void OmfIEEE695::DropStatements() {
 }
 
 template <bool kRoomy>
-std::size_t OmfIEEE695::LineTailAt(const std::uint8_t* p, std::size_t available, std::uint32_t& line,
-                                   std::uint32_t& column, std::uint32_t& address) {
-  auto number = [&](std::size_t at, std::uint32_t& value) -> std::size_t {
+[[gnu::always_inline]] inline std::size_t OmfIEEE695::LineTailAt(const std::uint8_t* p, std::size_t available,
+                                                                 std::uint32_t& line, std::uint32_t& column,
+                                                                 std::uint32_t& address) {
+  auto number = [&](std::size_t at, std::uint32_t & value) __attribute__((always_inline))->std::size_t {
     if constexpr (kRoomy)
       return RoomyNumber(p + at, value);
     else
@@ -444,14 +445,18 @@ bool OmfIEEE695::TakeLineHead(std::uint32_t& line, std::uint32_t& column, std::u
   return n != 0;
 }
 
-[[gnu::always_inline]] inline void OmfIEEE695::KeepLine(std::uint32_t line, std::uint32_t column,
-                                                        std::uint32_t address) {
+void OmfIEEE695::KeepLine(std::uint32_t line, std::uint32_t column, std::uint32_t address) {
   const std::int64_t partEnd = std::int64_t{m_parts[5].offset} + m_parts[5].size;
-  auto nextIsBlock = [&] {
+  KeepLineBefore(line, column, address, [&] {
     if (static_cast<std::int64_t>(m_in.offset()) >= partEnd) return true;  // the part ends: nothing more comes
     const std::uint8_t b = Peek();
     return b == tc::ieee::kBB || b == tc::ieee::kBE;
-  };
+  });
+}
+
+template <class NextIsBlock>
+[[gnu::always_inline]] inline void OmfIEEE695::KeepLineBefore(std::uint32_t line, std::uint32_t column,
+                                                              std::uint32_t address, NextIsBlock nextIsBlock) {
   if (m_inInclude || m_sourceStack.empty()) return;
   OISrc* src = m_sourceStack.back();
   if (m_openStatementSource) {
@@ -485,22 +490,34 @@ void OmfIEEE695::ReadAttr7() {
   KeepLine(line, column, address);
   if (!m_fastPaths) return;
   // The line records after it, while they lie in the window in the plain
-  // forms: as the record loop would take them, one at a time.
+  // forms: as the record loop would take them, one at a time, walked in
+  // the window and taken at once where the run stops.
+  if (!Direct() || m_abort) return;
   const std::int64_t partEnd = std::int64_t{m_parts[5].offset} + m_parts[5].size;
-  while (Direct() && !m_abort && static_cast<std::int64_t>(m_in.offset()) < partEnd) {
-    const std::uint8_t* p = m_source.Next();
-    const std::size_t available = m_source.Available();
-    if (available < 2 * kLineRoom || p[0] != tc::ieee::kAT || p[1] != tc::ieee::kATN) return;
+  const std::int64_t left = partEnd - static_cast<std::int64_t>(m_in.offset());  // bytes before the part's end
+  const std::size_t available = m_source.Available();
+  if (left <= 0 || available < 2 * kLineRoom) return;
+  const std::uint8_t* const first = m_source.Next();
+  // A record of the run starts before the part's end with the room of two
+  // records after its start; it leaves that of one, so the next byte is
+  // in the window.
+  const std::uint8_t* const roomy = first + (available - 2 * kLineRoom);
+  const std::uint8_t* const end = left < static_cast<std::int64_t>(available) ? first + left : first + available;
+  const std::uint8_t* p = first;
+  auto nextIsBlock = [&p, end] { return p >= end || *p == tc::ieee::kBB || *p == tc::ieee::kBE; };
+  while (p <= roomy && p < end && p[0] == tc::ieee::kAT && p[1] == tc::ieee::kATN) {
     std::uint32_t symbolIndex, typeIndex;
     const std::size_t a = RoomyNumber(p + 2, symbolIndex);
     const std::size_t b = a ? RoomyNumber(p + 2 + a, typeIndex) : 0;
     const std::size_t head = 3 + a + b;
-    if (!b || p[head - 1] != 7) return;
-    const std::size_t tail = LineTailAt<true>(p + head, available - head, line, column, address);
-    if (!tail) return;
-    Take(head + tail);
-    KeepLine(line, column, address);
+    if (!b || p[head - 1] != 7) break;
+    const std::size_t tail =
+        LineTailAt<true>(p + head, static_cast<std::size_t>(first + available - p) - head, line, column, address);
+    if (!tail) break;
+    p += head + tail;
+    KeepLineBefore(line, column, address, nextIsBlock);
   }
+  Take(static_cast<std::size_t>(p - first));
 }
 
 OISec* OmfIEEE695::FindLineSection(std::uint32_t address) {

@@ -254,6 +254,10 @@ class OmfIEEE695 : public OmfCore {
   // The statement of a line record read, kept or dropped as it follows the
   // one before.
   void KeepLine(std::uint32_t line, std::uint32_t column, std::uint32_t address);
+  // The same, where nextIsBlock() tells whether the record after it is a
+  // block's (or the part has ended).
+  template <class NextIsBlock>
+  void KeepLineBefore(std::uint32_t line, std::uint32_t column, std::uint32_t address, NextIsBlock nextIsBlock);
   // A function's records (frame and register variables, register lives
   // and ends, stack deltas: attribute records, with their name records
   // where they have them), taken at once while they lie in the window in

@@ -383,6 +383,20 @@ TEST(RecordRuns, ModulesReadInRunsGiveTheModelOfTheRecordByRecordReading) {
   split.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BB(4, S("_main") + N(0) + N(0) + N(0x1000)) + NN(1, "i");
   split.data = ATN(1, 0, 1) + N(2) + BEat(0x100F) + BE();
   cases.push_back({"split", Module(split)});
+  // Line records up to the debug part's end and on in the next part: a
+  // run stops at the part's end (the load fails alike, the block open).
+  for (const int before : {1, 40}) {
+    ModuleParts splitLines = MinParts();
+    splitLines.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BE() + BB(5, S("main.c"));
+    for (int l = 0; l < before; ++l)
+      splitLines.debug += ATN(0, 0, 7) + N(l + 1) + N(0) + ASN(0, 0x1000 + 4 * static_cast<std::uint32_t>(l));
+    splitLines.data.clear();
+    for (int l = before; l < before + 30; ++l)
+      splitLines.data +=
+          ATN(0, 0, 7) + N(l % 7 == 3 ? l : l + 1) + N(0) + ASN(0, 0x1000 + 4 * static_cast<std::uint32_t>(l));
+    splitLines.data += BE();
+    cases.push_back({"lines split after " + std::to_string(before), Module(splitLines)});
+  }
   // The same after a local label: the next label's attribute record in the next part.
   ModuleParts splitLabel = MinParts();
   splitLabel.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + NN(80, "L1") + ATN(80, 15, 19) + N(1) + B({0}) +
