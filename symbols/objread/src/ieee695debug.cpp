@@ -447,16 +447,20 @@ bool OmfIEEE695::TakeLineHead(std::uint32_t& line, std::uint32_t& column, std::u
 
 void OmfIEEE695::KeepLine(std::uint32_t line, std::uint32_t column, std::uint32_t address) {
   const std::int64_t partEnd = std::int64_t{m_parts[5].offset} + m_parts[5].size;
-  KeepLineBefore(line, column, address, [&] {
-    if (static_cast<std::int64_t>(m_in.offset()) >= partEnd) return true;  // the part ends: nothing more comes
-    const std::uint8_t b = Peek();
-    return b == tc::ieee::kBB || b == tc::ieee::kBE;
-  });
+  KeepLineBefore(
+      line, column, address,
+      [&] {
+        if (static_cast<std::int64_t>(m_in.offset()) >= partEnd) return true;  // the part ends: nothing more comes
+        const std::uint8_t b = Peek();
+        return b == tc::ieee::kBB || b == tc::ieee::kBE;
+      },
+      [this] { CommitStatement(); });
 }
 
-template <class NextIsBlock>
+template <class NextIsBlock, class Commit>
 [[gnu::always_inline]] inline void OmfIEEE695::KeepLineBefore(std::uint32_t line, std::uint32_t column,
-                                                              std::uint32_t address, NextIsBlock nextIsBlock) {
+                                                              std::uint32_t address, NextIsBlock nextIsBlock,
+                                                              Commit commit) {
   if (m_inInclude || m_sourceStack.empty()) return;
   OISrc* src = m_sourceStack.back();
   if (m_openStatementSource) {
@@ -465,17 +469,17 @@ template <class NextIsBlock>
     if (m_openStatement.address == address) {
       DropOpenStatement();
     } else if (m_openStatement.line == static_cast<std::int32_t>(line)) {
-      if (nextIsBlock()) CommitStatement();
+      if (nextIsBlock()) commit();
       return;
     } else {
-      CommitStatement();
+      commit();
     }
   }
   if (OISec* sec = LineSection(address))
     if (sec->m_kind != 1 && sec->m_kind != 2) return;
   m_openStatement = StatementRecord{address, static_cast<std::int32_t>(line), -1, static_cast<std::uint16_t>(column)};
   m_openStatementSource = src;
-  if (nextIsBlock()) CommitStatement();
+  if (nextIsBlock()) commit();
 }
 
 void OmfIEEE695::ReadAttr7() {
@@ -504,7 +508,26 @@ void OmfIEEE695::ReadAttr7() {
   const std::uint8_t* const roomy = first + (available - 2 * kLineRoom);
   const std::uint8_t* const end = left < static_cast<std::int64_t>(available) ? first + left : first + available;
   const std::uint8_t* p = first;
-  auto nextIsBlock = [&p, end] { return p >= end || *p == tc::ieee::kBB || *p == tc::ieee::kBE; };
+  auto nextIsBlock = [&p, end ]() __attribute__((always_inline)) {
+    return p >= end || *p == tc::ieee::kBB || *p == tc::ieee::kBE;
+  };
+  // The statements of the gathering source go to it in pieces, in order.
+  constexpr int kPiece = 64;
+  StatementRecord piece[kPiece];
+  int pieceCount = 0;
+  auto commit = [&]() __attribute__((always_inline)) {
+    if (!m_openStatementSource) return;
+    if (m_openStatementSource == m_gathering) {
+      piece[pieceCount++] = m_openStatement;
+      if (pieceCount == kPiece) {
+        m_gathered.insert(m_gathered.end(), piece, piece + kPiece);
+        pieceCount = 0;
+      }
+    } else {
+      m_openStatementSource->AddStatement(m_openStatement);
+    }
+    m_openStatementSource = nullptr;
+  };
   while (p <= roomy && p < end && p[0] == tc::ieee::kAT && p[1] == tc::ieee::kATN) {
     std::uint32_t symbolIndex, typeIndex;
     const std::size_t a = RoomyNumber(p + 2, symbolIndex);
@@ -515,8 +538,9 @@ void OmfIEEE695::ReadAttr7() {
         LineTailAt<true>(p + head, static_cast<std::size_t>(first + available - p) - head, line, column, address);
     if (!tail) break;
     p += head + tail;
-    KeepLineBefore(line, column, address, nextIsBlock);
+    KeepLineBefore(line, column, address, nextIsBlock, commit);
   }
+  m_gathered.insert(m_gathered.end(), piece, piece + pieceCount);
   Take(static_cast<std::size_t>(p - first));
 }
 

@@ -166,7 +166,7 @@ class OmfIEEE695 : public OmfCore {
     std::uint32_t word;
     std::memcpy(&word, p + 1, 4);
     word = __builtin_bswap32(word);
-    value = n == 0 ? 0 : word >> (32 - 8 * n);
+    value = static_cast<std::uint32_t>(std::uint64_t{word} >> (32 - 8 * n));  // none: shifted out
     return n + 1;
   }
   std::uint32_t Number() {
@@ -255,9 +255,10 @@ class OmfIEEE695 : public OmfCore {
   // one before.
   void KeepLine(std::uint32_t line, std::uint32_t column, std::uint32_t address);
   // The same, where nextIsBlock() tells whether the record after it is a
-  // block's (or the part has ended).
-  template <class NextIsBlock>
-  void KeepLineBefore(std::uint32_t line, std::uint32_t column, std::uint32_t address, NextIsBlock nextIsBlock);
+  // block's (or the part has ended) and commit() does CommitStatement's work.
+  template <class NextIsBlock, class Commit>
+  void KeepLineBefore(std::uint32_t line, std::uint32_t column, std::uint32_t address, NextIsBlock nextIsBlock,
+                      Commit commit);
   // A function's records (frame and register variables, register lives
   // and ends, stack deltas: attribute records, with their name records
   // where they have them), taken at once while they lie in the window in
