@@ -565,10 +565,17 @@ OISec* OmfIEEE695::FindLineSection(std::uint32_t address) {
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "name bytes are read eight at a time, the first lowest");
 
 namespace {
+// Whether each byte of x is from 0x01 to 0x7E: a zero byte, or one at or
+// above 0x7F (0x7F + 1 sets the high bit; a carry out of a byte comes only
+// from one already high), shows in a high bit.
+[[gnu::always_inline]] inline bool PlainWord(std::uint64_t x) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  return !((((x - kOnes) & ~x) | x | (x + kOnes)) & kHighs);
+}
+
 // Whether each of the n bytes at p is from 0x01 to 0x7E, read eight at a
 // time: p has n + 7 bytes of room.
 [[gnu::always_inline]] inline bool PlainNameBytes(const std::uint8_t* p, std::size_t n) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
   for (std::size_t k = 0; k < n; k += 8) {
     std::uint64_t x;
     std::memcpy(&x, p + k, 8);
@@ -576,21 +583,24 @@ namespace {
       const std::uint64_t keep = (std::uint64_t{1} << (8 * (n - k))) - 1;
       x = (x & keep) | (0x4141414141414141u & ~keep);
     }
-    // A zero byte, or one at or above 0x7F (0x7F + 1 sets the high bit;
-    // a carry out of a byte comes only from one already high).
-    if ((((x - kOnes) & ~x) | x | (x + kOnes)) & kHighs) return false;
+    if (!PlainWord(x)) return false;
   }
   return true;
 }
 }  // namespace
 
 [[gnu::always_inline]] inline std::uint32_t OmfIEEE695::RunNameId(const std::uint8_t* name, std::size_t length) {
-  FrameNames& names = *Roots().frameNames;
-  if (length > 8) return names.Id(reinterpret_cast<const char*>(name), length);
+  if (length > 8) return Roots().frameNames->Id(reinterpret_cast<const char*>(name), length);
   // The name's bytes in one word (the first byte lowest), the rest cleared.
   std::uint64_t bytes;
   std::memcpy(&bytes, name, 8);
   if (length < 8) bytes &= (std::uint64_t{1} << (8 * length)) - 1;
+  return ShortNameId(name, length, bytes);
+}
+
+[[gnu::always_inline]] inline std::uint32_t OmfIEEE695::ShortNameId(const std::uint8_t* name, std::size_t length,
+                                                                    std::uint64_t bytes) {
+  FrameNames& names = *Roots().frameNames;
   ShortName& known = m_shortNames[((bytes ^ length) * 0x9E3779B97F4A7C15u) >> 56];
   if (known.length != length || known.bytes != bytes)
     known = ShortName{bytes, static_cast<std::uint32_t>(length),
@@ -606,24 +616,40 @@ bool OmfIEEE695::TakeFunctionRecords() {
   const std::uint8_t* lastName = nullptr;
   std::size_t lastLength = 0;
   bool took = false;
-  while (Direct() && !m_abort && static_cast<std::int64_t>(m_in.offset()) < m_partEnd) {
-    const std::uint8_t* p = m_source.Next();
-    if (m_source.Available() < kPairRoom) break;
+  if (!Direct() || m_abort) return false;
+  // The records are walked in the window and taken at once where the run
+  // stops: each starts before the part's end with kPairRoom bytes there.
+  const std::uint8_t* const first = m_source.Next();
+  const std::size_t available = m_source.Available();
+  const std::int64_t left = m_partEnd - static_cast<std::int64_t>(m_in.offset());  // bytes before the part's end
+  std::size_t taken = 0;
+  while (static_cast<std::int64_t>(taken) < left && available - taken >= kPairRoom) {
+    const std::uint8_t* p = first + taken;
     std::uint32_t symbolIndex, typeIndex, value;
     std::size_t at = 0, n;
     // An optional name record: NN index name, of 0 to 127 characters from
     // 0x01 to 0x7E (any other goes the general way).
     const std::uint8_t* name = nullptr;
     std::size_t length = 0;
+    std::uint64_t bytes = 0;  // a name of up to eight: its bytes in one word, the first lowest
     if (p[0] == tc::ieee::kNN) {
       if (!(n = RoomyNumber(p + 1, symbolIndex))) break;
       at = 1 + n;
       length = p[at];
       name = p + at + 1;
-      if (length >= 0x80 || !PlainNameBytes(name, length)) break;
+      if (length >= 0x80) break;
+      if (length > 8) {
+        if (!PlainNameBytes(name, length)) break;
+      } else if (length != 0) {
+        // Its bytes, the rest counted as plain ('A').
+        const std::uint64_t keep = ~std::uint64_t{0} >> (64 - 8 * length);
+        std::memcpy(&bytes, name, 8);
+        bytes &= keep;
+        if (!PlainWord(bytes | (0x4141414141414141u & ~keep))) break;
+      }
       at += 1 + length;
       // The record loop reads the attribute record only when the part goes on.
-      if (static_cast<std::int64_t>(m_in.offset()) + static_cast<std::int64_t>(at) >= m_partEnd) break;
+      if (static_cast<std::int64_t>(taken + at) >= left) break;
     }
     // The attribute record: ATN symbol type attribute and its values.
     if (p[at] != tc::ieee::kAT || p[at + 1] != tc::ieee::kATN) break;
@@ -658,7 +684,8 @@ bool OmfIEEE695::TakeFunctionRecords() {
       } else {
         // Frame and register variables and register lives, of a name read here.
         if (length == 0) break;
-        const std::uint32_t id = RunNameId(name, length);
+        const std::uint32_t id = length > 8 ? Roots().frameNames->Id(reinterpret_cast<const char*>(name), length)
+                                            : ShortNameId(name, length, bytes);
         if (attribute == 1)
           function->AddFrameRecord(id, static_cast<int>(typeIndex), static_cast<std::int32_t>(value));
         else if (attribute == 2 ? !function->AddRegisterRecord(id, static_cast<int>(typeIndex),
@@ -667,13 +694,14 @@ bool OmfIEEE695::TakeFunctionRecords() {
           break;  // left to the record loop, which asks the locals
       }
     }
-    Take(at);
+    taken += at;
     took = true;
     if (name) {
       lastName = name;
       lastLength = length;
     }
   }
+  Take(taken);
   if (lastName) SetName(reinterpret_cast<const char*>(lastName), lastLength);
   return took;
 }

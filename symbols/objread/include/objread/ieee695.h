@@ -269,6 +269,9 @@ class OmfIEEE695 : public OmfCore {
   bool TakeFunctionRecords();
   // The frame-name id of a name taken in such a run.
   std::uint32_t RunNameId(const std::uint8_t* name, std::size_t length);
+  // The same of a name of 1 to 8 bytes, given them in one word (the first
+  // lowest, the rest cleared).
+  std::uint32_t ShortNameId(const std::uint8_t* name, std::size_t length, std::uint64_t bytes);
   void ReadAttr9(std::uint32_t symbolIndex);
   void ReadAttr16();
   void ReadAttr19(int typeIndex);
