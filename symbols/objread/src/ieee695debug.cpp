@@ -406,9 +406,10 @@ void OmfIEEE695::DropStatements() {
 }
 
 template <bool kRoomy>
-std::size_t OmfIEEE695::LineTailAt(const std::uint8_t* p, std::size_t available, std::uint32_t& line,
-                                   std::uint32_t& column, std::uint32_t& address) {
-  auto number = [&](std::size_t at, std::uint32_t& value) -> std::size_t {
+[[gnu::always_inline]] inline std::size_t OmfIEEE695::LineTailAt(const std::uint8_t* p, std::size_t available,
+                                                                 std::uint32_t& line, std::uint32_t& column,
+                                                                 std::uint32_t& address) {
+  auto number = [&](std::size_t at, std::uint32_t & value) __attribute__((always_inline))->std::size_t {
     if constexpr (kRoomy)
       return RoomyNumber(p + at, value);
     else
@@ -444,14 +445,22 @@ bool OmfIEEE695::TakeLineHead(std::uint32_t& line, std::uint32_t& column, std::u
   return n != 0;
 }
 
-[[gnu::always_inline]] inline void OmfIEEE695::KeepLine(std::uint32_t line, std::uint32_t column,
-                                                        std::uint32_t address) {
+void OmfIEEE695::KeepLine(std::uint32_t line, std::uint32_t column, std::uint32_t address) {
   const std::int64_t partEnd = std::int64_t{m_parts[5].offset} + m_parts[5].size;
-  auto nextIsBlock = [&] {
-    if (static_cast<std::int64_t>(m_in.offset()) >= partEnd) return true;  // the part ends: nothing more comes
-    const std::uint8_t b = Peek();
-    return b == tc::ieee::kBB || b == tc::ieee::kBE;
-  };
+  KeepLineBefore(
+      line, column, address,
+      [&] {
+        if (static_cast<std::int64_t>(m_in.offset()) >= partEnd) return true;  // the part ends: nothing more comes
+        const std::uint8_t b = Peek();
+        return b == tc::ieee::kBB || b == tc::ieee::kBE;
+      },
+      [this] { CommitStatement(); });
+}
+
+template <class NextIsBlock, class Commit>
+[[gnu::always_inline]] inline void OmfIEEE695::KeepLineBefore(std::uint32_t line, std::uint32_t column,
+                                                              std::uint32_t address, NextIsBlock nextIsBlock,
+                                                              Commit commit) {
   if (m_inInclude || m_sourceStack.empty()) return;
   OISrc* src = m_sourceStack.back();
   if (m_openStatementSource) {
@@ -460,17 +469,17 @@ bool OmfIEEE695::TakeLineHead(std::uint32_t& line, std::uint32_t& column, std::u
     if (m_openStatement.address == address) {
       DropOpenStatement();
     } else if (m_openStatement.line == static_cast<std::int32_t>(line)) {
-      if (nextIsBlock()) CommitStatement();
+      if (nextIsBlock()) commit();
       return;
     } else {
-      CommitStatement();
+      commit();
     }
   }
   if (OISec* sec = LineSection(address))
     if (sec->m_kind != 1 && sec->m_kind != 2) return;
   m_openStatement = StatementRecord{address, static_cast<std::int32_t>(line), -1, static_cast<std::uint16_t>(column)};
   m_openStatementSource = src;
-  if (nextIsBlock()) CommitStatement();
+  if (nextIsBlock()) commit();
 }
 
 void OmfIEEE695::ReadAttr7() {
@@ -485,22 +494,54 @@ void OmfIEEE695::ReadAttr7() {
   KeepLine(line, column, address);
   if (!m_fastPaths) return;
   // The line records after it, while they lie in the window in the plain
-  // forms: as the record loop would take them, one at a time.
+  // forms: as the record loop would take them, one at a time, walked in
+  // the window and taken at once where the run stops.
+  if (!Direct() || m_abort) return;
   const std::int64_t partEnd = std::int64_t{m_parts[5].offset} + m_parts[5].size;
-  while (Direct() && !m_abort && static_cast<std::int64_t>(m_in.offset()) < partEnd) {
-    const std::uint8_t* p = m_source.Next();
-    const std::size_t available = m_source.Available();
-    if (available < 2 * kLineRoom || p[0] != tc::ieee::kAT || p[1] != tc::ieee::kATN) return;
+  const std::int64_t left = partEnd - static_cast<std::int64_t>(m_in.offset());  // bytes before the part's end
+  const std::size_t available = m_source.Available();
+  if (left <= 0 || available < 2 * kLineRoom) return;
+  const std::uint8_t* const first = m_source.Next();
+  // A record of the run starts before the part's end with the room of two
+  // records after its start; it leaves that of one, so the next byte is
+  // in the window.
+  const std::uint8_t* const roomy = first + (available - 2 * kLineRoom);
+  const std::uint8_t* const end = left < static_cast<std::int64_t>(available) ? first + left : first + available;
+  const std::uint8_t* p = first;
+  auto nextIsBlock = [&p, end ]() __attribute__((always_inline)) {
+    return p >= end || *p == tc::ieee::kBB || *p == tc::ieee::kBE;
+  };
+  // The statements of the gathering source go to it in pieces, in order.
+  constexpr int kPiece = 64;
+  StatementRecord piece[kPiece];
+  int pieceCount = 0;
+  auto commit = [&]() __attribute__((always_inline)) {
+    if (!m_openStatementSource) return;
+    if (m_openStatementSource == m_gathering) {
+      piece[pieceCount++] = m_openStatement;
+      if (pieceCount == kPiece) {
+        m_gathered.insert(m_gathered.end(), piece, piece + kPiece);
+        pieceCount = 0;
+      }
+    } else {
+      m_openStatementSource->AddStatement(m_openStatement);
+    }
+    m_openStatementSource = nullptr;
+  };
+  while (p <= roomy && p < end && p[0] == tc::ieee::kAT && p[1] == tc::ieee::kATN) {
     std::uint32_t symbolIndex, typeIndex;
     const std::size_t a = RoomyNumber(p + 2, symbolIndex);
     const std::size_t b = a ? RoomyNumber(p + 2 + a, typeIndex) : 0;
     const std::size_t head = 3 + a + b;
-    if (!b || p[head - 1] != 7) return;
-    const std::size_t tail = LineTailAt<true>(p + head, available - head, line, column, address);
-    if (!tail) return;
-    Take(head + tail);
-    KeepLine(line, column, address);
+    if (!b || p[head - 1] != 7) break;
+    const std::size_t tail =
+        LineTailAt<true>(p + head, static_cast<std::size_t>(first + available - p) - head, line, column, address);
+    if (!tail) break;
+    p += head + tail;
+    KeepLineBefore(line, column, address, nextIsBlock, commit);
   }
+  m_gathered.insert(m_gathered.end(), piece, piece + pieceCount);
+  Take(static_cast<std::size_t>(p - first));
 }
 
 OISec* OmfIEEE695::FindLineSection(std::uint32_t address) {
@@ -524,10 +565,17 @@ OISec* OmfIEEE695::FindLineSection(std::uint32_t address) {
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "name bytes are read eight at a time, the first lowest");
 
 namespace {
+// Whether each byte of x is from 0x01 to 0x7E: a zero byte, or one at or
+// above 0x7F (0x7F + 1 sets the high bit; a carry out of a byte comes only
+// from one already high), shows in a high bit.
+[[gnu::always_inline]] inline bool PlainWord(std::uint64_t x) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  return !((((x - kOnes) & ~x) | x | (x + kOnes)) & kHighs);
+}
+
 // Whether each of the n bytes at p is from 0x01 to 0x7E, read eight at a
 // time: p has n + 7 bytes of room.
 [[gnu::always_inline]] inline bool PlainNameBytes(const std::uint8_t* p, std::size_t n) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
   for (std::size_t k = 0; k < n; k += 8) {
     std::uint64_t x;
     std::memcpy(&x, p + k, 8);
@@ -535,21 +583,24 @@ namespace {
       const std::uint64_t keep = (std::uint64_t{1} << (8 * (n - k))) - 1;
       x = (x & keep) | (0x4141414141414141u & ~keep);
     }
-    // A zero byte, or one at or above 0x7F (0x7F + 1 sets the high bit;
-    // a carry out of a byte comes only from one already high).
-    if ((((x - kOnes) & ~x) | x | (x + kOnes)) & kHighs) return false;
+    if (!PlainWord(x)) return false;
   }
   return true;
 }
 }  // namespace
 
 [[gnu::always_inline]] inline std::uint32_t OmfIEEE695::RunNameId(const std::uint8_t* name, std::size_t length) {
-  FrameNames& names = *Roots().frameNames;
-  if (length > 8) return names.Id(reinterpret_cast<const char*>(name), length);
+  if (length > 8) return Roots().frameNames->Id(reinterpret_cast<const char*>(name), length);
   // The name's bytes in one word (the first byte lowest), the rest cleared.
   std::uint64_t bytes;
   std::memcpy(&bytes, name, 8);
   if (length < 8) bytes &= (std::uint64_t{1} << (8 * length)) - 1;
+  return ShortNameId(name, length, bytes);
+}
+
+[[gnu::always_inline]] inline std::uint32_t OmfIEEE695::ShortNameId(const std::uint8_t* name, std::size_t length,
+                                                                    std::uint64_t bytes) {
+  FrameNames& names = *Roots().frameNames;
   ShortName& known = m_shortNames[((bytes ^ length) * 0x9E3779B97F4A7C15u) >> 56];
   if (known.length != length || known.bytes != bytes)
     known = ShortName{bytes, static_cast<std::uint32_t>(length),
@@ -565,24 +616,40 @@ bool OmfIEEE695::TakeFunctionRecords() {
   const std::uint8_t* lastName = nullptr;
   std::size_t lastLength = 0;
   bool took = false;
-  while (Direct() && !m_abort && static_cast<std::int64_t>(m_in.offset()) < m_partEnd) {
-    const std::uint8_t* p = m_source.Next();
-    if (m_source.Available() < kPairRoom) break;
+  if (!Direct() || m_abort) return false;
+  // The records are walked in the window and taken at once where the run
+  // stops: each starts before the part's end with kPairRoom bytes there.
+  const std::uint8_t* const first = m_source.Next();
+  const std::size_t available = m_source.Available();
+  const std::int64_t left = m_partEnd - static_cast<std::int64_t>(m_in.offset());  // bytes before the part's end
+  std::size_t taken = 0;
+  while (static_cast<std::int64_t>(taken) < left && available - taken >= kPairRoom) {
+    const std::uint8_t* p = first + taken;
     std::uint32_t symbolIndex, typeIndex, value;
     std::size_t at = 0, n;
     // An optional name record: NN index name, of 0 to 127 characters from
     // 0x01 to 0x7E (any other goes the general way).
     const std::uint8_t* name = nullptr;
     std::size_t length = 0;
+    std::uint64_t bytes = 0;  // a name of up to eight: its bytes in one word, the first lowest
     if (p[0] == tc::ieee::kNN) {
       if (!(n = RoomyNumber(p + 1, symbolIndex))) break;
       at = 1 + n;
       length = p[at];
       name = p + at + 1;
-      if (length >= 0x80 || !PlainNameBytes(name, length)) break;
+      if (length >= 0x80) break;
+      if (length > 8) {
+        if (!PlainNameBytes(name, length)) break;
+      } else if (length != 0) {
+        // Its bytes, the rest counted as plain ('A').
+        const std::uint64_t keep = ~std::uint64_t{0} >> (64 - 8 * length);
+        std::memcpy(&bytes, name, 8);
+        bytes &= keep;
+        if (!PlainWord(bytes | (0x4141414141414141u & ~keep))) break;
+      }
       at += 1 + length;
       // The record loop reads the attribute record only when the part goes on.
-      if (static_cast<std::int64_t>(m_in.offset()) + static_cast<std::int64_t>(at) >= m_partEnd) break;
+      if (static_cast<std::int64_t>(taken + at) >= left) break;
     }
     // The attribute record: ATN symbol type attribute and its values.
     if (p[at] != tc::ieee::kAT || p[at + 1] != tc::ieee::kATN) break;
@@ -617,7 +684,8 @@ bool OmfIEEE695::TakeFunctionRecords() {
       } else {
         // Frame and register variables and register lives, of a name read here.
         if (length == 0) break;
-        const std::uint32_t id = RunNameId(name, length);
+        const std::uint32_t id = length > 8 ? Roots().frameNames->Id(reinterpret_cast<const char*>(name), length)
+                                            : ShortNameId(name, length, bytes);
         if (attribute == 1)
           function->AddFrameRecord(id, static_cast<int>(typeIndex), static_cast<std::int32_t>(value));
         else if (attribute == 2 ? !function->AddRegisterRecord(id, static_cast<int>(typeIndex),
@@ -626,13 +694,14 @@ bool OmfIEEE695::TakeFunctionRecords() {
           break;  // left to the record loop, which asks the locals
       }
     }
-    Take(at);
+    taken += at;
     took = true;
     if (name) {
       lastName = name;
       lastLength = length;
     }
   }
+  Take(taken);
   if (lastName) SetName(reinterpret_cast<const char*>(lastName), lastLength);
   return took;
 }

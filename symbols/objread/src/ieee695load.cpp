@@ -589,10 +589,11 @@ int OmfIEEE695::FinishLoad() {
       work.pop_back();
       // Frame variables still records are made symbols only when one of
       // them goes into the table.
-      bool adds = !f->HoldsFrameRecords();
-      const std::uint32_t records = f->FrameRecordCount();
+      const OIFun::FrameBlock* block = f->m_localsHeld.Block();
+      bool adds = !block;
+      const std::uint32_t records = block ? block->count : 0;
       for (std::uint32_t k = 0; !adds && k < records; ++k) {
-        const OIFun::LocalRecord& record = f->FrameRecord(k);
+        const OIFun::LocalRecord& record = block->items[k];
         if (!record.IsLocal()) continue;
         const std::uint32_t id = record.Low();
         // A name the table holds stays in it: looked up until found once.

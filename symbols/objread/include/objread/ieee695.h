@@ -166,7 +166,7 @@ class OmfIEEE695 : public OmfCore {
     std::uint32_t word;
     std::memcpy(&word, p + 1, 4);
     word = __builtin_bswap32(word);
-    value = n == 0 ? 0 : word >> (32 - 8 * n);
+    value = static_cast<std::uint32_t>(std::uint64_t{word} >> (32 - 8 * n));  // none: shifted out
     return n + 1;
   }
   std::uint32_t Number() {
@@ -254,6 +254,11 @@ class OmfIEEE695 : public OmfCore {
   // The statement of a line record read, kept or dropped as it follows the
   // one before.
   void KeepLine(std::uint32_t line, std::uint32_t column, std::uint32_t address);
+  // The same, where nextIsBlock() tells whether the record after it is a
+  // block's (or the part has ended) and commit() does CommitStatement's work.
+  template <class NextIsBlock, class Commit>
+  void KeepLineBefore(std::uint32_t line, std::uint32_t column, std::uint32_t address, NextIsBlock nextIsBlock,
+                      Commit commit);
   // A function's records (frame and register variables, register lives
   // and ends, stack deltas: attribute records, with their name records
   // where they have them), taken at once while they lie in the window in
@@ -264,6 +269,9 @@ class OmfIEEE695 : public OmfCore {
   bool TakeFunctionRecords();
   // The frame-name id of a name taken in such a run.
   std::uint32_t RunNameId(const std::uint8_t* name, std::size_t length);
+  // The same of a name of 1 to 8 bytes, given them in one word (the first
+  // lowest, the rest cleared).
+  std::uint32_t ShortNameId(const std::uint8_t* name, std::size_t length, std::uint64_t bytes);
   void ReadAttr9(std::uint32_t symbolIndex);
   void ReadAttr16();
   void ReadAttr19(int typeIndex);

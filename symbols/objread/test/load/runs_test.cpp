@@ -383,6 +383,40 @@ TEST(RecordRuns, ModulesReadInRunsGiveTheModelOfTheRecordByRecordReading) {
   split.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BB(4, S("_main") + N(0) + N(0) + N(0x1000)) + NN(1, "i");
   split.data = ATN(1, 0, 1) + N(2) + BEat(0x100F) + BE();
   cases.push_back({"split", Module(split)});
+  // Frame variables whose names hold a byte out of the plain ones (0x00,
+  // 0x7F, 0x80, 0xFF) at each place, names of 1 to 10 bytes: each such
+  // record goes the general way, the plain ones around it in runs.
+  ModuleParts outOfRange = MinParts();
+  outOfRange.debug = BB(1, S("main")) + BE() + BB(3, S("main"));
+  std::uint32_t start = 0x1000;
+  for (std::size_t length = 1; length <= 10; ++length) {
+    outOfRange.debug += BB(4, S("_f" + std::to_string(length)) + N(4) + N(0) + N(start));
+    for (std::size_t place = 0; place < length; ++place)
+      for (const char odd : {'\x00', '\x7F', '\x80', '\xFF'}) {
+        std::string name(length, 'a' + static_cast<char>(place));
+        outOfRange.debug += NN(1, "p" + std::to_string(place)) + ATN(1, 0, 1) + N(2);
+        name[place] = odd;
+        outOfRange.debug += NN(2, name) + ATN(2, 0, 1) + N(4);
+      }
+    outOfRange.debug += BEat(start + 0x3F);
+    start += 0x40;
+  }
+  outOfRange.debug += BE();
+  cases.push_back({"names of a byte out of range", Module(outOfRange)});
+  // Line records up to the debug part's end and on in the next part: a
+  // run stops at the part's end (the load fails alike, the block open).
+  for (const int before : {1, 40}) {
+    ModuleParts splitLines = MinParts();
+    splitLines.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BE() + BB(5, S("main.c"));
+    for (int l = 0; l < before; ++l)
+      splitLines.debug += ATN(0, 0, 7) + N(l + 1) + N(0) + ASN(0, 0x1000 + 4 * static_cast<std::uint32_t>(l));
+    splitLines.data.clear();
+    for (int l = before; l < before + 30; ++l)
+      splitLines.data +=
+          ATN(0, 0, 7) + N(l % 7 == 3 ? l : l + 1) + N(0) + ASN(0, 0x1000 + 4 * static_cast<std::uint32_t>(l));
+    splitLines.data += BE();
+    cases.push_back({"lines split after " + std::to_string(before), Module(splitLines)});
+  }
   // The same after a local label: the next label's attribute record in the next part.
   ModuleParts splitLabel = MinParts();
   splitLabel.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + NN(80, "L1") + ATN(80, 15, 19) + N(1) + B({0}) +
