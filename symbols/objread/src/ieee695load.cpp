@@ -550,6 +550,10 @@ int OmfIEEE695::FinishLoad() {
     return m_fastPaths ? inTable.Contains(name, hash) : r.allSymbols->FindHashed(name, hash) != nullptr;
   };
   const LabelStore* labels = r.labels;  // read only for a mark
+  auto markHeld = [&](std::uint32_t id) {
+    if (id >= namesInTable.size()) namesInTable.resize(id + 1, 0);
+    namesInTable[id] = 1;
+  };
   auto take = [&](OIMSym* table) {
     // Slots as they are: a label kept in its read form goes in as its mark.
     for (std::int32_t i = 0; table && i < table->GetCount(); ++i) {
@@ -570,10 +574,7 @@ int OmfIEEE695::FinishLoad() {
       const std::uint32_t hash = OIMSym::SlotHash(s, labels);  // as its own table's entry has it
       const bool held = m_fastPaths ? !inTable.Insert(name, hash) : r.allSymbols->FindHashed(name, hash) != nullptr;
       if (!held) r.allSymbols->AddHashed(s, hash);
-      if (labelName != FrameNames::kNoId) {
-        if (labelName >= namesInTable.size()) namesInTable.resize(labelName + 1, 0);
-        namesInTable[labelName] = 1;
-      }
+      if (labelName != FrameNames::kNoId) markHeld(labelName);
     }
   };
   auto takeModule = [&](OIMod* m) {
@@ -600,10 +601,7 @@ int OmfIEEE695::FinishLoad() {
         if (id < namesInTable.size() && namesInTable[id]) continue;
         const char* name = r.frameNames->texts[id];
         adds = !*name || !holds(name, r.frameNames->hashes[id]);
-        if (!adds) {
-          if (id >= namesInTable.size()) namesInTable.resize(id + 1, 0);
-          namesInTable[id] = 1;
-        }
+        if (!adds) markHeld(id);
       }
       if (adds) take(f->Locals());
       for (std::int32_t k = f->m_nested ? f->m_nested->GetCount() - 1 : -1; k >= 0; --k)
