@@ -94,8 +94,12 @@ class SimulatorSessionTest : public NewProjectDebugTest {
             key("Down");
             ++downs;
           } else if (now && !now->focused) {
-            click(*now);
-            key("Escape");
+            // Escape once the click has focused the box: under a manager
+            // the click is held while the manager takes its press, the key
+            // is not, and it would reach the dialog and close it.
+            const Window clicked = *now;
+            click(clicked);
+            if (waitState(clicked, &Window::focused, "the box focused")) key("Escape");
           }
           settle();
           return false;
