@@ -385,6 +385,14 @@ class SectionPieces {
   std::uint64_t m_from = 1, m_to = 0;  // the piece of the answer: none yet
   OISec* m_answer = nullptr;
 };
+
+// A statement's length cut to its section's end (s.length < 0: to the end).
+[[gnu::always_inline]] inline std::int16_t FittedLength(DWORD address, std::int16_t length, const OISec& sec) {
+  const std::uint64_t end = std::uint64_t{sec.m_start} + sec.m_size;
+  if (length < 0 || address + std::uint64_t{static_cast<std::uint16_t>(length)} > end)
+    return static_cast<std::int16_t>(std::min<std::uint64_t>(end - address, 0x7FFF));
+  return length;
+}
 }  // namespace
 
 void OmfIEEE695::FitStatements(OISrc& src, OIMSec* table) {
@@ -413,10 +421,7 @@ void OmfIEEE695::FitStatements(OISrc& src, OIMSec* table) {
       continue;
     }
     keep(k);
-    const std::uint64_t end = std::uint64_t{sec->m_start} + sec->m_size;
-    const std::uint16_t size = static_cast<std::uint16_t>(s.length);
-    if (s.length < 0 || s.address + std::uint64_t{size} > end)
-      s.length = static_cast<std::int16_t>(std::min<std::uint64_t>(end - s.address, 0x7FFF));
+    s.length = FittedLength(s.address, s.length, *sec);
   }
   if (!removed) return;
   if (kept.empty()) {
@@ -429,12 +434,60 @@ void OmfIEEE695::FitStatements(OISrc& src, OIMSec* table) {
   list.Sort(kSortByAddress);
 }
 
+bool OmfIEEE695::SizeAndFitStatements(OISrc& src) {
+  StatementTable& list = *src.m_statements;
+  const std::int32_t n = list.GetCount();
+  if (n == 0) return true;
+  std::optional<SectionPieces> inModule, inLoad;
+  OIMSec* const tables[2] = {src.m_module ? src.m_module->m_sections : nullptr, Roots().loadSections};
+  bool remove = false;
+  for (int t = 0; t < 2; ++t) {
+    if (!tables[t] || tables[t]->GetCount() == 0) continue;
+    (t == 0 ? inModule : inLoad).emplace(*tables[t]);
+    remove = GuardsStatements();
+  }
+  SectionPieces* const first = inModule ? &*inModule : nullptr;
+  SectionPieces* const second = inLoad ? &*inLoad : nullptr;
+  // The length fitted to the section of one table; false when none holds
+  // the statement and it would be removed.
+  auto fit = [remove](SectionPieces* pieces, DWORD address, std::int16_t& length) __attribute__((always_inline)) {
+    if (!pieces) return true;
+    if (const OISec* sec = pieces->Find(address)) {
+      length = FittedLength(address, length, *sec);
+      return true;
+    }
+    return !remove;
+  };
+  StatementRecord* s = &list.At(0);
+  StatementRecord* const last = s + (n - 1);
+  for (;; ++s) {
+    const DWORD address = s->address;
+    std::int16_t length = -1;
+    if (s != last) {
+      if (StatementTable::Before(s[1], *s)) return false;
+      const std::uint32_t d = s[1].address > address ? s[1].address - address : 0;
+      length = static_cast<std::int16_t>(std::min<std::uint32_t>(d, 0x7FFF));
+    }
+    if (!fit(first, address, length) || !fit(second, address, length)) return false;
+    s->length = length;
+    if (s == last) return true;
+  }
+}
+
 void OmfIEEE695::SizeStatements() {
   ModelRoots& r = Roots();
   for (std::int32_t i = 0; r.primarySources && i < r.primarySources->GetCount(); ++i) {
     OISrc* src = r.primarySources->GetAt(i);
     if (!src->m_statements) continue;
     StatementTable& list = *src->m_statements;
+    // A table in address order from which no statement is removed: sized
+    // and fitted in one pass.  Otherwise the passes below do it again from
+    // the addresses (the lengths written so far are not read).
+    if (m_fastPaths && list.m_sort != kSortByAddress && SizeAndFitStatements(*src)) {
+      list.m_sort = kSortByAddress;
+      src->BuildLineTable();
+      continue;
+    }
     const std::int32_t n = list.GetCount();
     // Each statement's length up to the next one's address; false (with
     // `check`) at the first statement out of address order.

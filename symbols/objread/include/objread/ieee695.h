@@ -209,6 +209,10 @@ class OmfIEEE695 : public OmfCore {
   int FinishLoad();
   void SizeStatements();
   void FitStatements(OISrc& src, OIMSec* table);
+  // A source's statements sized and fitted to both section tables in one
+  // pass, as SizeStatements' passes would; false at the first statement
+  // out of address order or one to remove.
+  bool SizeAndFitStatements(OISrc& src);
   void ResetParseState();
 
   // ---- header, section, external and data records ----
