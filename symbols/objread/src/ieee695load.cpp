@@ -118,7 +118,17 @@ void OmfIEEE695::SkipName() {
   m_in.readLongName(text);
 }
 
-void OmfIEEE695::Expect(std::uint8_t code) {
+std::uint32_t OmfIEEE695::NumberApart() {
+  std::uint32_t v;
+  if (Direct())
+    if (const std::size_t n = PlainNumber(m_source.Next(), m_source.Available(), v)) {
+      Take(n);
+      return v;
+    }
+  return m_in.readNumber();
+}
+
+void OmfIEEE695::ExpectApart(std::uint8_t code) {
   if (Byte() != code) FormatError();
 }
 

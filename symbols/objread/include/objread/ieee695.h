@@ -169,15 +169,18 @@ class OmfIEEE695 : public OmfCore {
     value = static_cast<std::uint32_t>(std::uint64_t{word} >> (32 - 8 * n));  // none: shifted out
     return n + 1;
   }
-  std::uint32_t Number() {
+  // Compiled into the caller where the window has the room of any plain
+  // number; NumberApart reads the others.
+  [[gnu::always_inline]] std::uint32_t Number() {
     std::uint32_t v;
-    if (Direct())
-      if (const std::size_t n = PlainNumber(m_source.Next(), m_source.Available(), v)) {
+    if (Direct() && m_source.Available() >= kRoom)
+      if (const std::size_t n = RoomyNumber(m_source.Next(), v)) {
         Take(n);
         return v;
       }
-    return m_in.readNumber();
+    return NumberApart();
   }
+  std::uint32_t NumberApart();
   std::uint8_t Byte() {
     if (Direct() && m_source.Available() != 0) {
       const std::uint8_t b = *m_source.Next();
@@ -191,8 +194,16 @@ class OmfIEEE695 : public OmfCore {
   // The same into text, which keeps its room for the next name.
   void ReadNameInto(std::string& text, bool* present = nullptr);
   void SkipName();
-  // The record's first byte must be code.
-  void Expect(std::uint8_t code);
+  // The record's first byte must be code.  Compiled into the caller where
+  // the byte is in the window and is code; ExpectApart does the rest.
+  [[gnu::always_inline]] void Expect(std::uint8_t code) {
+    if (Direct() && m_source.Available() != 0 && *m_source.Next() == code) {
+      Take(1);
+      return;
+    }
+    ExpectApart(code);
+  }
+  void ExpectApart(std::uint8_t code);
   // An optional number or name: read when the next byte is below limit.
   // A number when the next byte is below limit.  Compiled into the
   // caller: an optional handed back through memory costs a stall.
