@@ -444,6 +444,43 @@ void OmfIEEE695::FitStatements(OISrc& src, OIMSec* table) {
   list.Sort(kSortByAddress);
 }
 
+namespace {
+// Sizes the n statements at s, in address order, each to the next one's
+// address, and fits them to the sections of the tables of the pieces
+// there are (kFirst, kSecond); false at the first statement out of order
+// or, with `remove`, in no section of a table.
+template <bool kFirst, bool kSecond>
+bool SizeAndFit(StatementRecord* s, std::int32_t n, SectionPieces* first, SectionPieces* second, bool remove) {
+  // The length fitted to the section of one table; false when none holds
+  // the statement and it would be removed.
+  auto fit = [remove](SectionPieces* pieces, DWORD address, std::int16_t& length) __attribute__((always_inline)) {
+    if (const OISec* sec = pieces->Find(address)) {
+      length = FittedLength(address, length, *sec);
+      return true;
+    }
+    return !remove;
+  };
+  for (StatementRecord* const last = s + (n - 1); s != last; ++s) {
+    const DWORD address = s->address;
+    if (StatementTable::Before(s[1], *s)) return false;
+    const std::uint32_t d = s[1].address > address ? s[1].address - address : 0;
+    std::int16_t length = static_cast<std::int16_t>(std::min<std::uint32_t>(d, 0x7FFF));
+    if constexpr (kFirst)
+      if (!fit(first, address, length)) return false;
+    if constexpr (kSecond)
+      if (!fit(second, address, length)) return false;
+    s->length = length;
+  }
+  std::int16_t length = -1;
+  if constexpr (kFirst)
+    if (!fit(first, s->address, length)) return false;
+  if constexpr (kSecond)
+    if (!fit(second, s->address, length)) return false;
+  s->length = length;
+  return true;
+}
+}  // namespace
+
 bool OmfIEEE695::SizeAndFitStatements(OISrc& src) {
   StatementTable& list = *src.m_statements;
   const std::int32_t n = list.GetCount();
@@ -458,30 +495,11 @@ bool OmfIEEE695::SizeAndFitStatements(OISrc& src) {
   }
   SectionPieces* const first = inModule ? &*inModule : nullptr;
   SectionPieces* const second = inLoad ? &*inLoad : nullptr;
-  // The length fitted to the section of one table; false when none holds
-  // the statement and it would be removed.
-  auto fit = [remove](SectionPieces* pieces, DWORD address, std::int16_t& length) __attribute__((always_inline)) {
-    if (!pieces) return true;
-    if (const OISec* sec = pieces->Find(address)) {
-      length = FittedLength(address, length, *sec);
-      return true;
-    }
-    return !remove;
-  };
-  StatementRecord* s = &list.At(0);
-  StatementRecord* const last = s + (n - 1);
-  for (;; ++s) {
-    const DWORD address = s->address;
-    std::int16_t length = -1;
-    if (s != last) {
-      if (StatementTable::Before(s[1], *s)) return false;
-      const std::uint32_t d = s[1].address > address ? s[1].address - address : 0;
-      length = static_cast<std::int16_t>(std::min<std::uint32_t>(d, 0x7FFF));
-    }
-    if (!fit(first, address, length) || !fit(second, address, length)) return false;
-    s->length = length;
-    if (s == last) return true;
-  }
+  StatementRecord* const s = &list.At(0);
+  if (first && second) return SizeAndFit<true, true>(s, n, first, second, remove);
+  if (first) return SizeAndFit<true, false>(s, n, first, second, remove);
+  if (second) return SizeAndFit<false, true>(s, n, first, second, remove);
+  return SizeAndFit<false, false>(s, n, first, second, remove);
 }
 
 void OmfIEEE695::SizeStatements() {

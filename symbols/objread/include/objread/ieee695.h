@@ -269,11 +269,15 @@ class OmfIEEE695 : public OmfCore {
   // The statement of a line record read, kept or dropped as it follows the
   // one before.
   void KeepLine(std::uint32_t line, std::uint32_t column, std::uint32_t address);
-  // The same, where nextIsBlock() tells whether the record after it is a
-  // block's (or the part has ended) and commit() does CommitStatement's work.
+  // The same for the source that keeps lines (LineSource), with the open
+  // statement and its source in open and openSource, where nextIsBlock()
+  // tells whether the record after it is a block's (or the part has ended)
+  // and commit() does CommitStatement's work on them.
   template <class NextIsBlock, class Commit>
-  void KeepLineBefore(std::uint32_t line, std::uint32_t column, std::uint32_t address, NextIsBlock nextIsBlock,
-                      Commit commit);
+  void KeepLineBefore(OISrc* src, StatementRecord& open, OISrc*& openSource, std::uint32_t line,
+                      std::uint32_t column, std::uint32_t address, NextIsBlock nextIsBlock, Commit commit);
+  // The source whose line records are kept: none in an include.
+  OISrc* LineSource() const { return m_inInclude || m_sourceStack.empty() ? nullptr : m_sourceStack.back(); }
   // A function's records (frame and register variables, register lives
   // and ends, stack deltas: attribute records, with their name records
   // where they have them), taken at once while they lie in the window in
