@@ -596,25 +596,37 @@ void CollectRanges(OIFun& f, std::vector<HeldRange>& out) {
 // next range of the same register held by another variable (of the
 // function or a nested one), a recorded register end, and the function's
 // last address.
-void TrimLifeRanges(OIFun& f, std::vector<HeldRange>& all) {
+// A register end: the register's index and the end.
+struct HeldEnd {
+  std::int32_t reg;
+  DWORD end;
+};
+
+void TrimLifeRanges(OIFun& f, std::vector<HeldRange>& all, std::vector<HeldEnd>& ends) {
   // Only a function whose own locals hold ranges has any to trim.
   all.clear();
   if (f.m_holdsLives) CollectRanges(f, all);
-  for (const HeldRange& h : all) {
-    if (h.function != &f) continue;
-    DWORD limit = f.Defined() ? f.m_start + f.m_size - 1 : kNoAddress;
-    for (const HeldRange& other : all)
-      if (other.local != h.local && other.reg == h.reg && other.start > h.start && other.start < limit)
-        limit = other.start;
-    for (std::int32_t i = 0; i < f.RegisterEndCount(); ++i) {
-      std::int32_t reg;
-      DWORD end;
-      f.RegisterEndAt(i, reg, end);
-      if (reg == h.reg && end > h.start && end < limit) limit = end;
+  if (!all.empty()) {
+    ends.clear();
+    for (std::int32_t i = 0, n = f.RegisterEndCount(); i < n; ++i) {
+      HeldEnd e;
+      f.RegisterEndAt(i, e.reg, e.end);
+      ends.push_back(e);
     }
-    if (*h.end > limit) *h.end = limit;
+    const DWORD last = f.Defined() ? f.m_start + f.m_size - 1 : kNoAddress;
+    for (const HeldRange& h : all) {
+      if (h.function != &f) continue;
+      DWORD limit = last;
+      for (const HeldRange& other : all)
+        if (other.local != h.local && other.reg == h.reg && other.start > h.start && other.start < limit)
+          limit = other.start;
+      for (const HeldEnd& e : ends)
+        if (e.reg == h.reg && e.end > h.start && e.end < limit) limit = e.end;
+      if (*h.end > limit) *h.end = limit;
+    }
   }
-  for (std::int32_t i = 0; f.m_nested && i < f.m_nested->GetCount(); ++i) TrimLifeRanges(*f.m_nested->GetAt(i), all);
+  for (std::int32_t i = 0; f.m_nested && i < f.m_nested->GetCount(); ++i)
+    TrimLifeRanges(*f.m_nested->GetAt(i), all, ends);
 }
 }  // namespace
 
@@ -696,11 +708,12 @@ int OmfIEEE695::FinishLoad() {
   }
 
   std::vector<HeldRange> ranges;
+  std::vector<HeldEnd> ends;
   for (std::int32_t i = 0; r.modules && i < r.modules->GetCount(); ++i) {
     OIMod* m = r.modules->GetAt(i);
     for (std::int32_t k = 0, n = m->m_functions ? m->m_functions->GetCount() : 0; k < n; ++k) {
       if (k + kAhead < n) PrefetchFunction(m->m_functions->GetAt(k + kAhead), true);
-      TrimLifeRanges(*m->m_functions->GetAt(k), ranges);
+      TrimLifeRanges(*m->m_functions->GetAt(k), ranges, ends);
     }
     // Finished, and its symbols taken, while its functions are at hand: no
     // module's finish reads another's functions, no other table's finish
