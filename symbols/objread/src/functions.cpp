@@ -402,19 +402,30 @@ bool OIFun::AddRegisterRecord(std::uint32_t nameId, int typeIndex, int registerI
 }
 
 int OIFun::AddLifeRecord(std::uint32_t nameId, DWORD start) {
-  const std::int32_t local = LastLocalRecord(nameId);
-  if (local == -2) return -2;
-  if (local < 0) return 0;
-  const auto owner = static_cast<std::uint32_t>(local);
-  bool hasRegister = false;
-  for (std::uint32_t i = 0; i < m_localsHeld.Block()->count && !hasRegister; ++i) {
-    const LocalRecord& r = m_localsHeld.Block()->items[i];
-    hasRegister = r.Sort() == kRegisterRecord && r.Low() == owner;
+  const FrameBlock* block = m_localsHeld.Block();
+  if (!block) return 0;
+  if (block->locals > kLocalsAnswered || block->count > kRecordsAnswered) return -2;
+  // Back from the last record to the last local of the name, with the
+  // locals whose register records came after (a register record follows
+  // its local's).
+  static_assert(kLocalsAnswered < 32);
+  std::uint32_t registered = 0;  // bit k: local k has a register record
+  std::uint32_t local = block->locals;
+  for (std::uint32_t i = block->count; i-- > 0;) {
+    const LocalRecord& r = block->items[i];
+    if (r.Sort() == kRegisterRecord) {
+      registered |= 1u << r.Low();
+      continue;
+    }
+    if (!r.IsLocal()) continue;
+    --local;
+    if (r.Low() != nameId) continue;
+    if (!(registered >> local & 1)) return -1;
+    AppendRecord(LocalRecord{kLifeRecord | local, start, kNoAddress});
+    m_holdsLives = true;
+    return 1;
   }
-  if (!hasRegister) return -1;
-  AppendRecord(LocalRecord{kLifeRecord | owner, start, kNoAddress});
-  m_holdsLives = true;
-  return 1;
+  return 0;
 }
 
 void OIFun::AddLocalRegister(const char* name, int typeIndex, int registerIndex) {

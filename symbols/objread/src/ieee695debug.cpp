@@ -448,7 +448,7 @@ bool OmfIEEE695::TakeLineHead(std::uint32_t& line, std::uint32_t& column, std::u
 void OmfIEEE695::KeepLine(std::uint32_t line, std::uint32_t column, std::uint32_t address) {
   const std::int64_t partEnd = std::int64_t{m_parts[5].offset} + m_parts[5].size;
   KeepLineBefore(
-      line, column, address,
+      LineSource(), m_openStatement, m_openStatementSource, line, column, address,
       [&] {
         if (static_cast<std::int64_t>(m_in.offset()) >= partEnd) return true;  // the part ends: nothing more comes
         const std::uint8_t b = Peek();
@@ -458,17 +458,16 @@ void OmfIEEE695::KeepLine(std::uint32_t line, std::uint32_t column, std::uint32_
 }
 
 template <class NextIsBlock, class Commit>
-[[gnu::always_inline]] inline void OmfIEEE695::KeepLineBefore(std::uint32_t line, std::uint32_t column,
+[[gnu::always_inline]] inline void OmfIEEE695::KeepLineBefore(OISrc* src, StatementRecord& open, OISrc*& openSource,
+                                                              std::uint32_t line, std::uint32_t column,
                                                               std::uint32_t address, NextIsBlock nextIsBlock,
                                                               Commit commit) {
-  if (m_inInclude || m_sourceStack.empty()) return;
-  OISrc* src = m_sourceStack.back();
-  if (m_openStatementSource) {
-    if (static_cast<std::int32_t>(line) < m_openStatement.line && Roots().localFunctions->FindByAddress(address))
-      return;
-    if (m_openStatement.address == address) {
-      DropOpenStatement();
-    } else if (m_openStatement.line == static_cast<std::int32_t>(line)) {
+  if (!src) return;
+  if (openSource) {
+    if (static_cast<std::int32_t>(line) < open.line && Roots().localFunctions->FindByAddress(address)) return;
+    if (open.address == address) {
+      openSource = nullptr;
+    } else if (open.line == static_cast<std::int32_t>(line)) {
       if (nextIsBlock()) commit();
       return;
     } else {
@@ -477,8 +476,8 @@ template <class NextIsBlock, class Commit>
   }
   if (OISec* sec = LineSection(address))
     if (sec->m_kind != 1 && sec->m_kind != 2) return;
-  m_openStatement = StatementRecord{address, static_cast<std::int32_t>(line), -1, static_cast<std::uint16_t>(column)};
-  m_openStatementSource = src;
+  open = StatementRecord{address, static_cast<std::int32_t>(line), -1, static_cast<std::uint16_t>(column)};
+  openSource = src;
   if (nextIsBlock()) commit();
 }
 
@@ -515,18 +514,24 @@ void OmfIEEE695::ReadAttr7() {
   constexpr int kPiece = 64;
   StatementRecord piece[kPiece];
   int pieceCount = 0;
+  // The open statement is held here while the run lasts (nothing the run
+  // calls reads it).
+  OISrc* const src = LineSource();
+  OISrc* const gathering = m_gathering;
+  StatementRecord open = m_openStatement;
+  OISrc* openSource = m_openStatementSource;
   auto commit = [&]() __attribute__((always_inline)) {
-    if (!m_openStatementSource) return;
-    if (m_openStatementSource == m_gathering) {
-      piece[pieceCount++] = m_openStatement;
+    if (!openSource) return;
+    if (openSource == gathering) {
+      piece[pieceCount++] = open;
       if (pieceCount == kPiece) {
         m_gathered.insert(m_gathered.end(), piece, piece + kPiece);
         pieceCount = 0;
       }
     } else {
-      m_openStatementSource->AddStatement(m_openStatement);
+      openSource->AddStatement(open);
     }
-    m_openStatementSource = nullptr;
+    openSource = nullptr;
   };
   while (p <= roomy && p < end && p[0] == tc::ieee::kAT && p[1] == tc::ieee::kATN) {
     std::uint32_t symbolIndex, typeIndex;
@@ -538,8 +543,10 @@ void OmfIEEE695::ReadAttr7() {
         LineTailAt<true>(p + head, static_cast<std::size_t>(first + available - p) - head, line, column, address);
     if (!tail) break;
     p += head + tail;
-    KeepLineBefore(line, column, address, nextIsBlock, commit);
+    KeepLineBefore(src, open, openSource, line, column, address, nextIsBlock, commit);
   }
+  m_openStatement = open;
+  m_openStatementSource = openSource;
   m_gathered.insert(m_gathered.end(), piece, piece + pieceCount);
   Take(static_cast<std::size_t>(p - first));
 }

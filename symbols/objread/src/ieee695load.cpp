@@ -118,7 +118,17 @@ void OmfIEEE695::SkipName() {
   m_in.readLongName(text);
 }
 
-void OmfIEEE695::Expect(std::uint8_t code) {
+std::uint32_t OmfIEEE695::NumberApart() {
+  std::uint32_t v;
+  if (Direct())
+    if (const std::size_t n = PlainNumber(m_source.Next(), m_source.Available(), v)) {
+      Take(n);
+      return v;
+    }
+  return m_in.readNumber();
+}
+
+void OmfIEEE695::ExpectApart(std::uint8_t code) {
   if (Byte() != code) FormatError();
 }
 
@@ -385,6 +395,14 @@ class SectionPieces {
   std::uint64_t m_from = 1, m_to = 0;  // the piece of the answer: none yet
   OISec* m_answer = nullptr;
 };
+
+// A statement's length cut to its section's end (s.length < 0: to the end).
+[[gnu::always_inline]] inline std::int16_t FittedLength(DWORD address, std::int16_t length, const OISec& sec) {
+  const std::uint64_t end = std::uint64_t{sec.m_start} + sec.m_size;
+  if (length < 0 || address + std::uint64_t{static_cast<std::uint16_t>(length)} > end)
+    return static_cast<std::int16_t>(std::min<std::uint64_t>(end - address, 0x7FFF));
+  return length;
+}
 }  // namespace
 
 void OmfIEEE695::FitStatements(OISrc& src, OIMSec* table) {
@@ -413,10 +431,7 @@ void OmfIEEE695::FitStatements(OISrc& src, OIMSec* table) {
       continue;
     }
     keep(k);
-    const std::uint64_t end = std::uint64_t{sec->m_start} + sec->m_size;
-    const std::uint16_t size = static_cast<std::uint16_t>(s.length);
-    if (s.length < 0 || s.address + std::uint64_t{size} > end)
-      s.length = static_cast<std::int16_t>(std::min<std::uint64_t>(end - s.address, 0x7FFF));
+    s.length = FittedLength(s.address, s.length, *sec);
   }
   if (!removed) return;
   if (kept.empty()) {
@@ -429,12 +444,78 @@ void OmfIEEE695::FitStatements(OISrc& src, OIMSec* table) {
   list.Sort(kSortByAddress);
 }
 
+namespace {
+// Sizes the n statements at s, in address order, each to the next one's
+// address, and fits them to the sections of the tables of the pieces
+// there are (kFirst, kSecond); false at the first statement out of order
+// or, with `remove`, in no section of a table.
+template <bool kFirst, bool kSecond>
+bool SizeAndFit(StatementRecord* s, std::int32_t n, SectionPieces* first, SectionPieces* second, bool remove) {
+  // The length fitted to the section of one table; false when none holds
+  // the statement and it would be removed.
+  auto fit = [remove](SectionPieces* pieces, DWORD address, std::int16_t& length) __attribute__((always_inline)) {
+    if (const OISec* sec = pieces->Find(address)) {
+      length = FittedLength(address, length, *sec);
+      return true;
+    }
+    return !remove;
+  };
+  for (StatementRecord* const last = s + (n - 1); s != last; ++s) {
+    const DWORD address = s->address;
+    if (StatementTable::Before(s[1], *s)) return false;
+    const std::uint32_t d = s[1].address > address ? s[1].address - address : 0;
+    std::int16_t length = static_cast<std::int16_t>(std::min<std::uint32_t>(d, 0x7FFF));
+    if constexpr (kFirst)
+      if (!fit(first, address, length)) return false;
+    if constexpr (kSecond)
+      if (!fit(second, address, length)) return false;
+    s->length = length;
+  }
+  std::int16_t length = -1;
+  if constexpr (kFirst)
+    if (!fit(first, s->address, length)) return false;
+  if constexpr (kSecond)
+    if (!fit(second, s->address, length)) return false;
+  s->length = length;
+  return true;
+}
+}  // namespace
+
+bool OmfIEEE695::SizeAndFitStatements(OISrc& src) {
+  StatementTable& list = *src.m_statements;
+  const std::int32_t n = list.GetCount();
+  if (n == 0) return true;
+  std::optional<SectionPieces> inModule, inLoad;
+  OIMSec* const tables[2] = {src.m_module ? src.m_module->m_sections : nullptr, Roots().loadSections};
+  bool remove = false;
+  for (int t = 0; t < 2; ++t) {
+    if (!tables[t] || tables[t]->GetCount() == 0) continue;
+    (t == 0 ? inModule : inLoad).emplace(*tables[t]);
+    remove = GuardsStatements();
+  }
+  SectionPieces* const first = inModule ? &*inModule : nullptr;
+  SectionPieces* const second = inLoad ? &*inLoad : nullptr;
+  StatementRecord* const s = &list.At(0);
+  if (first && second) return SizeAndFit<true, true>(s, n, first, second, remove);
+  if (first) return SizeAndFit<true, false>(s, n, first, second, remove);
+  if (second) return SizeAndFit<false, true>(s, n, first, second, remove);
+  return SizeAndFit<false, false>(s, n, first, second, remove);
+}
+
 void OmfIEEE695::SizeStatements() {
   ModelRoots& r = Roots();
   for (std::int32_t i = 0; r.primarySources && i < r.primarySources->GetCount(); ++i) {
     OISrc* src = r.primarySources->GetAt(i);
     if (!src->m_statements) continue;
     StatementTable& list = *src->m_statements;
+    // A table in address order from which no statement is removed: sized
+    // and fitted in one pass.  Otherwise the passes below do it again from
+    // the addresses (the lengths written so far are not read).
+    if (m_fastPaths && list.m_sort != kSortByAddress && SizeAndFitStatements(*src)) {
+      list.m_sort = kSortByAddress;
+      src->BuildLineTable();
+      continue;
+    }
     const std::int32_t n = list.GetCount();
     // Each statement's length up to the next one's address; false (with
     // `check`) at the first statement out of address order.
@@ -515,25 +596,37 @@ void CollectRanges(OIFun& f, std::vector<HeldRange>& out) {
 // next range of the same register held by another variable (of the
 // function or a nested one), a recorded register end, and the function's
 // last address.
-void TrimLifeRanges(OIFun& f, std::vector<HeldRange>& all) {
+// A register end: the register's index and the end.
+struct HeldEnd {
+  std::int32_t reg;
+  DWORD end;
+};
+
+void TrimLifeRanges(OIFun& f, std::vector<HeldRange>& all, std::vector<HeldEnd>& ends) {
   // Only a function whose own locals hold ranges has any to trim.
   all.clear();
   if (f.m_holdsLives) CollectRanges(f, all);
-  for (const HeldRange& h : all) {
-    if (h.function != &f) continue;
-    DWORD limit = f.Defined() ? f.m_start + f.m_size - 1 : kNoAddress;
-    for (const HeldRange& other : all)
-      if (other.local != h.local && other.reg == h.reg && other.start > h.start && other.start < limit)
-        limit = other.start;
-    for (std::int32_t i = 0; i < f.RegisterEndCount(); ++i) {
-      std::int32_t reg;
-      DWORD end;
-      f.RegisterEndAt(i, reg, end);
-      if (reg == h.reg && end > h.start && end < limit) limit = end;
+  if (!all.empty()) {
+    ends.clear();
+    for (std::int32_t i = 0, n = f.RegisterEndCount(); i < n; ++i) {
+      HeldEnd e;
+      f.RegisterEndAt(i, e.reg, e.end);
+      ends.push_back(e);
     }
-    if (*h.end > limit) *h.end = limit;
+    const DWORD last = f.Defined() ? f.m_start + f.m_size - 1 : kNoAddress;
+    for (const HeldRange& h : all) {
+      if (h.function != &f) continue;
+      DWORD limit = last;
+      for (const HeldRange& other : all)
+        if (other.local != h.local && other.reg == h.reg && other.start > h.start && other.start < limit)
+          limit = other.start;
+      for (const HeldEnd& e : ends)
+        if (e.reg == h.reg && e.end > h.start && e.end < limit) limit = e.end;
+      if (*h.end > limit) *h.end = limit;
+    }
   }
-  for (std::int32_t i = 0; f.m_nested && i < f.m_nested->GetCount(); ++i) TrimLifeRanges(*f.m_nested->GetAt(i), all);
+  for (std::int32_t i = 0; f.m_nested && i < f.m_nested->GetCount(); ++i)
+    TrimLifeRanges(*f.m_nested->GetAt(i), all, ends);
 }
 }  // namespace
 
@@ -615,11 +708,12 @@ int OmfIEEE695::FinishLoad() {
   }
 
   std::vector<HeldRange> ranges;
+  std::vector<HeldEnd> ends;
   for (std::int32_t i = 0; r.modules && i < r.modules->GetCount(); ++i) {
     OIMod* m = r.modules->GetAt(i);
     for (std::int32_t k = 0, n = m->m_functions ? m->m_functions->GetCount() : 0; k < n; ++k) {
       if (k + kAhead < n) PrefetchFunction(m->m_functions->GetAt(k + kAhead), true);
-      TrimLifeRanges(*m->m_functions->GetAt(k), ranges);
+      TrimLifeRanges(*m->m_functions->GetAt(k), ranges, ends);
     }
     // Finished, and its symbols taken, while its functions are at hand: no
     // module's finish reads another's functions, no other table's finish

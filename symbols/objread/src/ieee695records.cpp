@@ -343,6 +343,12 @@ OISym* OmfIEEE695::PublicsByIndex::Find(std::uint32_t index) {
     m_entries.resize(kept);
     m_sorted = true;
   }
+  // The indexes ascend, each once: where they run without a gap from the
+  // first, an index's entry is at its distance from the first.
+  if (!m_entries.empty() && index >= m_entries.front().index) {
+    const std::size_t guess = index - m_entries.front().index;
+    if (guess < m_entries.size() && m_entries[guess].index == index) return m_entries[guess].symbol;
+  }
   const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), Entry{index, nullptr}, byIndex);
   return at != m_entries.end() && at->index == index ? at->symbol : nullptr;
 }

@@ -169,15 +169,18 @@ class OmfIEEE695 : public OmfCore {
     value = static_cast<std::uint32_t>(std::uint64_t{word} >> (32 - 8 * n));  // none: shifted out
     return n + 1;
   }
-  std::uint32_t Number() {
+  // Compiled into the caller where the window has the room of any plain
+  // number; NumberApart reads the others.
+  [[gnu::always_inline]] std::uint32_t Number() {
     std::uint32_t v;
-    if (Direct())
-      if (const std::size_t n = PlainNumber(m_source.Next(), m_source.Available(), v)) {
+    if (Direct() && m_source.Available() >= kRoom)
+      if (const std::size_t n = RoomyNumber(m_source.Next(), v)) {
         Take(n);
         return v;
       }
-    return m_in.readNumber();
+    return NumberApart();
   }
+  std::uint32_t NumberApart();
   std::uint8_t Byte() {
     if (Direct() && m_source.Available() != 0) {
       const std::uint8_t b = *m_source.Next();
@@ -191,8 +194,16 @@ class OmfIEEE695 : public OmfCore {
   // The same into text, which keeps its room for the next name.
   void ReadNameInto(std::string& text, bool* present = nullptr);
   void SkipName();
-  // The record's first byte must be code.
-  void Expect(std::uint8_t code);
+  // The record's first byte must be code.  Compiled into the caller where
+  // the byte is in the window and is code; ExpectApart does the rest.
+  [[gnu::always_inline]] void Expect(std::uint8_t code) {
+    if (Direct() && m_source.Available() != 0 && *m_source.Next() == code) {
+      Take(1);
+      return;
+    }
+    ExpectApart(code);
+  }
+  void ExpectApart(std::uint8_t code);
   // An optional number or name: read when the next byte is below limit.
   // A number when the next byte is below limit.  Compiled into the
   // caller: an optional handed back through memory costs a stall.
@@ -209,6 +220,10 @@ class OmfIEEE695 : public OmfCore {
   int FinishLoad();
   void SizeStatements();
   void FitStatements(OISrc& src, OIMSec* table);
+  // A source's statements sized and fitted to both section tables in one
+  // pass, as SizeStatements' passes would; false at the first statement
+  // out of address order or one to remove.
+  bool SizeAndFitStatements(OISrc& src);
   void ResetParseState();
 
   // ---- header, section, external and data records ----
@@ -254,11 +269,15 @@ class OmfIEEE695 : public OmfCore {
   // The statement of a line record read, kept or dropped as it follows the
   // one before.
   void KeepLine(std::uint32_t line, std::uint32_t column, std::uint32_t address);
-  // The same, where nextIsBlock() tells whether the record after it is a
-  // block's (or the part has ended) and commit() does CommitStatement's work.
+  // The same for the source that keeps lines (LineSource), with the open
+  // statement and its source in open and openSource, where nextIsBlock()
+  // tells whether the record after it is a block's (or the part has ended)
+  // and commit() does CommitStatement's work on them.
   template <class NextIsBlock, class Commit>
-  void KeepLineBefore(std::uint32_t line, std::uint32_t column, std::uint32_t address, NextIsBlock nextIsBlock,
-                      Commit commit);
+  void KeepLineBefore(OISrc* src, StatementRecord& open, OISrc*& openSource, std::uint32_t line,
+                      std::uint32_t column, std::uint32_t address, NextIsBlock nextIsBlock, Commit commit);
+  // The source whose line records are kept: none in an include.
+  OISrc* LineSource() const { return m_inInclude || m_sourceStack.empty() ? nullptr : m_sourceStack.back(); }
   // A function's records (frame and register variables, register lives
   // and ends, stack deltas: attribute records, with their name records
   // where they have them), taken at once while they lie in the window in

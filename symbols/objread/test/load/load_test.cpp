@@ -291,6 +291,48 @@ TEST_F(ReaderLoad, NestedBlocksNamedLikeTheFunctionGetCountedNames) {
   EXPECT_EQ(0x100Cu, reg->m_lives->GetAt(0)->m_end) << "trimmed at the function's register end";
 }
 
+TEST_F(ReaderLoad, RegisterEndsTrimOnlyTheLivesOfTheirOwnFunction) {
+  // _a ends register 48 at 0x1020, at 0x102C (inside its nested block) and
+  // at 0x1050 (inside _b); _b's local of that register, and the block's,
+  // have no end of their own.
+  ModuleParts p = MinParts();
+  p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) +                                     //
+            BB(4, S("_a") + N(0) + N(0) + N(0x1000)) + NN(1, "r") + ATN(1, 0, 2) + N(48) +   //
+            NN(2, "r") + ATN(256, 0, 9) + N(2) + ATN(48, 0, 9) + N(0x20) +                   //
+            ATN(48, 0, 9) + N(0x2C) + ATN(48, 0, 9) + N(0x50) +                              //
+            BB(6, S("blk") + N(0) + N(0) + N(0x1028)) + NN(3, "t") + ATN(3, 0, 2) + N(48) +  //
+            NN(4, "t") + ATN(256, 0, 9) + N(1) + BEat(0x1030) + BEat(0x103F) +               //
+            BB(4, S("_b") + N(0) + N(0) + N(0x1040)) + NN(1, "s") + ATN(1, 0, 2) + N(48) +   //
+            NN(2, "s") + ATN(256, 0, 9) + N(1) + BEat(0x107F) + BE();
+  ASSERT_EQ(1, LoadParts(p)) << ReportsText();
+  auto lifeOf = [&](const char* function, const char* local, bool nested) -> const objread::OILif* {
+    auto* f = static_cast<objread::OIFun*>(reader.FindGlobalFunction(function));
+    if (!f) return nullptr;
+    if (nested) f = f->m_nested && f->m_nested->GetCount() == 1 ? f->m_nested->GetAt(0) : nullptr;
+    auto* s = f ? static_cast<objread::OISym*>(f->FindLocal(local)) : nullptr;
+    if (!s || !s->m_registers || s->m_registers->GetCount() != 1) return nullptr;
+    const objread::OIReg* reg = s->m_registers->GetAt(0);
+    return reg->m_lives && reg->m_lives->GetCount() == 1 ? reg->m_lives->GetAt(0) : nullptr;
+  };
+  const struct {
+    const char* function;
+    const char* local;
+    bool nested;
+    DWORD start, end;
+  } cases[] = {
+      {"_a", "r", false, 0x1002, 0x1020},  // at its function's first end after it
+      {"_a", "t", true, 0x1029, 0x1030},   // at its block's last address: the outer function's ends are not its
+      {"_b", "s", false, 0x1041, 0x107F},  // at its function's last address: _a's ends are not its
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.local);
+    const objread::OILif* life = lifeOf(c.function, c.local, c.nested);
+    ASSERT_NE(nullptr, life);
+    EXPECT_EQ(c.start, life->m_start);
+    EXPECT_EQ(c.end, life->m_end);
+  }
+}
+
 TEST_F(ReaderLoad, LinesOfAnIncludedFileAreIgnored) {
   ModuleParts p = MinParts();
   p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BE() +                      //

@@ -494,6 +494,25 @@ TEST(RecordRuns, ModulesReadInRunsGiveTheModelOfTheRecordByRecordReading) {
   own.debug += BB(10, S("main")) + BB(11, S("CODE") + B({1}) + N(1) + N(0x1000)) + BEat(0x90) +
                BB(11, S("MORE") + B({1}) + N(1) + N(0x1200)) + BEat(0x10) + BE();
   cases.push_back({"module sections", Module(own)});
+  // Lines in address order over load data of part of their addresses, with
+  // and without a module's own sections: statements fitted to both tables,
+  // cut at their ends, some outside every one.
+  for (const bool ownSections : {false, true}) {
+    ModuleParts fitted = MinParts();
+    fitted.sections = B({0xE6, 0x01, L('A'), L('S'), L('P')}) + S("CODE") + B({0xE2, 0xD3, 0x01}) + N(0x400) +
+                      B({0xE2, 0xCC, 0x01}) + N(0x1000);
+    std::string fittedLines;
+    std::uint32_t fittedLine = 1;
+    for (std::uint32_t a = 0x1000; a < 0x1400; a += 6) fittedLines += ATN(0, 0, 7) + N(fittedLine++) + N(0) + ASN(0, a);
+    fitted.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BE() + BB(5, S("main.c")) + fittedLines + BE();
+    if (ownSections)
+      fitted.debug += BB(10, S("main")) + BB(11, S("CODE") + B({1}) + N(1) + N(0x1000)) + BEat(0x90) +
+                      BB(11, S("MORE") + B({1}) + N(1) + N(0x1200)) + BEat(0x10) + BE();
+    fitted.data = B({0xE5, 0x01, 0xE2, 0xD0, 0x01}) + N(0x1000) + LD(Bytes(0x95, 3)) +
+                  B({0xE5, 0x01, 0xE2, 0xD0, 0x01}) + N(0x1190) + LD(Bytes(0x61, 5));
+    cases.push_back({ownSections ? "lines over load data and module sections" : "lines over load data",
+                     Module(fitted)});
+  }
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -180,6 +180,8 @@ TEST_F(TypeRecords, FaultsStopWithAReport) {
   } cases[] = {
       {"unlisted letter", BB(1, S("m")) + NN(1, "t") + TY(300, 'q', N(0)) + BE()},
       {"type without a name", BB(1, S("m")) + TY(300, 'T', N(16)) + BE()},
+      {"another letter than N after the index",
+       BB(1, S("m")) + NN(1, "t") + B({0xF2}) + N(300) + B({0xCD}) + N(0) + "T" + N(16) + BE()},
       {"virtual table without p", BB(1, S("m")) + NN(1, "C") + TY(300, 'h', N(99) + N(4)) + BE() + BB(3, S("m")) +
                                       ATN(0, 300, 62) + B({'P'}) + N(8) + ASN(0, 'f') + ASN(0, 0) + ASN(0, 0) +
                                       ASN(0, 0) + ASN(0, 0) + ASN(0, 'q') + ASN(0, 0) + ASN(0, 0) + BE()},
