@@ -453,7 +453,7 @@ template <bool kFirst, bool kSecond>
 bool SizeAndFit(StatementRecord* s, std::int32_t n, SectionPieces* first, SectionPieces* second, bool remove) {
   // The length fitted to the section of one table; false when none holds
   // the statement and it would be removed.
-  auto fit = [remove](SectionPieces* pieces, DWORD address, std::int16_t& length) __attribute__((always_inline)) {
+  auto fit = [remove](SectionPieces * pieces, DWORD address, std::int16_t & length) __attribute__((always_inline)) {
     if (const OISec* sec = pieces->Find(address)) {
       length = FittedLength(address, length, *sec);
       return true;

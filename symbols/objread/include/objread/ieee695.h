@@ -274,8 +274,8 @@ class OmfIEEE695 : public OmfCore {
   // tells whether the record after it is a block's (or the part has ended)
   // and commit() does CommitStatement's work on them.
   template <class NextIsBlock, class Commit>
-  void KeepLineBefore(OISrc* src, StatementRecord& open, OISrc*& openSource, std::uint32_t line,
-                      std::uint32_t column, std::uint32_t address, NextIsBlock nextIsBlock, Commit commit);
+  void KeepLineBefore(OISrc* src, StatementRecord& open, OISrc*& openSource, std::uint32_t line, std::uint32_t column,
+                      std::uint32_t address, NextIsBlock nextIsBlock, Commit commit);
   // The source whose line records are kept: none in an include.
   OISrc* LineSource() const { return m_inInclude || m_sourceStack.empty() ? nullptr : m_sourceStack.back(); }
   // A function's records (frame and register variables, register lives

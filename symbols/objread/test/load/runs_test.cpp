@@ -510,8 +510,8 @@ TEST(RecordRuns, ModulesReadInRunsGiveTheModelOfTheRecordByRecordReading) {
                       BB(11, S("MORE") + B({1}) + N(1) + N(0x1200)) + BEat(0x10) + BE();
     fitted.data = B({0xE5, 0x01, 0xE2, 0xD0, 0x01}) + N(0x1000) + LD(Bytes(0x95, 3)) +
                   B({0xE5, 0x01, 0xE2, 0xD0, 0x01}) + N(0x1190) + LD(Bytes(0x61, 5));
-    cases.push_back({ownSections ? "lines over load data and module sections" : "lines over load data",
-                     Module(fitted)});
+    cases.push_back(
+        {ownSections ? "lines over load data and module sections" : "lines over load data", Module(fitted)});
   }
 
   for (const Case& c : cases) {
