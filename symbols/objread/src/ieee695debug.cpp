@@ -1,6 +1,7 @@
 // The IEEE-695 reader's debug part: the block grammar (BB/BE) and the
 // debug attributes that make modules, sources, line statements, functions,
 // symbols, register locations and life ranges.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -580,17 +581,26 @@ namespace {
   return !((((x - kOnes) & ~x) | x | (x + kOnes)) & kHighs);
 }
 
+// The first n (up to eight) of the eight bytes at p in one word, the first
+// lowest, the rest cleared.
+[[gnu::always_inline]] inline std::uint64_t FirstBytes(const std::uint8_t* p, std::size_t n) {
+  std::uint64_t x;
+  std::memcpy(&x, p, 8);
+  return n < 8 ? x & ((std::uint64_t{1} << (8 * n)) - 1) : x;
+}
+
+// Whether the n bytes (up to eight) of such a word are from 0x01 to 0x7E:
+// the cleared ones count as plain ('A').
+[[gnu::always_inline]] inline bool PlainFirstBytes(std::uint64_t x, std::size_t n) {
+  return PlainWord(n < 8 ? x | (0x4141414141414141u & ~((std::uint64_t{1} << (8 * n)) - 1)) : x);
+}
+
 // Whether each of the n bytes at p is from 0x01 to 0x7E, read eight at a
 // time: p has n + 7 bytes of room.
 [[gnu::always_inline]] inline bool PlainNameBytes(const std::uint8_t* p, std::size_t n) {
   for (std::size_t k = 0; k < n; k += 8) {
-    std::uint64_t x;
-    std::memcpy(&x, p + k, 8);
-    if (n - k < 8) {  // the bytes past the name count as plain ('A')
-      const std::uint64_t keep = (std::uint64_t{1} << (8 * (n - k))) - 1;
-      x = (x & keep) | (0x4141414141414141u & ~keep);
-    }
-    if (!PlainWord(x)) return false;
+    const std::size_t m = std::min<std::size_t>(n - k, 8);
+    if (!PlainFirstBytes(FirstBytes(p + k, m), m)) return false;
   }
   return true;
 }
@@ -598,11 +608,7 @@ namespace {
 
 [[gnu::always_inline]] inline std::uint32_t OmfIEEE695::RunNameId(const std::uint8_t* name, std::size_t length) {
   if (length > 8) return Roots().frameNames->Id(reinterpret_cast<const char*>(name), length);
-  // The name's bytes in one word (the first byte lowest), the rest cleared.
-  std::uint64_t bytes;
-  std::memcpy(&bytes, name, 8);
-  if (length < 8) bytes &= (std::uint64_t{1} << (8 * length)) - 1;
-  return ShortNameId(name, length, bytes);
+  return ShortNameId(name, length, FirstBytes(name, length));
 }
 
 [[gnu::always_inline]] inline std::uint32_t OmfIEEE695::ShortNameId(const std::uint8_t* name, std::size_t length,
@@ -648,11 +654,8 @@ bool OmfIEEE695::TakeFunctionRecords() {
       if (length > 8) {
         if (!PlainNameBytes(name, length)) break;
       } else if (length != 0) {
-        // Its bytes, the rest counted as plain ('A').
-        const std::uint64_t keep = ~std::uint64_t{0} >> (64 - 8 * length);
-        std::memcpy(&bytes, name, 8);
-        bytes &= keep;
-        if (!PlainWord(bytes | (0x4141414141414141u & ~keep))) break;
+        bytes = FirstBytes(name, length);
+        if (!PlainFirstBytes(bytes, length)) break;
       }
       at += 1 + length;
       // The record loop reads the attribute record only when the part goes on.
